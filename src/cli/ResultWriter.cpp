@@ -1,0 +1,149 @@
+#include "ResultWriter.h"
+
+#include <QByteArray>
+
+namespace {
+
+class TOutput
+{
+public:
+    explicit TOutput(FILE* out) : fOut(out) {}
+    ~TOutput() { Flush(); }
+    TOutput(const TOutput&) = delete;
+    TOutput& operator=(const TOutput&) = delete;
+
+    TOutput& operator<<(const QByteArray& bytes)
+    {
+        fBuffer += bytes;
+        if (fBuffer.size() > 1 << 20)
+            Flush();
+        return *this;
+    }
+    TOutput& operator<<(const char* text) { return *this << QByteArray(text); }
+    TOutput& operator<<(qint64 value) { return *this << QByteArray::number(value); }
+    bool Flush()
+    {
+        if (!fBuffer.isEmpty() &&
+            fwrite(fBuffer.constData(), 1, size_t(fBuffer.size()), fOut) != size_t(fBuffer.size()))
+            fFailed = true;
+        fBuffer.clear();
+        return !fFailed && fflush(fOut) == 0;
+    }
+
+private:
+    FILE* fOut;
+    QByteArray fBuffer;
+    bool fFailed = false;
+};
+
+QByteArray JsonString(const QString& text)
+{
+    QByteArray out = "\"";
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00" + QByteArray::number(u, 16).rightJustified(2, '0');
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+QByteArray CsvField(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('"', "\"\"");
+    return '"' + bytes + '"';
+}
+
+QByteArray IsoTime(TDateTime value)
+{
+    return DateTimeToQDateTime(value).toString(Qt::ISODate).toUtf8();
+}
+
+void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats)
+{
+    bool first = true;
+    for (const TDuplicateGroup& group : groups) {
+        if (!first)
+            out << "\n";
+        first = false;
+        for (const PDuplicateFile file : group)
+            out << file->FileName().toUtf8() << "\n";
+    }
+    if (stats.Incomplete)
+        out << "\n# incomplete: the search was stopped\n";
+}
+
+void WriteCsv(TOutput& out, const TDuplicateResult& groups)
+{
+    out << "group,size,path,modified,created\n";
+    qint64 number = 0;
+    for (const TDuplicateGroup& group : groups) {
+        for (const PDuplicateFile file : group) {
+            out << number << "," << file->FileSize << "," << CsvField(file->FileName()) << ","
+                << IsoTime(file->LastTime()) << "," << IsoTime(file->CreateTime()) << "\n";
+        }
+        ++number;
+    }
+}
+
+void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats)
+{
+    out << "{\"groups\":[";
+    bool firstGroup = true;
+    for (const TDuplicateGroup& group : groups) {
+        out << (firstGroup ? "\n" : ",\n") << "{\"size\":" << group.constFirst()->FileSize
+            << ",\"files\":[";
+        firstGroup = false;
+        bool firstFile = true;
+        for (const PDuplicateFile file : group) {
+            out << (firstFile ? "" : ",") << "{\"path\":" << JsonString(file->FileName())
+                << ",\"size\":" << file->FileSize << ",\"modified\":\""
+                << IsoTime(file->LastTime()) << "\",\"created\":\"" << IsoTime(file->CreateTime())
+                << "\"}";
+            firstFile = false;
+        }
+        out << "]}";
+    }
+    out << "\n],\"stats\":{\"files_seen\":" << stats.FilesSeen
+        << ",\"candidates\":" << stats.Candidates << ",\"groups\":" << stats.Groups
+        << ",\"duplicates\":" << stats.Duplicates << ",\"wasted_bytes\":" << stats.WastedBytes
+        << ",\"seconds\":" << QByteArray::number(stats.Seconds, 'f', 3)
+        << ",\"incomplete\":" << (stats.Incomplete ? "true" : "false") << "}}\n";
+}
+
+} // namespace
+
+TScanStats SummarizeGroups(const TDuplicateResult& groups)
+{
+    TScanStats stats;
+    stats.Groups = groups.size();
+    for (const TDuplicateGroup& group : groups) {
+        stats.Duplicates += group.size() - 1;
+        stats.WastedBytes += (group.size() - 1) * group.constFirst()->FileSize;
+    }
+    return stats;
+}
+
+bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups,
+                 const TScanStats& stats)
+{
+    TOutput output(out);
+    switch (format) {
+    case TOutputFormat::Text:
+        WriteText(output, groups, stats);
+        break;
+    case TOutputFormat::Csv:
+        WriteCsv(output, groups);
+        break;
+    case TOutputFormat::Json:
+        WriteJson(output, groups, stats);
+        break;
+    }
+    return output.Flush();
+}

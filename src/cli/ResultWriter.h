@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ScanOptions.h"
+#include "search/DuplicateFile.h"
+
+#include <cstdio>
+
+struct TScanStats
+{
+    qint64 FilesSeen = 0;
+    qint64 Candidates = 0;
+    qint64 Groups = 0;
+    qint64 Duplicates = 0;  // files beyond the first of each group
+    qint64 WastedBytes = 0; // bytes those files take
+    double Seconds = 0;
+    bool Incomplete = false;
+};
+
+TScanStats SummarizeGroups(const TDuplicateResult& groups);
+
+// Writes the groups in the engine's order. False when the output could not be written.
+bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups,
+                 const TScanStats& stats);

@@ -1,0 +1,135 @@
+#include "ScanCommand.h"
+
+#include "ResultWriter.h"
+#include "ScanMonitor.h"
+#include "ScanOptions.h"
+#include "search/SearchHolper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void OnInterrupt(int)
+{
+    gInterrupted = 1;
+    std::signal(SIGINT, SIG_DFL); // a second Ctrl-C ends the program at once
+}
+
+void PrintError(const QString& text)
+{
+    fprintf(stderr, "twinscout-cli: %s\n", text.toLocal8Bit().constData());
+}
+
+// The folders that can be listed, as absolute paths; the others are reported.
+QStringList ReadableFolders(const QStringList& folders)
+{
+    QStringList readable;
+    for (const QString& folder : folders) {
+        const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        const QByteArray native = QFile::encodeName(path);
+        if (!QFileInfo(path).isDir()) {
+            PrintError(QStringLiteral("not a folder: %1").arg(folder));
+        } else if (access(native.constData(), R_OK | X_OK) != 0) {
+            PrintError(QStringLiteral("cannot read folder %1: %2")
+                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        } else {
+            readable.append(path);
+        }
+    }
+    return readable;
+}
+
+} // namespace
+
+int RunScanCommand(const QStringList& arguments)
+{
+    TScanOptions options;
+    QString error;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        fputs(ScanUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (!ParseScanOptions(arguments, &options, &error)) {
+        PrintError(error);
+        fputs(ScanUsage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    const QStringList folders = ReadableFolders(options.Folders);
+    if (folders.isEmpty()) {
+        PrintError(QStringLiteral("nothing could be scanned"));
+        return 1;
+    }
+    FILE* out = stdout;
+    if (!options.OutputFile.isEmpty()) {
+        out = fopen(QFile::encodeName(options.OutputFile).constData(), "wb");
+        if (!out) {
+            PrintError(QStringLiteral("cannot write %1: %2")
+                           .arg(options.OutputFile, QString::fromLocal8Bit(std::strerror(errno))));
+            return 1;
+        }
+    }
+
+    const bool showProgress = !options.Quiet && isatty(STDERR_FILENO);
+    TScanMonitor monitor(showProgress);
+    TSearchHolper holper;
+    holper.SetDigestThreads(options.Threads);
+
+    gInterrupted = 0;
+    std::signal(SIGINT, OnInterrupt);
+    bool stopped = false;
+    QTimer interruptPoll;
+    interruptPoll.setInterval(50);
+    QObject::connect(&interruptPoll, &QTimer::timeout, [&] {
+        if (gInterrupted && !stopped) {
+            stopped = true;
+            holper.Stop();
+        }
+    });
+    interruptPoll.start();
+
+    QElapsedTimer clock;
+    clock.start();
+    holper.FindDuplicateFiles(&monitor, options.Mode, folders, options.IncludeNames,
+                              options.ExcludeFolders, options.ExcludeNames, options.BeginSize,
+                              options.EndSize);
+    QCoreApplication::exec();
+    holper.WaitForIdle(60000);
+    interruptPoll.stop();
+    std::signal(SIGINT, SIG_DFL);
+
+    TScanStats stats = SummarizeGroups(*holper.DuplicateResult());
+    stats.FilesSeen = monitor.FilesSeen;
+    stats.Candidates = monitor.Candidates;
+    stats.Seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    stats.Incomplete = stopped;
+    const bool written = WriteResult(out, options.Format, *holper.DuplicateResult(), stats);
+    if (out != stdout && fclose(out) != 0) {
+        PrintError(QStringLiteral("cannot write %1").arg(options.OutputFile));
+        return 1;
+    }
+    if (!written) {
+        PrintError(QStringLiteral("the output could not be written"));
+        return 1;
+    }
+    if (stopped)
+        PrintError(QStringLiteral("the search was stopped; the groups found so far are incomplete"));
+    if (!options.Quiet) {
+        fprintf(stderr, "%lld groups, %lld duplicate files, %lld bytes in duplicates, %.2f s\n",
+                static_cast<long long>(stats.Groups), static_cast<long long>(stats.Duplicates),
+                static_cast<long long>(stats.WastedBytes), stats.Seconds);
+    }
+    return 0;
+}

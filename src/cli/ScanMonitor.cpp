@@ -1,0 +1,91 @@
+#include "ScanMonitor.h"
+
+#include "config/PublicFuns.h"
+#include "platform/WindowMessage.h"
+#include "search/SearchProgress.h"
+
+#include <QCoreApplication>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+int TerminalWidth()
+{
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 10)
+        return size.ws_col;
+    return 80;
+}
+
+} // namespace
+
+TScanMonitor::TScanMonitor(bool showProgress, QObject* parent)
+    : QObject(parent), fShowProgress(showProgress)
+{
+    fTicker.setInterval(100);
+    connect(&fTicker, &QTimer::timeout, this, &TScanMonitor::DrawLine);
+}
+
+void TScanMonitor::customEvent(QEvent* event)
+{
+    if (static_cast<quint32>(event->type()) != WM_SEARCHPROGRESS)
+        return;
+    const auto* message = static_cast<TWindowMessage*>(event);
+    switch (message->WParam) {
+    case psSearchStart:
+        fPhase = QStringLiteral("Preparing for scan...");
+        if (fShowProgress)
+            fTicker.start();
+        break;
+    case psFolderDone:
+        FilesSeen = message->LParam;
+        fPhase = QStringLiteral("%1 files were scanned...").arg(FilesSeen);
+        break;
+    case psCollectDone:
+        Candidates = message->LParam;
+        break;
+    case psHashFile:
+        ++FilesDigested;
+        BytesDigested += message->Value;
+        fCurrentFile = message->Text;
+        fPhase = QStringLiteral("Digesting %1 of %2 files, %3")
+                     .arg(FilesDigested)
+                     .arg(Candidates)
+                     .arg(FormatSize(BytesDigested));
+        break;
+    case psGroupStart:
+        fPhase = QStringLiteral("Calculating scan results...");
+        fCurrentFile.clear();
+        break;
+    case psSearchDone:
+        Done = true;
+        fTicker.stop();
+        if (fShowProgress)
+            ClearLine();
+        QCoreApplication::exit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TScanMonitor::DrawLine()
+{
+    QString line = fPhase;
+    if (!fCurrentFile.isEmpty())
+        line += QStringLiteral(": ") + fCurrentFile;
+    const int width = TerminalWidth() - 1;
+    if (line.size() > width)
+        line = line.left(width / 2 - 2) + QStringLiteral("...") + line.right(width - width / 2 - 1);
+    const QByteArray bytes = "\r\x1b[K" + line.toUtf8();
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    fflush(stderr);
+}
+
+void TScanMonitor::ClearLine()
+{
+    fputs("\r\x1b[K", stderr);
+    fflush(stderr);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdio>
+
+// Receives the search's progress messages, keeps the figures the summary needs, and draws a
+// one-line progress display on a terminal.
+class TScanMonitor : public QObject
+{
+public:
+    explicit TScanMonitor(bool showProgress, QObject* parent = nullptr);
+
+    qint64 FilesSeen = 0;
+    qint64 Candidates = 0;
+    qint64 FilesDigested = 0;
+    qint64 BytesDigested = 0;
+    bool Done = false;
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    void DrawLine();
+    void ClearLine();
+
+    bool fShowProgress;
+    QString fPhase;
+    QString fCurrentFile;
+    QTimer fTicker;
+};

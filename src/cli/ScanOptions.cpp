@@ -1,0 +1,177 @@
+#include "ScanOptions.h"
+
+#include "search/ScanRequest.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+struct TModeName
+{
+    const char* Name;
+    int CompareMode; // -1: size only over the given range
+};
+
+constexpr TModeName kModes[] = {
+    {"name", 0}, {"partial", 1}, {"full", 2}, {"empty", 3}, {"size", -1}};
+
+} // namespace
+
+bool ParseSize(const QString& text, qint64* size)
+{
+    QString number = text.trimmed();
+    if (number == u"-1") {
+        *size = -1;
+        return true;
+    }
+    double scale = 1;
+    if (!number.isEmpty()) {
+        const QChar suffix = number.back().toUpper();
+        const auto power = static_cast<int>(QStringLiteral("KMGT").indexOf(suffix)) + 1;
+        if (power > 0) {
+            scale = std::pow(1024.0, power);
+            number.chop(1);
+        }
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok || value < 0 || !std::isfinite(value) || value * scale > 9.2e18)
+        return false;
+    *size = static_cast<qint64>(std::llround(value * scale));
+    return true;
+}
+
+bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QString* error)
+{
+    QString mode = QStringLiteral("full");
+    qint64 minSize = -1;
+    qint64 maxSize = -1;
+    bool onlyFolders = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (onlyFolders || !argument.startsWith(QLatin1Char('-')) || argument == u"-") {
+            options->Folders.append(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            onlyFolders = true;
+            continue;
+        }
+        QString name = argument;
+        QString value;
+        bool hasValue = false;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (argument.startsWith(u"--") && equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+            hasValue = true;
+        }
+        auto takeValue = [&]() {
+            if (hasValue)
+                return true;
+            if (i + 1 >= arguments.size()) {
+                *error = QStringLiteral("option %1 needs a value").arg(name);
+                return false;
+            }
+            value = arguments.at(++i);
+            return true;
+        };
+        if (name == u"--quiet" || name == u"-q") {
+            options->Quiet = true;
+        } else if (name == u"--mode") {
+            if (!takeValue())
+                return false;
+            mode = value;
+        } else if (name == u"--min-size" || name == u"--max-size") {
+            if (!takeValue())
+                return false;
+            qint64 size = 0;
+            if (!ParseSize(value, &size)) {
+                *error = QStringLiteral("not a size: %1").arg(value);
+                return false;
+            }
+            (name == u"--min-size" ? minSize : maxSize) = size;
+        } else if (name == u"--include" || name == u"--exclude" || name == u"--exclude-dir") {
+            if (!takeValue())
+                return false;
+            if (name == u"--include")
+                options->IncludeNames.append(value);
+            else if (name == u"--exclude")
+                options->ExcludeNames.append(value);
+            else
+                options->ExcludeFolders.append(QDir::cleanPath(QFileInfo(value).absoluteFilePath()));
+        } else if (name == u"--format") {
+            if (!takeValue())
+                return false;
+            if (value == u"text")
+                options->Format = TOutputFormat::Text;
+            else if (value == u"csv")
+                options->Format = TOutputFormat::Csv;
+            else if (value == u"json")
+                options->Format = TOutputFormat::Json;
+            else {
+                *error = QStringLiteral("unknown format: %1").arg(value);
+                return false;
+            }
+        } else if (name == u"-o" || name == u"--output") {
+            if (!takeValue())
+                return false;
+            options->OutputFile = value;
+        } else if (name == u"--threads") {
+            if (!takeValue())
+                return false;
+            bool ok = false;
+            options->Threads = value.toInt(&ok);
+            if (!ok || options->Threads < 1 || options->Threads > 64) {
+                *error = QStringLiteral("not a thread count: %1").arg(value);
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("unknown option: %1").arg(argument);
+            return false;
+        }
+    }
+    if (options->Folders.isEmpty()) {
+        *error = QStringLiteral("no folder given");
+        return false;
+    }
+    const TModeName* chosen = nullptr;
+    for (const TModeName& known : kModes) {
+        if (mode == QLatin1String(known.Name))
+            chosen = &known;
+    }
+    if (!chosen) {
+        *error = QStringLiteral("unknown mode: %1").arg(mode);
+        return false;
+    }
+    if (chosen->CompareMode < 0) {
+        options->Mode = dtDataSize;
+        options->BeginSize = minSize;
+        options->EndSize = maxSize;
+        return true;
+    }
+    TScanRequest request;
+    ScanRequestForCompareMode(chosen->CompareMode, minSize, maxSize, &request);
+    options->Mode = request.Mode;
+    options->BeginSize = request.BeginSize;
+    options->EndSize = request.EndSize;
+    return true;
+}
+
+QString ScanUsage()
+{
+    return QStringLiteral(
+        "usage: twinscout-cli scan [options] FOLDER...\n"
+        "  --mode name|size|partial|full|empty   how files are compared (default full)\n"
+        "  --min-size N, --max-size N            size range in bytes, K/M/G/T suffixes, -1 = none\n"
+        "  --include PATTERN                     only names matching a pattern (repeatable)\n"
+        "  --exclude PATTERN                     skip names matching a pattern (repeatable)\n"
+        "  --exclude-dir DIR                     do not enter a folder (repeatable)\n"
+        "  --format text|csv|json                output format (default text)\n"
+        "  -o, --output FILE                     write the groups to FILE\n"
+        "  --threads N                           files read at once (default: the cores)\n"
+        "  -q, --quiet                           no progress line\n");
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "search/DuplicateFile.h"
+
+#include <QString>
+#include <QStringList>
+
+enum class TOutputFormat
+{
+    Text,
+    Csv,
+    Json
+};
+
+struct TScanOptions
+{
+    TDuplicateType Mode = dtMd5;
+    qint64 BeginSize = 1;
+    qint64 EndSize = -1;
+    QStringList Folders;
+    QStringList IncludeNames;
+    QStringList ExcludeNames;
+    QStringList ExcludeFolders;
+    TOutputFormat Format = TOutputFormat::Text;
+    QString OutputFile;
+    bool Quiet = false;
+    int Threads = 0;
+};
+
+// "4096", "10K", "1.5M", "2G", "1T" (powers of 1024), "-1" for no bound.
+bool ParseSize(const QString& text, qint64* size);
+
+// Parses the arguments after "scan"; on failure returns false with `error` set.
+bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QString* error);
+
+QString ScanUsage();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <QString>
+
+// "1,023 Bytes", "1.50 KB", ... in the user's locale; -1 gives "-".
+QString FormatSize(qint64 size);
+// 16, 20, 24 or 32 for the screen's pixels per inch.
+int IconSizeForDpi(double dpi);
+bool FileExistsEx(const QString& path);
+// Appends the folder separator unless the text is empty or already ends with it.
+QString IncludeBackslash(const QString& text);
+qint64 GetFileSizeByName(const QString& path);
+
+struct TFixedFileInfo
+{
+    quint32 dwSignature = 0;
+    quint32 dwStrucVersion = 0;
+    quint32 dwFileVersionMS = 0;
+    quint32 dwFileVersionLS = 0;
+    quint32 dwProductVersionMS = 0;
+    quint32 dwProductVersionLS = 0;
+    quint32 dwFileFlagsMask = 0;
+    quint32 dwFileFlags = 0;
+    quint32 dwFileOS = 0;
+    quint32 dwFileType = 0;
+    quint32 dwFileSubtype = 0;
+};
+// Linux binaries carry no version resource: the program's own executable answers with the
+// program's version, every other file with zeros.
+TFixedFileInfo GetFileFixedVersion(const QString& path);
+
+// Removes a file or folder to the trash, or for good; false when it is in use or the removal
+// fails. A path that does not exist counts as removed.
+bool DeleteToRecycleBin(const QString& path, bool toRecycleBin);
+bool IsFileInUse(const QString& path);
+bool DeleteFileForced(const QString& path);
+
+// Well-known folders with a trailing "/", the Linux counterparts of the system's folders.
+QString ProgramFilesDir();
+QString ProgramW6432Dir();
+QString AppDataDir();
+QString WindowsDir();

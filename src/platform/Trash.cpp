@@ -1,0 +1,186 @@
+#include "Trash.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TTrashFolder
+{
+    QString Root;      // holds files/ and info/
+    QString TopDir;    // the mount point, for relative Path= entries; empty for the home trash
+};
+
+bool SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool DeviceOf(const QByteArray& path, dev_t* device)
+{
+    struct stat info{};
+    if (lstat(path.constData(), &info) != 0)
+        return false;
+    *device = info.st_dev;
+    return true;
+}
+
+// The nearest folder at or above `path` that exists; used before the home trash exists.
+QString ExistingAncestor(QString path)
+{
+    while (!path.isEmpty() && !QFileInfo::exists(path))
+        path = QFileInfo(path).path();
+    return path.isEmpty() ? QStringLiteral("/") : path;
+}
+
+QString MountPointOf(const QString& path, dev_t device)
+{
+    QString current = QFileInfo(path).absolutePath();
+    while (current != u"/") {
+        const QString parent = QFileInfo(current).path();
+        dev_t parentDevice = 0;
+        if (!DeviceOf(QFile::encodeName(parent), &parentDevice) || parentDevice != device)
+            break;
+        current = parent;
+    }
+    return current;
+}
+
+bool MakePrivateFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info{};
+    return lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == getuid();
+}
+
+bool PrepareTrash(const TTrashFolder& trash)
+{
+    return MakePrivateFolder(trash.Root) && MakePrivateFolder(trash.Root + QStringLiteral("/files")) &&
+           MakePrivateFolder(trash.Root + QStringLiteral("/info"));
+}
+
+bool FindTrash(const QString& path, dev_t device, TTrashFolder* trash, QString* error)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
+        return SetError(error, QStringLiteral("the user's data folder is unknown"));
+    dev_t homeDevice = 0;
+    if (DeviceOf(QFile::encodeName(ExistingAncestor(dataHome)), &homeDevice) &&
+        homeDevice == device) {
+        QDir().mkpath(dataHome);
+        *trash = {dataHome + QStringLiteral("/Trash"), QString()};
+        if (PrepareTrash(*trash))
+            return true;
+        return SetError(error, QStringLiteral("the home trash cannot be created"));
+    }
+    const QString topDir = MountPointOf(path, device);
+    const QString uid = QString::number(getuid());
+    // $topdir/.Trash/$uid counts only when .Trash is a real sticky folder.
+    struct stat shared{};
+    const QString sharedTrash = topDir + QStringLiteral("/.Trash");
+    if (lstat(QFile::encodeName(sharedTrash).constData(), &shared) == 0 &&
+        S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)) {
+        *trash = {sharedTrash + QLatin1Char('/') + uid, topDir};
+        if (PrepareTrash(*trash))
+            return true;
+    }
+    *trash = {topDir + QStringLiteral("/.Trash-") + uid, topDir};
+    if (PrepareTrash(*trash))
+        return true;
+    return SetError(error, QStringLiteral("no trash can take files on %1").arg(topDir));
+}
+
+// Creates the info file with a name no other item uses; returns the name chosen.
+QString WriteInfoFile(const TTrashFolder& trash, const QString& path, QString* error)
+{
+    const QString baseName = QFileInfo(path).fileName();
+    QString entryPath = path;
+    if (!trash.TopDir.isEmpty() && trash.TopDir != u"/")
+        entryPath = path.mid(trash.TopDir.size() + 1);
+    else if (!trash.TopDir.isEmpty())
+        entryPath = path.mid(1);
+    const QByteArray content =
+        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(entryPath, "/") +
+        "\nDeletionDate=" +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() +
+        "\n";
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        const QString name =
+            attempt == 1 ? baseName : baseName + QStringLiteral(".%1").arg(attempt);
+        const QByteArray infoPath =
+            QFile::encodeName(trash.Root + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        const int fd = open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            SetError(error, ErrnoText());
+            return {};
+        }
+        const bool written = write(fd, content.constData(), size_t(content.size())) ==
+                             content.size();
+        if (close(fd) != 0 || !written) {
+            unlink(infoPath.constData());
+            SetError(error, QStringLiteral("the trash information cannot be written"));
+            return {};
+        }
+        // A leftover item of the same name in files/ means the name is taken after all.
+        struct stat existing{};
+        const QByteArray target = QFile::encodeName(trash.Root + QStringLiteral("/files/") + name);
+        if (lstat(target.constData(), &existing) == 0) {
+            unlink(infoPath.constData());
+            continue;
+        }
+        return name;
+    }
+    SetError(error, QStringLiteral("the trash holds too many items of this name"));
+    return {};
+}
+
+} // namespace
+
+bool MoveToTrash(const QString& path, QString* error)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray native = QFile::encodeName(absolute);
+    dev_t device = 0;
+    if (!DeviceOf(native, &device))
+        return SetError(error, ErrnoText());
+    TTrashFolder trash;
+    if (!FindTrash(absolute, device, &trash, error))
+        return false;
+    const QString name = WriteInfoFile(trash, absolute, error);
+    if (name.isEmpty())
+        return false;
+    const QByteArray infoPath =
+        QFile::encodeName(trash.Root + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+    const QByteArray target = QFile::encodeName(trash.Root + QStringLiteral("/files/") + name);
+    if (rename(native.constData(), target.constData()) != 0) {
+        const QString reason = ErrnoText();
+        unlink(infoPath.constData());
+        return SetError(error, reason);
+    }
+    struct stat left{};
+    if (lstat(native.constData(), &left) == 0)
+        return SetError(error, QStringLiteral("the file is still in its place"));
+    return true;
+}

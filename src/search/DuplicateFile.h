@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// What makes two files duplicates.
+enum TDuplicateType : quint8
+{
+    dtFileName = 0, // same size and same name, folder and a-z case ignored
+    dtDataSize = 1, // same size
+    dtMd5 = 2,      // same MD5 of the whole content
+    dtMd5Part = 3,  // same size and same MD5 of the first and last 1024 bytes
+};
+
+// A folder some found files were listed in. Many records share one, so that a record stays
+// small on scans of hundreds of thousands of files.
+struct TFolderEntry
+{
+    QString Path; // ends with "/"
+    QByteArray NativePath; // the same, as the file system spells it
+    quint64 Device = 0;
+};
+
+// One found file. Records live in a TFileRecordStore and are referred to by pointer.
+struct TDuplicateFile
+{
+    const TFolderEntry* Folder = nullptr;
+    const char* Name = nullptr; // UTF-8, as the folder listing spells it
+    qint64 FileSize = 0;
+    qint64 CreateNs = 0; // UTC nanoseconds since 1970: birth time, else modification time
+    qint64 LastNs = 0;   // UTC nanoseconds since 1970: modification time
+    quint64 Inode = 0;
+    quint32 Order = 0; // position in walk order
+    quint8 Digest[16] = {};
+    bool HasDigest = false;
+    // While the worker sorts and groups: true means no record with an equal key was met yet.
+    bool bDel = true;
+
+    // The listed folder with its trailing "/", then the entry's name.
+    QString FileName() const;
+    QString BaseName() const;
+    TDateTime CreateTime() const;
+    TDateTime LastTime() const;
+    // 32 upper-case hexadecimal digits, or empty when the file was not digested.
+    QString Md5() const;
+    quint64 Device() const { return Folder ? Folder->Device : 0; }
+};
+using PDuplicateFile = TDuplicateFile*;
+
+using TDuplicateGroup = QList<PDuplicateFile>;
+using TDuplicateResult = QList<TDuplicateGroup>;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DuplicateFile.h"
+#include "FileRecordStore.h"
+#include "SearchProgress.h"
+#include "SearchResult.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <atomic>
+#include <vector>
+
+class QObject;
+class TExcludedFolders;
+class TFolderSkipRules;
+class TNamePatterns;
+
+// One search: walks the folders, digests what the mode needs and appends the groups to the
+// result it was given. Runs on its own thread and reports only through posted messages.
+class TDuplicateFileThread
+{
+public:
+    explicit TDuplicateFileThread(QObject* hMsg);
+    ~TDuplicateFileThread();
+    TDuplicateFileThread(const TDuplicateFileThread&) = delete;
+    TDuplicateFileThread& operator=(const TDuplicateFileThread&) = delete;
+
+    void Execute();
+
+    QStringList FPaths;
+    QStringList FincludeNames;
+    QStringList FexcludeNames;
+    QStringList FexcludePath;
+    qint64 FbeginSize = 0;
+    qint64 FendSize = -1;
+    TDuplicateType FdtMode = dtFileName;
+    QPointer<QObject> FWnd;
+    std::vector<PDuplicateFile> FFileList;
+    TSearchResult* FDuplicateResult = nullptr;
+    std::atomic<int> FStop{0};
+    // Threads that read files at once; the messages keep their order whatever the number.
+    int FDigestThreads = 0;
+
+private:
+    struct TWalkContext;
+
+    void CollectFiles();
+    void ScanFolder(TWalkContext& walk, const QString& path, int parentFd, const char* name);
+    bool IsFileRejected(const TWalkContext& walk, qint64 size, const char* name) const;
+    void PruneUniqueSizes();
+    void HashFiles();
+    bool HashWholeFiles();
+    bool HashFileParts();
+    void GroupDuplicates();
+
+    bool Stopped() const { return FStop.load(std::memory_order_seq_cst) > 0; }
+    void Post(TSearchPhase phase, qintptr lParam);
+    int DigestThreadCount() const;
+};

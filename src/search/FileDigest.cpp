@@ -1,0 +1,102 @@
+#include "FileDigest.h"
+
+#include "platform/FileLock.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kPartSize = 1024;
+constexpr qint64 kLargeFile = 1024 * 1024;
+
+bool ReadFully(int fd, char* out, size_t length, off_t offset)
+{
+    while (length > 0) {
+        const ssize_t got = pread(fd, out, length, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break; // shorter than it was a moment ago: the zeros stay
+        out += got;
+        length -= size_t(got);
+        offset += got;
+    }
+    return true;
+}
+
+bool DigestWhole(int fd, qint64 size, TDigestContext& context)
+{
+    if (size >= kLargeFile)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    for (;;) {
+        const ssize_t got = read(fd, context.Buffer.data(), context.Buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        context.Md5.addData(QByteArrayView(context.Buffer.data(), got));
+    }
+}
+
+} // namespace
+
+int OpenForDigest(const char* nativePath)
+{
+    const int fd = open(nativePath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (IsLockedByOthers(fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool DigestFile(const char* nativePath, bool whole, TDigestContext& context, quint8 digest[16])
+{
+    const int fd = OpenForDigest(nativePath);
+    if (fd < 0)
+        return false;
+    struct stat info{};
+    bool ok = fstat(fd, &info) == 0;
+    context.Md5.reset();
+    if (ok) {
+        const qint64 size = info.st_size;
+        if (whole || size < kPartialDigestMinSize) {
+            ok = DigestWhole(fd, size, context);
+        } else {
+            char parts[2 * kPartSize] = {};
+            ok = ReadFully(fd, parts, kPartSize, 0) &&
+                 ReadFully(fd, parts + kPartSize, kPartSize, size - kPartSize);
+            context.Md5.addData(QByteArrayView(parts, sizeof parts));
+        }
+    }
+    close(fd);
+    if (ok)
+        std::memcpy(digest, context.Md5.resultView().data(), 16);
+    return ok;
+}
+
+QString FileDigest(const QString& path, bool whole)
+{
+    TDigestContext context;
+    quint8 digest[16];
+    if (!DigestFile(QFile::encodeName(path).constData(), whole, context, digest))
+        return {};
+    return DigestToText(digest);
+}
+
+QString DigestToText(const quint8 digest[16])
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex().toUpper());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+#include <vector>
+
+// Files of at least this size get the partial digest: the first and the last 1024 bytes.
+constexpr qint64 kPartialDigestMinSize = 8192;
+
+// What one digesting thread reuses from file to file.
+struct TDigestContext
+{
+    QCryptographicHash Md5{QCryptographicHash::Md5};
+    std::vector<char> Buffer = std::vector<char>(256 * 1024);
+};
+
+// Opens a file for digesting: never through a link, and not while another process holds an
+// advisory lock on it. Returns -1 on failure.
+int OpenForDigest(const char* nativePath);
+
+// MD5 of the whole content, or of the partial-digest buffer when `whole` is false and the file
+// is at least kPartialDigestMinSize bytes long. False when the file cannot be opened or read.
+bool DigestFile(const char* nativePath, bool whole, TDigestContext& context, quint8 digest[16]);
+
+// The same as upper-case hexadecimal text; empty on failure.
+QString FileDigest(const QString& path, bool whole);
+
+// Upper-case hexadecimal text of 16 digest bytes.
+QString DigestToText(const quint8 digest[16]);

@@ -1,0 +1,97 @@
+// Sorts the candidates by the mode's key, drops those without a partner and cuts runs of
+// equal keys into groups. Partner marking is folded into the sort's comparison.
+#include "DuplicateFileThread.h"
+#include "TextCompare.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+int CompareDigests(const TDuplicateFile& a, const TDuplicateFile& b)
+{
+    // An empty digest sorts before every text, as an empty string would.
+    if (a.HasDigest != b.HasDigest)
+        return a.HasDigest ? 1 : -1;
+    return a.HasDigest ? std::memcmp(a.Digest, b.Digest, 16) : 0;
+}
+
+int CompareFullNames(const TDuplicateFile& a, const TDuplicateFile& b)
+{
+    return CompareText(a.FileName(), b.FileName());
+}
+
+// Orders by walk order, which keeps the result the same from run to run.
+bool ByIdentity(const TDuplicateFile& a, const TDuplicateFile& b)
+{
+    return a.Order < b.Order;
+}
+
+bool SameKey(TDuplicateType mode, const TDuplicateFile& a, const TDuplicateFile& b)
+{
+    switch (mode) {
+    case dtFileName:
+        return a.FileSize == b.FileSize && CompareTextUtf8(a.Name, b.Name) == 0;
+    case dtDataSize:
+        return a.FileSize == b.FileSize;
+    case dtMd5:
+        return CompareDigests(a, b) == 0;
+    case dtMd5Part:
+        return a.FileSize == b.FileSize && CompareDigests(a, b) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
+void TDuplicateFileThread::GroupDuplicates()
+{
+    Post(psGroupStart, 0);
+    const TDuplicateType mode = FdtMode;
+    std::sort(FFileList.begin(), FFileList.end(), [mode](PDuplicateFile a, PDuplicateFile b) {
+        if (a->FileSize != b->FileSize)
+            return a->FileSize < b->FileSize;
+        int key = 0;
+        if (mode == dtFileName)
+            key = CompareTextUtf8(a->Name, b->Name);
+        else if (mode == dtMd5 || mode == dtMd5Part)
+            key = CompareDigests(*a, *b);
+        if (key != 0)
+            return key < 0;
+        a->bDel = false;
+        b->bDel = false;
+        if (mode == dtMd5 || mode == dtMd5Part)
+            return CompareFullNames(*a, *b) < 0;
+        return ByIdentity(*a, *b);
+    });
+
+    const bool digestMode = mode == dtMd5 || mode == dtMd5Part;
+    size_t kept = 0;
+    for (const PDuplicateFile file : FFileList) {
+        if (file->bDel || (digestMode && !file->HasDigest))
+            continue; // released with the search's store
+        file->bDel = true;
+        FFileList[kept++] = file;
+    }
+    FFileList.resize(kept);
+
+    TDuplicateResult& groups = FDuplicateResult->Groups;
+    std::vector<PDuplicateFile> firsts;
+    TDuplicateGroup* open = nullptr;
+    for (size_t i = 0; i < FFileList.size(); ++i) {
+        const PDuplicateFile file = FFileList[i];
+        if (open && SameKey(mode, *open->constFirst(), *file)) {
+            open->append(file);
+            continue;
+        }
+        open = nullptr;
+        if (i + 1 < FFileList.size() && SameKey(mode, *file, *FFileList[i + 1])) {
+            groups.append(TDuplicateGroup{file});
+            open = &groups.last();
+        }
+        firsts.push_back(file);
+    }
+    // The first member of each group stays in the candidate list.
+    FFileList.assign(firsts.begin(), firsts.end());
+    Post(psGroupDone, static_cast<qintptr>(FFileList.size()));
+}

@@ -1,0 +1,63 @@
+#include "OrderedWorkPool.h"
+
+#include <thread>
+#include <vector>
+
+TOrderedWorkPool::TOrderedWorkPool(size_t count, int threads, const std::atomic<int>& stop)
+    : fCount(count), fThreads(threads < 1 ? 1 : threads), fStop(stop)
+{
+}
+
+bool TOrderedWorkPool::Run(const TClaim& claim, const TWork& work)
+{
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < fThreads; ++i)
+        helpers.emplace_back([this, &claim, &work] { Worker(claim, work); });
+    Worker(claim, work);
+    for (std::thread& helper : helpers)
+        helper.join();
+    return !Stopped();
+}
+
+void TOrderedWorkPool::Queue(TTask task)
+{
+    {
+        std::lock_guard guard(fLock);
+        fTasks.push_back(std::move(task));
+    }
+    fChanged.notify_one();
+}
+
+void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
+{
+    TDigestContext context;
+    std::unique_lock lock(fLock);
+    for (;;) {
+        if (Stopped())
+            break;
+        if (!fTasks.empty()) {
+            TTask task = std::move(fTasks.front());
+            fTasks.pop_front();
+            ++fBusy;
+            lock.unlock();
+            task(context);
+        } else if (fNext < fCount) {
+            const size_t item = fNext++;
+            claim(item);
+            ++fBusy;
+            lock.unlock();
+            work(item, context);
+        } else if (fBusy == 0) {
+            break; // nothing claimed is still running, so no task can come any more
+        } else {
+            fChanged.wait(lock);
+            continue;
+        }
+        lock.lock();
+        --fBusy;
+        if (fBusy == 0 || !fTasks.empty())
+            fChanged.notify_all();
+    }
+    lock.unlock();
+    fChanged.notify_all();
+}

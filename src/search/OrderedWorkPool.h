@@ -1,0 +1,41 @@
+#pragma once
+
+#include "FileDigest.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+// Spreads work over items 0..count-1 on several threads. Items are claimed in order and the
+// claim callback runs under the pool's lock, so messages posted there keep the items' order.
+// Tasks queued while items run go before new claims. A raised stop counter ends every thread
+// after its current item.
+class TOrderedWorkPool
+{
+public:
+    using TClaim = std::function<void(size_t item)>;
+    using TWork = std::function<void(size_t item, TDigestContext& context)>;
+    using TTask = std::function<void(TDigestContext& context)>;
+
+    TOrderedWorkPool(size_t count, int threads, const std::atomic<int>& stop);
+
+    // Returns false when a stop ended it early.
+    bool Run(const TClaim& claim, const TWork& work);
+    // Callable from inside work or a task.
+    void Queue(TTask task);
+
+private:
+    void Worker(const TClaim& claim, const TWork& work);
+    bool Stopped() const { return fStop.load(std::memory_order_seq_cst) > 0; }
+
+    size_t fCount;
+    int fThreads;
+    const std::atomic<int>& fStop;
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    size_t fNext = 0;
+    size_t fBusy = 0;
+    std::deque<TTask> fTasks;
+};

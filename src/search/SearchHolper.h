@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DuplicateFile.h"
+#include "SearchResult.h"
+
+#include <QStringList>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class QObject;
+class TDuplicateFileThread;
+
+// Starts searches on a worker thread and owns the result of the last one. Progress reaches
+// `MsgWnd` as WM_SEARCHPROGRESS messages; the result is complete once psSearchDone arrived.
+class TSearchHolper
+{
+public:
+    TSearchHolper();
+    virtual ~TSearchHolper();
+    TSearchHolper(const TSearchHolper&) = delete;
+    TSearchHolper& operator=(const TSearchHolper&) = delete;
+
+    // 0: a worker was started; 1: a search is still running and nothing changed.
+    quint32 FindDuplicateFiles(QObject* MsgWnd, TDuplicateType dt, const QStringList& inPaths,
+                               const QStringList& includeNames, const QStringList& excludePaths,
+                               const QStringList& excludeNames, qint64 beginSize,
+                               qint64 endSize);
+    // Asks the running worker to stop; does not wait.
+    void Stop();
+    // Releases every record and group of the last search.
+    void ClearResult();
+
+    // Null until the first search.
+    const TDuplicateResult* DuplicateResult() const;
+    bool ThreadMode() const { return FThreadMode; }
+    bool IsBusy() const;
+    // Waits until the worker has ended; false on timeout.
+    bool WaitForIdle(int msecs);
+    // Threads that read files; 0 chooses by the number of cores.
+    void SetDigestThreads(int threads) { fDigestThreads = threads; }
+
+private:
+    void WorkerEnded(TDuplicateFileThread* worker);
+
+    bool FThreadMode = true;
+    std::unique_ptr<TSearchResult> FDuplicateResult;
+    int fDigestThreads = 0;
+
+    mutable std::mutex fSlotLock;
+    std::condition_variable fIdle;
+    std::shared_ptr<TDuplicateFileThread> CurrentSearchThread;
+};
