@@ -21,6 +21,8 @@ void TDuplicateFileThread::Execute()
 void TDuplicateFileThread::Post(TSearchPhase phase, qintptr lParam)
 {
     PostMessage(FWnd.data(), WM_SEARCHPROGRESS, phase, lParam);
+    if (FPostHook)
+        FPostHook(phase, lParam);
 }
 
 int TDuplicateFileThread::DigestThreadCount() const

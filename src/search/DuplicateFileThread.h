@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class QObject;
@@ -41,6 +42,8 @@ public:
     std::atomic<int> FStop{0};
     // Threads that read files at once; the messages keep their order whatever the number.
     int FDigestThreads = 0;
+    // Runs on the worker right after each progress message; lets tests act at an exact point.
+    std::function<void(quint32 phase, qintptr lParam)> FPostHook;
 
 private:
     struct TWalkContext;
@@ -56,5 +59,6 @@ private:
 
     bool Stopped() const { return FStop.load(std::memory_order_seq_cst) > 0; }
     void Post(TSearchPhase phase, qintptr lParam);
+    void PostHashFile(PDuplicateFile file);
     int DigestThreadCount() const;
 };

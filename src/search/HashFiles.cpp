@@ -72,6 +72,13 @@ struct TFileState
 
 } // namespace
 
+void TDuplicateFileThread::PostHashFile(PDuplicateFile file)
+{
+    PostTextMessage(FWnd.data(), WM_SEARCHPROGRESS, psHashFile, file->FileName(), file->FileSize);
+    if (FPostHook)
+        FPostHook(psHashFile, 0);
+}
+
 void TDuplicateFileThread::HashFiles()
 {
     Post(psHashStart, static_cast<qintptr>(FFileList.size()));
@@ -84,10 +91,7 @@ bool TDuplicateFileThread::HashFileParts()
 {
     TOrderedWorkPool pool(FFileList.size(), DigestThreadCount(), FStop);
     return pool.Run(
-        [this](size_t i) {
-            PostTextMessage(FWnd.data(), WM_SEARCHPROGRESS, psHashFile, FFileList[i]->FileName(),
-                            FFileList[i]->FileSize);
-        },
+        [this](size_t i) { PostHashFile(FFileList[i]); },
         [this](size_t i, TDigestContext& context) {
             const PDuplicateFile file = FFileList[i];
             file->HasDigest = DigestFile(NativeName(file).constData(), false, context, file->Digest);
@@ -157,10 +161,7 @@ bool TDuplicateFileThread::HashWholeFiles()
     };
 
     return pool.Run(
-        [this](size_t i) {
-            PostTextMessage(FWnd.data(), WM_SEARCHPROGRESS, psHashFile, FFileList[i]->FileName(),
-                            FFileList[i]->FileSize);
-        },
+        [this](size_t i) { PostHashFile(FFileList[i]); },
         [&](size_t i, TDigestContext& context) {
             TSizeClass& sizeClass = *classes[classOf[i]];
             TFileState& state = states[i];

@@ -33,7 +33,8 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
     TDigestContext context;
     std::unique_lock lock(fLock);
     for (;;) {
-        if (Stopped())
+        // Stop is checked after each item, so the first one is always done.
+        if (Stopped() && fNext > 0)
             break;
         if (!fTasks.empty()) {
             TTask task = std::move(fTasks.front());

@@ -1,0 +1,166 @@
+// The command line end to end: JSON output, exit statuses and folders that cannot be read.
+#include "FixtureTree.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TCliRun
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+TCliRun RunCli(const QStringList& arguments, const QStringList& prefix = {})
+{
+    QProcess process;
+    const QString cli = qEnvironmentVariable("TWINSCOUT_CLI");
+    if (prefix.isEmpty()) {
+        process.start(cli, arguments);
+    } else {
+        process.start(prefix.first(), prefix.mid(1) + QStringList{cli} + arguments);
+    }
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace
+
+class TestCliScan : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void jsonOutput();
+    void exitStatus_data();
+    void exitStatus();
+    void unreadableFolderIsReportedAndSkipped();
+};
+
+void TestCliScan::jsonOutput()
+{
+    TFixtureTree tree;
+    tree.Write("a/one.bin", PatternBytes(5000, 1));
+    tree.Write("b/one.bin", PatternBytes(5000, 1));
+    tree.Write("b/one copy \"quoted\".bin", PatternBytes(5000, 1));
+    tree.Write("c/two.bin", PatternBytes(300, 2));
+    tree.Write("d/two.bin", PatternBytes(300, 2));
+    tree.Write("d/other.bin", PatternBytes(300, 3));
+    tree.Write("e/empty1", "");
+    tree.Write("e/empty2", "");
+    const QString output = tree.Path("out/result.json");
+    QDir().mkpath(tree.Path("out"));
+    const TCliRun run = RunCli({"scan", "--format", "json", "-o", output, "--exclude-dir",
+                                tree.Path("out"), tree.Root()});
+    QCOMPARE(run.Status, 0);
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonParseError error{};
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const QJsonArray groups = root["groups"].toArray();
+    QCOMPARE(groups.size(), 2);
+    // Smallest size first; members by full path; empty files are left out in full mode.
+    QCOMPARE(groups[0]["size"].toInt(), 300);
+    QCOMPARE(groups[1]["size"].toInt(), 5000);
+    QStringList paths;
+    for (const QJsonValue member : groups[1]["files"].toArray())
+        paths.append(member["path"].toString());
+    QCOMPARE(paths, QStringList({tree.Path("a/one.bin"), tree.Path("b/one copy \"quoted\".bin"),
+                                 tree.Path("b/one.bin")}));
+    const QJsonObject first = groups[1]["files"].toArray()[0].toObject();
+    QCOMPARE(first["size"].toInt(), 5000);
+    const QDateTime modified = QDateTime::fromString(first["modified"].toString(), Qt::ISODate);
+    QVERIFY(modified.isValid());
+    QVERIFY(qAbs(modified.secsTo(QFileInfo(tree.Path("a/one.bin")).lastModified())) <= 1);
+    QVERIFY(QDateTime::fromString(first["created"].toString(), Qt::ISODate).isValid());
+
+    const QJsonObject stats = root["stats"].toObject();
+    QCOMPARE(stats["files_seen"].toInt(), 6); // the empty files fall outside the size range
+    QCOMPARE(stats["candidates"].toInt(), 6);
+    QCOMPARE(stats["groups"].toInt(), 2);
+    QCOMPARE(stats["duplicates"].toInt(), 3);
+    QCOMPARE(stats["wasted_bytes"].toInt(), 2 * 5000 + 300);
+    QVERIFY(stats["seconds"].isDouble());
+    QCOMPARE(stats["incomplete"].toBool(), false);
+
+    // Text output: one path a line, groups apart by a blank line.
+    const TCliRun text = RunCli({"scan", "--quiet", "--mode", "empty", tree.Path("e")});
+    QCOMPARE(text.Status, 0);
+    const QStringList lines = QString::fromUtf8(text.Out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(QSet<QString>(lines.begin(), lines.end()),
+             QSet<QString>({tree.Path("e/empty1"), tree.Path("e/empty2")}));
+}
+
+void TestCliScan::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no command") << QStringList{} << 2;
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2;
+    QTest::newRow("no folder") << QStringList{"scan"} << 2;
+    QTest::newRow("bad mode") << QStringList{"scan", "--mode", "fuzzy", "/tmp"} << 2;
+    QTest::newRow("bad size") << QStringList{"scan", "--min-size", "12Q", "/tmp"} << 2;
+    QTest::newRow("bad format") << QStringList{"scan", "--format", "xml", "/tmp"} << 2;
+    QTest::newRow("missing value") << QStringList{"scan", "/tmp", "--include"} << 2;
+    QTest::newRow("nothing scanned") << QStringList{"scan", "/no/such/folder"} << 1;
+    QTest::newRow("one folder missing") << QStringList{"scan", "--quiet", "--max-size", "1K",
+                                                       "/no/such/folder", "FIXTURE"}
+                                        << 0;
+}
+
+void TestCliScan::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    TFixtureTree tree;
+    arguments.replaceInStrings("FIXTURE", tree.Root());
+    const TCliRun run = RunCli(arguments);
+    QCOMPARE(run.Status, status);
+    if (status == 2)
+        QVERIFY(run.Err.contains("usage:"));
+    if (arguments.contains("/no/such/folder"))
+        QVERIFY(run.Err.contains("/no/such/folder"));
+}
+
+void TestCliScan::unreadableFolderIsReportedAndSkipped()
+{
+    TFixtureTree tree;
+    tree.Write("open/a", "same");
+    tree.Write("open/b", "same");
+    tree.Write("closed/c", "same");
+    tree.Write("closed/inner/d", "same");
+    QVERIFY(QFile::setPermissions(tree.Root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                   QFileDevice::ExeOther));
+    QVERIFY(::chmod(QFile::encodeName(tree.Path("open")).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(tree.Path("closed")).constData(), 0) == 0);
+    // Root reads every folder, so the scan runs as an ordinary user there.
+    QStringList prefix;
+    if (geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("running as root without setpriv");
+        QVERIFY(QFileInfo(qEnvironmentVariable("TWINSCOUT_CLI")).isExecutable());
+        prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    const TCliRun run = RunCli({"scan", "--quiet", tree.Root(), tree.Path("closed")}, prefix);
+    QCOMPARE(run.Status, 0);
+    QVERIFY2(run.Err.contains(tree.Path("closed").toUtf8()), run.Err.constData());
+    const QStringList lines = QString::fromUtf8(run.Out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, QStringList({tree.Path("open/a"), tree.Path("open/b")}));
+    ::chmod(QFile::encodeName(tree.Path("closed")).constData(), 0755);
+}
+
+QTEST_GUILESS_MAIN(TestCliScan)
+#include "tst_cliscan.moc"

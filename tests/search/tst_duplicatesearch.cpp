@@ -1,0 +1,298 @@
+// The search as a caller sees it: groups for each mode over a real tree, the walk's rules and
+// the facade's contract.
+#include "FixtureTree.h"
+
+#include "search/SearchHolper.h"
+#include "search/SearchProgress.h"
+
+#include <sys/file.h>
+#include <fcntl.h>
+
+namespace {
+
+// The shared tree: every row of the mode table reads it.
+void BuildTree(const TFixtureTree& tree)
+{
+    const QByteArray hello = "hello world";
+    tree.Write(QStringLiteral("docs/a.txt"), hello);
+    tree.Write(QStringLiteral("docs/sub/A.TXT"), "other text!");
+    tree.Write(QStringLiteral("copy/a.txt"), hello);
+    tree.Write(QStringLiteral("uni/\u00f1ame.txt"), hello);
+    tree.Write(QStringLiteral("case1/\u00c4.txt"), "xyz");
+    tree.Write(QStringLiteral("case2/\u00e4.txt"), "xyz");
+    const QByteArray p1 = PatternBytes(100000, 1);
+    QByteArray p2 = p1;
+    p2[50000] = static_cast<char>(p2[50000] ^ 0x55);
+    tree.Write(QStringLiteral("big/p1.bin"), p1);
+    tree.Write(QStringLiteral("big/p2.bin"), p2);
+    const QByteArray p3 = PatternBytes(8000, 3);
+    QByteArray p4 = p3;
+    p4[4000] = static_cast<char>(p4[4000] ^ 0x55);
+    tree.Write(QStringLiteral("big/p3.bin"), p3);
+    tree.Write(QStringLiteral("big/p4.bin"), p4);
+    const QByteArray e1 = PatternBytes(8192, 5);
+    QByteArray e2 = e1;
+    e2[4096] = static_cast<char>(e2[4096] ^ 0x55);
+    tree.Write(QStringLiteral("exact/e1.bin"), e1);
+    tree.Write(QStringLiteral("exact/e2.bin"), e2);
+    const QByteArray same = PatternBytes(5000, 7);
+    QByteArray other = same;
+    other[4999] = static_cast<char>(other[4999] ^ 0x01);
+    tree.Write(QStringLiteral("three/1.dat"), same);
+    tree.Write(QStringLiteral("three/2.dat"), same);
+    tree.Write(QStringLiteral("three/3.dat"), same);
+    tree.Write(QStringLiteral("three/x.dat"), other);
+    tree.Write(QStringLiteral("empty/zero"), QByteArray());
+    tree.Write(QStringLiteral("empty2/zero"), QByteArray());
+    tree.Write(QStringLiteral(".hidden/.dot"), "xyz!");
+    tree.Write(QStringLiteral("visible/dot"), "xyz!");
+}
+
+// Runs one search to its end and returns the groups as paths relative to the tree.
+QList<QStringList> Search(TSearchHolper& holper, const TFixtureTree& tree, TDuplicateType mode,
+                          qint64 begin, qint64 end, const QStringList& include = {},
+                          const QStringList& exclude = {}, const QStringList& excludePaths = {},
+                          QStringList roots = {})
+{
+    TMessageLog log;
+    if (roots.isEmpty())
+        roots = {tree.Root()};
+    if (holper.FindDuplicateFiles(&log, mode, roots, include, excludePaths, exclude, begin, end) != 0)
+        return {{QStringLiteral("refused")}};
+    const bool done = QTest::qWaitFor([&log] {
+        return !log.Entries.isEmpty() && log.Entries.last().WParam == psSearchDone;
+    }, 30000);
+    if (!done || !holper.WaitForIdle(5000))
+        return {{QStringLiteral("timeout")}};
+    QList<QStringList> groups;
+    for (const TDuplicateGroup& group : *holper.DuplicateResult()) {
+        QStringList members;
+        for (const PDuplicateFile file : group)
+            members.append(file->FileName().mid(tree.Root().size() + 1));
+        groups.append(members);
+    }
+    return groups;
+}
+
+// "a,b|c,d": groups in order; members sorted where the mode leaves their order open.
+QString Describe(const QList<QStringList>& groups, bool sortMembers)
+{
+    QStringList parts;
+    for (QStringList members : groups) {
+        if (sortMembers)
+            members.sort();
+        parts.append(members.join(QLatin1Char(',')));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestDuplicateSearch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void groupsByMode_data();
+    void groupsByMode();
+    void linksAreNeverFollowedAndFilesListedOnce();
+    void lockedFileIsNeverGroupedInDigestModes();
+    void excludedAndSkippedFolders();
+    void nestedRootsWalkedOnce();
+    void facadeContract();
+};
+
+void TestDuplicateSearch::groupsByMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("begin");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<QStringList>("include");
+    QTest::addColumn<QStringList>("exclude");
+    QTest::addColumn<QString>("excludeFolder");
+    QTest::addColumn<QString>("expected");
+
+    const QString a11 = QStringLiteral("copy/a.txt,docs/a.txt,uni/\u00f1ame.txt");
+    const QString xyz = QStringLiteral("case1/\u00c4.txt,case2/\u00e4.txt");
+    const QString three = QStringLiteral("three/1.dat,three/2.dat,three/3.dat");
+    const QString dots = QStringLiteral(".hidden/.dot,visible/dot");
+    const QStringList none;
+
+    // Digest groups come by size, then digest; members by full path, a-z case ignored.
+    QTest::newRow("full digest") << int(dtMd5) << qint64(1) << qint64(-1) << none << none
+                                 << QString() << (xyz + u'|' + dots + u'|' + a11 + u'|' + three);
+    QTest::newRow("partial digest: first and last 1024 bytes from 8192 on")
+        << int(dtMd5Part) << qint64(1) << qint64(-1) << none << none << QString()
+        << (xyz + u'|' + dots + u'|' + a11 + u'|' + three +
+            u"|exact/e1.bin,exact/e2.bin|big/p1.bin,big/p2.bin");
+    QTest::newRow("name and size: a-z case ignored, other letters not")
+        << int(dtFileName) << qint64(-1) << qint64(-1) << none << none << QString()
+        << QStringLiteral("empty/zero,empty2/zero|copy/a.txt,docs/a.txt,docs/sub/A.TXT");
+    QTest::newRow("empty files only") << int(dtDataSize) << qint64(0) << qint64(0) << none << none
+                                      << QString() << QStringLiteral("empty/zero,empty2/zero");
+    QTest::newRow("size only")
+        << int(dtDataSize) << qint64(-1) << qint64(-1) << none << none << QString()
+        << (QStringLiteral("empty/zero,empty2/zero|") + xyz + u'|' + dots +
+            u"|copy/a.txt,docs/a.txt,docs/sub/A.TXT,uni/\u00f1ame.txt|three/1.dat,three/2.dat,"
+            u"three/3.dat,three/x.dat|big/p3.bin,big/p4.bin|exact/e1.bin,exact/e2.bin|"
+            u"big/p1.bin,big/p2.bin");
+    QTest::newRow("size range") << int(dtMd5) << qint64(5000) << qint64(8192) << none << none
+                                << QString() << three;
+    QTest::newRow("include pattern ignores case")
+        << int(dtMd5) << qint64(1) << qint64(-1) << QStringList{QStringLiteral("*.TXT")} << none
+        << QString() << (xyz + u'|' + a11);
+    QTest::newRow("exclude beats include")
+        << int(dtMd5) << qint64(1) << qint64(-1) << QStringList{QStringLiteral("*.txt")}
+        << QStringList{QStringLiteral("\u00d1*")} << QString()
+        << (xyz + QStringLiteral("|copy/a.txt,docs/a.txt"));
+    QTest::newRow("patterns separated by semicolons")
+        << int(dtMd5) << qint64(1) << qint64(-1) << none
+        << QStringList{QStringLiteral("*.dat; *.txt")} << QString() << dots;
+    QTest::newRow("excluded folder") << int(dtMd5) << qint64(1) << qint64(-1) << none << none
+                                     << QStringLiteral("copy") << (xyz + u'|' + dots + u"|docs/a.txt,uni/\u00f1ame.txt|" + three);
+    QTest::newRow("excluded folder with trailing slash")
+        << int(dtMd5) << qint64(1) << qint64(5000) << none << none << QStringLiteral("three/")
+        << (xyz + u'|' + dots + u'|' + a11);
+}
+
+void TestDuplicateSearch::groupsByMode()
+{
+    QFETCH(int, mode);
+    QFETCH(qint64, begin);
+    QFETCH(qint64, end);
+    QFETCH(QStringList, include);
+    QFETCH(QStringList, exclude);
+    QFETCH(QString, excludeFolder);
+    QFETCH(QString, expected);
+
+    TFixtureTree tree;
+    BuildTree(tree);
+    TSearchHolper holper;
+    const QStringList excluded =
+        excludeFolder.isEmpty() ? QStringList() : QStringList{tree.Path(excludeFolder)};
+    const auto type = static_cast<TDuplicateType>(mode);
+    const QList<QStringList> groups =
+        Search(holper, tree, type, begin, end, include, exclude, excluded);
+    const bool orderOpen = type == dtFileName || type == dtDataSize;
+    QCOMPARE(Describe(groups, orderOpen), expected);
+}
+
+void TestDuplicateSearch::linksAreNeverFollowedAndFilesListedOnce()
+{
+    TFixtureTree tree;
+    tree.Write(QStringLiteral("data/one.bin"), PatternBytes(3000, 1));
+    tree.HardLink(QStringLiteral("data/one.bin"), QStringLiteral("other/hard.bin"));
+    tree.SymLink(QStringLiteral("data/one.bin"), QStringLiteral("other/soft.bin"));
+    tree.SymLink(QStringLiteral("data"), QStringLiteral("folderlink"));
+    TSearchHolper holper;
+    // One file under two names is not a duplicate of itself, in any mode.
+    for (TDuplicateType mode : {dtMd5, dtDataSize, dtMd5Part})
+        QCOMPARE(Describe(Search(holper, tree, mode, 1, -1), true), QString());
+
+    // A real copy groups with exactly one of the two names of the linked file.
+    tree.Write(QStringLiteral("copy/one.bin"), PatternBytes(3000, 1));
+    const QList<QStringList> groups = Search(holper, tree, dtMd5, 1, -1);
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups.first().size(), 2);
+    QVERIFY(groups.first().contains(QStringLiteral("copy/one.bin")));
+    QVERIFY(groups.first().contains(QStringLiteral("data/one.bin")) ||
+            groups.first().contains(QStringLiteral("other/hard.bin")));
+}
+
+void TestDuplicateSearch::lockedFileIsNeverGroupedInDigestModes()
+{
+    TFixtureTree tree;
+    for (const char* name : {"a.bin", "b.bin", "c.bin"})
+        tree.Write(QString::fromLatin1(name), PatternBytes(20000, 9));
+    const int fd = ::open(QFile::encodeName(tree.Path(QStringLiteral("c.bin"))).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    TSearchHolper holper;
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false), QStringLiteral("a.bin,b.bin"));
+    QCOMPARE(Describe(Search(holper, tree, dtMd5Part, 1, -1), false),
+             QStringLiteral("a.bin,b.bin"));
+    // Name and size read no content, so the lock does not matter there.
+    QCOMPARE(Describe(Search(holper, tree, dtDataSize, 1, -1), true),
+             QStringLiteral("a.bin,b.bin,c.bin"));
+    ::close(fd);
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false),
+             QStringLiteral("a.bin,b.bin,c.bin"));
+}
+
+void TestDuplicateSearch::excludedAndSkippedFolders()
+{
+    TFixtureTree tree;
+    const QByteArray content = PatternBytes(100, 2);
+    tree.Write(QStringLiteral("keep/a"), content);
+    tree.Write(QStringLiteral("keep/b"), content);
+    tree.Write(QStringLiteral("x/$RECYCLE.BIN/c"), content);
+    tree.Write(QStringLiteral("x/$Recycle.Bin/d"), content);
+    tree.Write(QStringLiteral("x/.Trash-1000/files/e"), content);
+    tree.Write(QStringLiteral("skip/deep/f"), content);
+    tree.Write(QStringLiteral("skip/deep/g"), content);
+    TSearchHolper holper;
+    // Only the exact letter case of $RECYCLE.BIN is skipped; trash folders always are.
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))}),
+                      false),
+             QStringLiteral("keep/a,keep/b,x/$Recycle.Bin/d"));
+    // A chosen root below an excluded folder is still walked.
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))},
+                             {tree.Path(QStringLiteral("skip/deep"))}),
+                      false),
+             QStringLiteral("skip/deep/f,skip/deep/g"));
+}
+
+void TestDuplicateSearch::nestedRootsWalkedOnce()
+{
+    TFixtureTree tree;
+    tree.Write(QStringLiteral("Photos/2019/a"), "same");
+    tree.Write(QStringLiteral("Photos/b"), "same");
+    tree.Write(QStringLiteral("Photo/c"), "same");
+    TSearchHolper holper;
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {},
+                             {tree.Path(QStringLiteral("Photos")), tree.Path(QStringLiteral("Photos/2019")),
+                              tree.Root() + QLatin1Char('/')}),
+                      false),
+             QStringLiteral("Photo/c,Photos/2019/a,Photos/b"));
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {},
+                             {tree.Path(QStringLiteral("Photo")), tree.Path(QStringLiteral("Photos"))}),
+                      false),
+             QStringLiteral("Photo/c,Photos/2019/a,Photos/b"));
+}
+
+void TestDuplicateSearch::facadeContract()
+{
+    TSearchHolper holper;
+    QVERIFY(holper.ThreadMode());
+    QVERIFY(!holper.DuplicateResult());
+    holper.Stop(); // no worker: nothing happens
+    holper.Stop();
+
+    TFixtureTree tree;
+    tree.Write(QStringLiteral("a"), "one");
+    tree.Write(QStringLiteral("b"), "two");
+    QVERIFY(Search(holper, tree, dtMd5, 1, -1).isEmpty());
+    QVERIFY(holper.DuplicateResult()); // empty, not absent
+
+    tree.Write(QStringLiteral("c"), "one");
+    QCOMPARE(Search(holper, tree, dtMd5, 1, -1).size(), 1);
+
+    // While a search runs a second request is refused and changes nothing.
+    for (int i = 0; i < 200; ++i)
+        tree.Write(QStringLiteral("many/%1").arg(i), PatternBytes(64 * 1024, i % 3));
+    TMessageLog log;
+    QCOMPARE(holper.FindDuplicateFiles(&log, dtMd5, {tree.Root()}, {}, {}, {}, 1, -1), 0u);
+    QCOMPARE(holper.FindDuplicateFiles(&log, dtFileName, {tree.Root()}, {}, {}, {}, 1, -1), 1u);
+    QVERIFY(holper.WaitForIdle(30000));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(log.Entries.first().WParam, quintptr(psSearchStart));
+    QCOMPARE(log.Entries.last().WParam, quintptr(psSearchDone));
+    QCOMPARE(log.Phases().count(psSearchStart), 1);
+    QCOMPARE(holper.DuplicateResult()->size(), 4); // three contents of 64 KiB, and "one"
+
+    holper.ClearResult();
+    QVERIFY(holper.DuplicateResult()->isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDuplicateSearch)
+#include "tst_duplicatesearch.moc"
