@@ -152,10 +152,10 @@ def load_timings(path):
     runs = defaultdict(list)
     with open(path) as f:
         for line in f:
-            parts = line.rstrip("\n").split("\t")
-            if len(parts) != 5:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 5:
                 continue
-            tool, _run, wall, rss_kb, rc = parts
+            tool, _run, wall, rss_kb, rc = fields
             runs[tool].append((float(wall), int(rss_kb), int(rc)))
     return runs
 

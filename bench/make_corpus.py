@@ -264,6 +264,7 @@ class Planner:
     def near_set(self, kind, size, members, with_twin):
         """Same size, bytes differ only at the start, middle or end."""
         rng = self.rng
+        assert size >= TINY
         base = self.new_content(size)
         span = rng.randint(1, max(1, min(16, size // 8)))
         if kind == "first":
@@ -275,16 +276,8 @@ class Planner:
         positions = range(start, start + span)
         places = []
         for v in range(members):
-            if v == 0:
-                c = base
-            elif base.raw is not None:
-                raw = bytearray(base.raw)
-                for p in positions:
-                    raw[p] ^= v
-                c = Content(size, raw=bytes(raw))
-                self.used_raw.add(c.raw)
-            else:
-                c = Content(size, base.offs, tuple((p, v) for p in positions))
+            # Distinct XOR values keep every variant distinct from the others.
+            c = base if v == 0 else Content(size, base.offs, tuple((p, v) for p in positions))
             places.append(Place(c))
         self.add_unit(places, distinct_dirs=False)
         if with_twin:
@@ -538,7 +531,7 @@ def main():
         ap.error("--files must be at least 20")
 
     out = os.path.abspath(args.out)
-    stamp_path, groups_path, partial = out + ".stamp", out + ".groups", out + ".partial"
+    stamp_path, groups_path, staging = out + ".stamp", out + ".groups", out + ".new"
     with open(__file__, "rb") as f:
         generator = hashlib.sha256(f.read()).hexdigest()[:16]
     want = {"preset": args.preset, "files": files, "seed": seed, "generator": generator}
@@ -557,11 +550,11 @@ def main():
     elif os.path.isdir(out):
         os.rmdir(out)
 
-    shutil.rmtree(partial, ignore_errors=True)
-    os.makedirs(partial)
+    shutil.rmtree(staging, ignore_errors=True)
+    os.makedirs(staging)
     print(f"generating {out} ({args.preset}, {files} files, seed {seed}) ...", flush=True)
-    groups_text, stats = generate(partial, cfg, files, seed)
-    os.rename(partial, out)
+    groups_text, stats = generate(staging, cfg, files, seed)
+    os.rename(staging, out)
     with open(groups_path, "w", encoding="utf-8", errors="surrogateescape") as f:
         f.write(groups_text)
     with open(stamp_path, "w") as f:

@@ -46,7 +46,9 @@ run_tool() {
     # Defaults already skip empty files, keep one name per inode and do not follow symlinks.
     rdfind) cmd=(rdfind -dryrun true -outputname "$res/rdfind.txt" "$root") ;;
     # -T df: duplicate files only; -F: ignore symlinks; -L: one name per hard-linked inode.
-    rmlint) cmd=(rmlint -T df -F -L -o "json:$res/rmlint.json" "$root") ;;
+    # --without-fiemap: virtual disks often claim to be rotational, and rmlint then
+    # fsyncs and maps the extents of every file, which measures the disk, not the tool.
+    rmlint) cmd=(rmlint -T df -F -L --without-fiemap -o "json:$res/rmlint.json" "$root") ;;
   esac
   local rc=0 wall rss
   (cd "$scratch" && /usr/bin/time -f '%e %M' -o "$res/$tool.time" "${cmd[@]}" \
@@ -63,6 +65,7 @@ for corpus in "${corpora[@]}"; do
   python3 "$here/make_corpus.py" --out "$root" --preset "$corpus" ${BENCH_FILES:+--files "$BENCH_FILES"}
 
   echo "warming the page cache for $root ..."
+  sync # a fresh tree still being written back would slow the first runs
   find "$root" -type f -print0 | xargs -0 -r cat >/dev/null
 
   res="$bench_dir/results/$corpus"
