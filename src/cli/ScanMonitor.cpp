@@ -22,34 +22,42 @@ int TerminalWidth()
 } // namespace
 
 TScanMonitor::TScanMonitor(bool showProgress, QObject* parent)
-    : QObject(parent), fShowProgress(showProgress)
+    : TMessageTarget(parent), fShowProgress(showProgress)
 {
+    // TWINSCOUT_PHASE_TIMES=1 prints when each phase's first message arrived (for benchmarks).
+    fTracePhases = qEnvironmentVariableIntValue("TWINSCOUT_PHASE_TIMES") == 1;
+    fClock.start();
     fTicker.setInterval(100);
     connect(&fTicker, &QTimer::timeout, this, &TScanMonitor::DrawLine);
 }
 
-void TScanMonitor::customEvent(QEvent* event)
+void TScanMonitor::WindowMessage(const TWindowMessage& message)
 {
-    if (static_cast<quint32>(event->type()) != WM_SEARCHPROGRESS)
+    if (message.Msg != WM_SEARCHPROGRESS)
         return;
-    const auto* message = static_cast<TWindowMessage*>(event);
-    switch (message->WParam) {
+    static const char* const kPhaseNames[] = {"",          "collect",     "collect done",
+                                              "hash",      "",            "hash done",
+                                              "group",     "group done",  "",
+                                              "start",     "done"};
+    if (fTracePhases && message.WParam < 11 && kPhaseNames[message.WParam][0] != '\0')
+        NotePhase(kPhaseNames[message.WParam]);
+    switch (message.WParam) {
     case psSearchStart:
         fPhase = QStringLiteral("Preparing for scan...");
         if (fShowProgress)
             fTicker.start();
         break;
     case psFolderDone:
-        FilesSeen = message->LParam;
+        FilesSeen = message.LParam;
         fPhase = QStringLiteral("%1 files were scanned...").arg(FilesSeen);
         break;
     case psCollectDone:
-        Candidates = message->LParam;
+        Candidates = message.LParam;
         break;
     case psHashFile:
         ++FilesDigested;
-        BytesDigested += message->Value;
-        fCurrentFile = message->Text;
+        BytesDigested += message.Value;
+        fCurrentFile = message.Text;
         fPhase = QStringLiteral("Digesting %1 of %2 files, %3")
                      .arg(FilesDigested)
                      .arg(Candidates)
@@ -69,6 +77,11 @@ void TScanMonitor::customEvent(QEvent* event)
     default:
         break;
     }
+}
+
+void TScanMonitor::NotePhase(const char* name)
+{
+    fprintf(stderr, "%8.3f s  %s\n", static_cast<double>(fClock.nsecsElapsed()) / 1e9, name);
 }
 
 void TScanMonitor::DrawLine()

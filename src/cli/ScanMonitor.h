@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/WindowMessage.h"
+
 #include <QElapsedTimer>
-#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -9,7 +10,7 @@
 
 // Receives the search's progress messages, keeps the figures the summary needs, and draws a
 // one-line progress display on a terminal.
-class TScanMonitor : public QObject
+class TScanMonitor : public TMessageTarget
 {
 public:
     explicit TScanMonitor(bool showProgress, QObject* parent = nullptr);
@@ -21,14 +22,17 @@ public:
     bool Done = false;
 
 protected:
-    void customEvent(QEvent* event) override;
+    void WindowMessage(const TWindowMessage& message) override;
 
 private:
     void DrawLine();
+    void NotePhase(const char* name);
     void ClearLine();
 
     bool fShowProgress;
     QString fPhase;
     QString fCurrentFile;
     QTimer fTicker;
+    QElapsedTimer fClock;
+    bool fTracePhases = false;
 };

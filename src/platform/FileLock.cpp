@@ -1,8 +1,13 @@
 #include "FileLock.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 bool IsLockedByOthers(int fd)
 {
@@ -15,4 +20,41 @@ bool IsLockedByOthers(int fd)
         return errno == EWOULDBLOCK;
     flock(fd, LOCK_UN);
     return false;
+}
+
+bool TLockedFiles::IsLocked(quint64 inode)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!fRead || now - fReadAt > std::chrono::milliseconds(100)) {
+        Refresh();
+        fReadAt = now;
+        fRead = true;
+    }
+    return !fLocked.isEmpty() && fLocked.contains(inode);
+}
+
+void TLockedFiles::Refresh()
+{
+    fLocked.clear();
+    FILE* file = fopen("/proc/locks", "re");
+    if (!file)
+        return;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; waiting requests carry "->".
+    char line[512];
+    while (fgets(line, sizeof line, file)) {
+        const QList<QByteArray> fields = QByteArray(line).simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) == "->")
+            continue;
+        const QByteArray& kind = fields.at(1);
+        if (kind != "FLOCK" && kind != "POSIX" && kind != "OFDLCK")
+            continue;
+        const QList<QByteArray> id = fields.at(5).split(':');
+        if (id.size() != 3)
+            continue;
+        bool ok = false;
+        const auto inode = id.at(2).toULongLong(&ok);
+        if (ok)
+            fLocked.insert(inode);
+    }
+    fclose(file);
 }

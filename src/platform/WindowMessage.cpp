@@ -1,27 +1,108 @@
 #include "WindowMessage.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
-TWindowMessage::TWindowMessage(quint32 msg, quintptr wParam, qintptr lParam)
-    : QEvent(static_cast<QEvent::Type>(msg)), WParam(wParam), LParam(lParam)
+namespace {
+
+// Wakes the receiver; lies in Qt's user range, below every message number used as one.
+constexpr auto kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 1);
+// How long messages gather before they are handled.
+constexpr int kDrainDelayMs = 15;
+
+} // namespace
+
+struct TMessagePort::TQueue
 {
+    std::mutex Lock;
+    std::deque<TWindowMessage> Messages;
+    TMessageTarget* Target = nullptr; // null once the target is gone
+    bool WakeRequested = false;
+};
+
+void TMessagePort::Post(quint32 msg, quintptr wParam, qintptr lParam) const
+{
+    if (!fQueue)
+        return;
+    TWindowMessage message;
+    message.Msg = msg;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    Append(std::move(message));
 }
 
-TWindowMessage::TWindowMessage(quint32 msg, quintptr wParam, const QString& text, qint64 value)
-    : QEvent(static_cast<QEvent::Type>(msg)), WParam(wParam), Text(text), Value(value)
+void TMessagePort::PostText(quint32 msg, quintptr wParam, const QString& text, qint64 value) const
 {
-    LParam = reinterpret_cast<qintptr>(Text.utf16());
+    if (!fQueue)
+        return;
+    TWindowMessage message;
+    message.Msg = msg;
+    message.WParam = wParam;
+    message.Text = text;
+    message.Value = value;
+    message.HasText = true;
+    Append(std::move(message));
 }
 
-void PostMessage(QObject* target, quint32 msg, quintptr wParam, qintptr lParam)
+void TMessagePort::Append(TWindowMessage message) const
 {
-    if (target)
-        QCoreApplication::postEvent(target, new TWindowMessage(msg, wParam, lParam));
+    std::lock_guard guard(fQueue->Lock);
+    if (!fQueue->Target)
+        return;
+    fQueue->Messages.push_back(std::move(message));
+    if (!fQueue->WakeRequested) {
+        fQueue->WakeRequested = true;
+        // Under the lock, so the target cannot be destroyed meanwhile.
+        QCoreApplication::postEvent(fQueue->Target, new QEvent(kWakeEvent));
+    }
 }
 
-void PostTextMessage(QObject* target, quint32 msg, quintptr wParam, const QString& text,
-                     qint64 value)
+TMessageTarget::TMessageTarget(QObject* parent)
+    : QObject(parent), fQueue(std::make_shared<TMessagePort::TQueue>())
 {
-    if (target)
-        QCoreApplication::postEvent(target, new TWindowMessage(msg, wParam, text, value));
+    fQueue->Target = this;
+    fDrainTimer.setSingleShot(true);
+    fDrainTimer.setInterval(kDrainDelayMs);
+    connect(&fDrainTimer, &QTimer::timeout, this, &TMessageTarget::DrainNow);
+}
+
+TMessageTarget::~TMessageTarget()
+{
+    std::lock_guard guard(fQueue->Lock);
+    fQueue->Target = nullptr;
+    fQueue->Messages.clear();
+}
+
+TMessagePort TMessageTarget::Port() const
+{
+    return TMessagePort(fQueue);
+}
+
+void TMessageTarget::customEvent(QEvent* event)
+{
+    if (event->type() == kWakeEvent && !fDrainTimer.isActive())
+        fDrainTimer.start();
+}
+
+void TMessageTarget::DrainNow()
+{
+    for (;;) {
+        if (fTaken.empty()) {
+            std::lock_guard guard(fQueue->Lock);
+            if (fQueue->Messages.empty()) {
+                fQueue->WakeRequested = false;
+                return;
+            }
+            fTaken.swap(fQueue->Messages);
+        }
+        TWindowMessage message = std::move(fTaken.front());
+        fTaken.pop_front();
+        // A handler that runs a nested event loop keeps later messages flowing through the
+        // timer; without a nested loop it finds nothing left when it fires.
+        if (!fDrainTimer.isActive())
+            fDrainTimer.start();
+        if (message.HasText)
+            message.LParam = reinterpret_cast<qintptr>(message.Text.utf16());
+        WindowMessage(message);
+    }
 }

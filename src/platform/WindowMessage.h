@@ -1,30 +1,71 @@
 #pragma once
 
-#include <QEvent>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
-class QObject;
+#include <deque>
+#include <memory>
+#include <mutex>
 
-// A window message between threads: the message number is the event type, and the receiver
-// sees the same wParam/lParam it would on Windows. Texts travel inside the event, so lParam
-// stays readable for as long as the receiver holds the event.
-class TWindowMessage : public QEvent
+// One message between threads, with the numbers a window message would carry.
+struct TWindowMessage
 {
-public:
-    TWindowMessage(quint32 msg, quintptr wParam, qintptr lParam);
-    TWindowMessage(quint32 msg, quintptr wParam, const QString& text, qint64 value);
-
-    quint32 Msg() const { return static_cast<quint32>(type()); }
-
+    quint32 Msg = 0;
     quintptr WParam = 0;
+    // For a text message this points to Text while the receiver handles it.
     qintptr LParam = 0;
-    // The text lParam points to, when the message carries one.
     QString Text;
     // A figure some messages carry beside lParam (the size of the file being digested).
     qint64 Value = 0;
+    bool HasText = false;
 };
 
-// Posts and returns at once; a null target posts nothing, as window handle 0 would.
-void PostMessage(QObject* target, quint32 msg, quintptr wParam, qintptr lParam);
-void PostTextMessage(QObject* target, quint32 msg, quintptr wParam, const QString& text,
-                     qint64 value = 0);
+class TMessageTarget;
+
+// The posting side of a target's message queue. Posting appends and returns at once; a null
+// port posts nothing, as window handle 0 would. A port outlives its target safely: once the
+// target is gone, posts are dropped.
+class TMessagePort
+{
+public:
+    TMessagePort() = default;
+
+    explicit operator bool() const { return fQueue != nullptr; }
+    void Post(quint32 msg, quintptr wParam, qintptr lParam) const;
+    void PostText(quint32 msg, quintptr wParam, const QString& text, qint64 value = 0) const;
+
+private:
+    friend class TMessageTarget;
+    struct TQueue;
+    explicit TMessagePort(std::shared_ptr<TQueue> queue) : fQueue(std::move(queue)) {}
+    void Append(TWindowMessage message) const;
+
+    std::shared_ptr<TQueue> fQueue;
+};
+
+// A receiver of posted messages, handled on its own thread in posting order. Messages are
+// delivered in batches a few milliseconds apart, so a worker can post one message per file
+// without waking the receiver for each. A handler may run a nested event loop (a modal
+// dialog): later messages keep arriving inside it, still in order.
+class TMessageTarget : public QObject
+{
+public:
+    explicit TMessageTarget(QObject* parent = nullptr);
+    ~TMessageTarget() override;
+
+    TMessagePort Port() const;
+    // Handles everything posted so far, now.
+    void DrainNow();
+
+protected:
+    virtual void WindowMessage(const TWindowMessage& message) = 0;
+    void customEvent(QEvent* event) override;
+
+private:
+    friend class TMessagePort;
+
+    std::shared_ptr<TMessagePort::TQueue> fQueue;
+    std::deque<TWindowMessage> fTaken; // taken from the queue, not yet handled
+    QTimer fDrainTimer;
+};

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,11 @@ bool IsValidUtf8(const char* name, size_t length)
 void TDuplicateFileThread::CollectFiles()
 {
     Post(psCollectStart, 0);
+    // Only the digest modes read files; keep at most a quarter of the open-file limit.
+    rlimit limit{};
+    FOpenFolderLimit = 0;
+    if ((FdtMode == dtMd5 || FdtMode == dtMd5Part) && getrlimit(RLIMIT_NOFILE, &limit) == 0)
+        FOpenFolderLimit = std::min<size_t>(limit.rlim_cur / 4, 100000);
     TWalkContext walk{TExcludedFolders(FexcludePath), TFolderSkipRules::ForThisSystem(),
                       TNamePatterns(FincludeNames), TNamePatterns(FexcludeNames),
                       &FDuplicateResult->Store};
@@ -138,7 +144,7 @@ void TDuplicateFileThread::ScanFolder(TWalkContext& walk, const QString& path, i
         const int dirFd = dirfd(dir);
         struct stat folderStat{};
         fstat(dirFd, &folderStat);
-        const TFolderEntry* folder = nullptr;
+        TFolderEntry* folder = nullptr;
         while (const dirent* entry = readdir(dir)) {
             const char* entryName = entry->d_name;
             if (entryName[0] == '.' &&
@@ -173,8 +179,14 @@ void TDuplicateFileThread::ScanFolder(TWalkContext& walk, const QString& path, i
             const auto size = static_cast<qint64>(info.stx_size);
             if (IsFileRejected(walk, size, entryName))
                 continue;
-            if (!folder)
+            if (!folder) {
                 folder = walk.Store->NewFolder(folderPath, folderStat.st_dev);
+                if (FOpenFolders.size() < FOpenFolderLimit) {
+                    folder->Fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+                    if (folder->Fd >= 0)
+                        FOpenFolders.push_back(folder);
+                }
+            }
             const PDuplicateFile file = walk.Store->NewFile();
             file->Folder = folder;
             file->Name = walk.Store->CopyName(entryName, length);

@@ -22,6 +22,7 @@ struct TFolderEntry
     QString Path; // ends with "/"
     QByteArray NativePath; // the same, as the file system spells it
     quint64 Device = 0;
+    int Fd = -1; // kept open by the search while it reads files, else -1
 };
 
 // One found file. Records live in a TFileRecordStore and are referred to by pointer.

@@ -3,10 +3,26 @@
 #include "platform/WindowMessage.h"
 
 #include <thread>
+#include <unistd.h>
 
-TDuplicateFileThread::TDuplicateFileThread(QObject* hMsg) : FWnd(hMsg) {}
+TDuplicateFileThread::TDuplicateFileThread(TMessageTarget* hMsg)
+    : FWnd(hMsg ? hMsg->Port() : TMessagePort())
+{
+}
 
-TDuplicateFileThread::~TDuplicateFileThread() = default;
+TDuplicateFileThread::~TDuplicateFileThread()
+{
+    CloseFolders();
+}
+
+void TDuplicateFileThread::CloseFolders()
+{
+    for (TFolderEntry* folder : FOpenFolders) {
+        close(folder->Fd);
+        folder->Fd = -1;
+    }
+    FOpenFolders.clear();
+}
 
 void TDuplicateFileThread::Execute()
 {
@@ -14,13 +30,14 @@ void TDuplicateFileThread::Execute()
     CollectFiles();
     if (FdtMode == dtMd5 || FdtMode == dtMd5Part)
         HashFiles();
+    CloseFolders();
     GroupDuplicates();
     Post(psSearchDone, 0);
 }
 
 void TDuplicateFileThread::Post(TSearchPhase phase, qintptr lParam)
 {
-    PostMessage(FWnd.data(), WM_SEARCHPROGRESS, phase, lParam);
+    FWnd.Post(WM_SEARCHPROGRESS, phase, lParam);
     if (FPostHook)
         FPostHook(phase, lParam);
 }

@@ -5,14 +5,14 @@
 #include "SearchProgress.h"
 #include "SearchResult.h"
 
-#include <QPointer>
+#include "platform/WindowMessage.h"
+
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
 #include <vector>
 
-class QObject;
 class TExcludedFolders;
 class TFolderSkipRules;
 class TNamePatterns;
@@ -22,7 +22,7 @@ class TNamePatterns;
 class TDuplicateFileThread
 {
 public:
-    explicit TDuplicateFileThread(QObject* hMsg);
+    explicit TDuplicateFileThread(TMessageTarget* hMsg);
     ~TDuplicateFileThread();
     TDuplicateFileThread(const TDuplicateFileThread&) = delete;
     TDuplicateFileThread& operator=(const TDuplicateFileThread&) = delete;
@@ -36,10 +36,13 @@ public:
     qint64 FbeginSize = 0;
     qint64 FendSize = -1;
     TDuplicateType FdtMode = dtFileName;
-    QPointer<QObject> FWnd;
+    TMessagePort FWnd;
     std::vector<PDuplicateFile> FFileList;
     TSearchResult* FDuplicateResult = nullptr;
     std::atomic<int> FStop{0};
+    // Folders kept open for reading their files by name, closed when the digests are done.
+    std::vector<TFolderEntry*> FOpenFolders;
+    size_t FOpenFolderLimit = 0;
     // Threads that read files at once; the messages keep their order whatever the number.
     int FDigestThreads = 0;
     // Runs on the worker right after each progress message; lets tests act at an exact point.
@@ -52,6 +55,7 @@ private:
     void ScanFolder(TWalkContext& walk, const QString& path, int parentFd, const char* name);
     bool IsFileRejected(const TWalkContext& walk, qint64 size, const char* name) const;
     void PruneUniqueSizes();
+    void CloseFolders();
     void HashFiles();
     bool HashWholeFiles();
     bool HashFileParts();

@@ -50,21 +50,23 @@ bool DigestWhole(int fd, qint64 size, TDigestContext& context)
 
 } // namespace
 
-int OpenForDigest(const char* nativePath)
+int OpenForDigest(const TFileLocation& location, TDigestContext& context)
 {
-    const int fd = open(nativePath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    const int fd = openat(location.FolderFd, location.Name,
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0)
         return -1;
-    if (IsLockedByOthers(fd)) {
+    if (location.Inode != 0 ? context.Locks.IsLocked(location.Inode) : IsLockedByOthers(fd)) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
-bool DigestFile(const char* nativePath, bool whole, TDigestContext& context, quint8 digest[16])
+bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& context,
+                quint8 digest[16])
 {
-    const int fd = OpenForDigest(nativePath);
+    const int fd = OpenForDigest(location, context);
     if (fd < 0)
         return false;
     struct stat info{};
@@ -91,7 +93,8 @@ QString FileDigest(const QString& path, bool whole)
 {
     TDigestContext context;
     quint8 digest[16];
-    if (!DigestFile(QFile::encodeName(path).constData(), whole, context, digest))
+    const QByteArray native = QFile::encodeName(path);
+    if (!DigestFile({AT_FDCWD, native.constData()}, whole, context, digest))
         return {};
     return DigestToText(digest);
 }

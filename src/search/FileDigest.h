@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/FileLock.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 // Files of at least this size get the partial digest: the first and the last 1024 bytes.
@@ -14,15 +17,27 @@ struct TDigestContext
 {
     QCryptographicHash Md5{QCryptographicHash::Md5};
     std::vector<char> Buffer = std::vector<char>(256 * 1024);
+    TLockedFiles Locks;
+    std::string Path; // reused for building file names
+};
+
+// Where a file is: a name relative to an open folder, or a full path with AT_FDCWD. With the
+// inode known, the lock test reads the context's snapshot; with inode 0 it asks the kernel.
+struct TFileLocation
+{
+    int FolderFd;
+    const char* Name;
+    quint64 Inode = 0;
 };
 
 // Opens a file for digesting: never through a link, and not while another process holds an
 // advisory lock on it. Returns -1 on failure.
-int OpenForDigest(const char* nativePath);
+int OpenForDigest(const TFileLocation& location, TDigestContext& context);
 
 // MD5 of the whole content, or of the partial-digest buffer when `whole` is false and the file
 // is at least kPartialDigestMinSize bytes long. False when the file cannot be opened or read.
-bool DigestFile(const char* nativePath, bool whole, TDigestContext& context, quint8 digest[16]);
+bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& context,
+                quint8 digest[16]);
 
 // The same as upper-case hexadecimal text; empty on failure.
 QString FileDigest(const QString& path, bool whole);

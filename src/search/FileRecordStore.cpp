@@ -33,10 +33,10 @@ const char* TFileRecordStore::CopyName(const char* name, size_t length)
     return copy;
 }
 
-const TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device)
+TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device)
 {
     fFolders.push_back(
-        std::make_unique<TFolderEntry>(TFolderEntry{path, QFile::encodeName(path), device}));
+        std::make_unique<TFolderEntry>(TFolderEntry{path, QFile::encodeName(path), device, -1}));
     return fFolders.back().get();
 }
 

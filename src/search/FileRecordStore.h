@@ -16,7 +16,7 @@ public:
 
     PDuplicateFile NewFile();
     const char* CopyName(const char* name, size_t length);
-    const TFolderEntry* NewFolder(const QString& path, quint64 device);
+    TFolderEntry* NewFolder(const QString& path, quint64 device);
     // A record for a file given by its full path, for callers that build rows by hand.
     PDuplicateFile NewFileFromPath(const QString& fullPath);
 

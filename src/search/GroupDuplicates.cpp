@@ -58,6 +58,10 @@ void TDuplicateFileThread::GroupDuplicates()
             key = CompareDigests(*a, *b);
         if (key != 0)
             return key < 0;
+        // Records without a digest are dropped below whatever their order; full paths are
+        // compared only where they decide the order of a group.
+        if ((mode == dtMd5 || mode == dtMd5Part) && !a->HasDigest)
+            return ByIdentity(*a, *b);
         a->bDel = false;
         b->bDel = false;
         if (mode == dtMd5 || mode == dtMd5Part)

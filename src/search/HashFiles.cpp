@@ -14,44 +14,45 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Files up to this size are read whole at once; larger ones only up to it before they are
-// known to need the full digest.
+// Files up to this size are read whole at once, so that a twin needs no second read.
+constexpr qint64 kWholeReadSize = 16 * 1024;
+// Larger files are told apart by this many first bytes before they get the full digest.
 constexpr qint64 kPrefixSize = 4096;
 // Contents of small files are kept until their size class is settled, up to this much.
 constexpr qint64 kKeptBytesPerClass = 4 * 1024 * 1024;
 
-QByteArray NativeName(PDuplicateFile file)
+// Relative to the folder when the walk kept it open, which spares the kernel a lookup of
+// every folder on the path.
+TFileLocation Locate(PDuplicateFile file, TDigestContext& context)
 {
-    QByteArray path = file->Folder ? file->Folder->NativePath : QByteArray();
-    path.append(file->Name);
-    return path;
+    if (file->Folder && file->Folder->Fd >= 0)
+        return {file->Folder->Fd, file->Name, file->Inode};
+    context.Path.clear();
+    if (file->Folder)
+        context.Path.append(file->Folder->NativePath.constData(),
+                            size_t(file->Folder->NativePath.size()));
+    context.Path.append(file->Name);
+    return {AT_FDCWD, context.Path.c_str(), file->Inode};
 }
 
-// Reads up to `length` bytes from the start; -1 when the file cannot be opened or read.
-qint64 ReadPrefix(const QByteArray& path, char* out, qint64 length)
+// Reads up to `length` bytes from the start into the context's buffer; -1 when the file cannot
+// be opened or read. A short read of a regular file means its end.
+qint64 ReadPrefix(PDuplicateFile file, TDigestContext& context, qint64 length)
 {
-    const int fd = OpenForDigest(path.constData());
+    const int fd = OpenForDigest(Locate(file, context), context);
     if (fd < 0)
         return -1;
-    qint64 total = 0;
-    while (total < length) {
-        const ssize_t got = read(fd, out + total, size_t(length - total));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            total = -1;
-            break;
-        }
-        if (got == 0)
-            break;
-        total += got;
-    }
+    ssize_t got = 0;
+    do {
+        got = read(fd, context.Buffer.data(), size_t(length));
+    } while (got < 0 && errno == EINTR);
     close(fd);
-    return total;
+    return got;
 }
 
 struct TSizeClass
@@ -74,7 +75,7 @@ struct TFileState
 
 void TDuplicateFileThread::PostHashFile(PDuplicateFile file)
 {
-    PostTextMessage(FWnd.data(), WM_SEARCHPROGRESS, psHashFile, file->FileName(), file->FileSize);
+    FWnd.PostText(WM_SEARCHPROGRESS, psHashFile, file->FileName(), file->FileSize);
     if (FPostHook)
         FPostHook(psHashFile, 0);
 }
@@ -94,7 +95,7 @@ bool TDuplicateFileThread::HashFileParts()
         [this](size_t i) { PostHashFile(FFileList[i]); },
         [this](size_t i, TDigestContext& context) {
             const PDuplicateFile file = FFileList[i];
-            file->HasDigest = DigestFile(NativeName(file).constData(), false, context, file->Digest);
+            file->HasDigest = DigestFile(Locate(file, context), false, context, file->Digest);
         });
 }
 
@@ -114,7 +115,7 @@ bool TDuplicateFileThread::HashWholeFiles()
         sizeClass->Remaining = end - begin;
         const qint64 size = FFileList[begin]->FileSize;
         sizeClass->KeepContent =
-            size <= kPrefixSize && size * static_cast<qint64>(end - begin) <= kKeptBytesPerClass;
+            size <= kWholeReadSize && size * static_cast<qint64>(end - begin) <= kKeptBytesPerClass;
         for (size_t i = begin; i < end; ++i)
             classOf[i] = static_cast<quint32>(classes.size());
         classes.push_back(std::move(sizeClass));
@@ -125,7 +126,7 @@ bool TDuplicateFileThread::HashWholeFiles()
 
     auto digestWhole = [this](size_t i, TDigestContext& context) {
         const PDuplicateFile file = FFileList[i];
-        file->HasDigest = DigestFile(NativeName(file).constData(), true, context, file->Digest);
+        file->HasDigest = DigestFile(Locate(file, context), true, context, file->Digest);
     };
 
     // Runs once every member of a class has its fingerprint: only members that share theirs
@@ -167,8 +168,8 @@ bool TDuplicateFileThread::HashWholeFiles()
             TFileState& state = states[i];
             const PDuplicateFile file = FFileList[i];
             // One byte more than the prefix tells whether the whole file was read.
-            const qint64 want = file->FileSize <= kPrefixSize ? kPrefixSize + 1 : kPrefixSize;
-            const qint64 got = ReadPrefix(NativeName(file), context.Buffer.data(), want);
+            const qint64 want = file->FileSize <= kWholeReadSize ? kWholeReadSize + 1 : kPrefixSize;
+            const qint64 got = ReadPrefix(file, context, want);
             if (got >= 0) {
                 state.Readable = true;
                 state.Complete = got < want;

@@ -24,7 +24,7 @@ TSearchHolper::~TSearchHolper()
     ClearResult();
 }
 
-quint32 TSearchHolper::FindDuplicateFiles(QObject* MsgWnd, TDuplicateType dt,
+quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType dt,
                                           const QStringList& inPaths,
                                           const QStringList& includeNames,
                                           const QStringList& excludePaths,

@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-class QObject;
 class TDuplicateFileThread;
+class TMessageTarget;
 
 // Starts searches on a worker thread and owns the result of the last one. Progress reaches
 // `MsgWnd` as WM_SEARCHPROGRESS messages; the result is complete once psSearchDone arrived.
@@ -23,7 +23,7 @@ public:
     TSearchHolper& operator=(const TSearchHolper&) = delete;
 
     // 0: a worker was started; 1: a search is still running and nothing changed.
-    quint32 FindDuplicateFiles(QObject* MsgWnd, TDuplicateType dt, const QStringList& inPaths,
+    quint32 FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType dt, const QStringList& inPaths,
                                const QStringList& includeNames, const QStringList& excludePaths,
                                const QStringList& excludeNames, qint64 beginSize,
                                qint64 endSize);

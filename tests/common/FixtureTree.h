@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/WindowMessage.h"
+
 #include <unistd.h>
 
 // A folder tree built at run time for one test, removed with it.
@@ -70,7 +72,7 @@ inline QByteArray PatternBytes(int size, int seed)
 }
 
 // Collects posted window messages in arrival order.
-class TMessageLog : public QObject
+class TMessageLog : public TMessageTarget
 {
 public:
     struct TEntry
@@ -91,5 +93,5 @@ public:
     }
 
 protected:
-    void customEvent(QEvent* event) override;
+    void WindowMessage(const TWindowMessage& message) override;
 };

@@ -10,6 +10,18 @@
 
 namespace {
 
+// Writes two files of `size` bytes that differ only at `offset`; returns the first's content.
+QByteArray WriteNearTwins(const TFixtureTree& tree, const QString& first, const QString& second,
+                          int size, int offset)
+{
+    const QByteArray content = PatternBytes(size, size);
+    QByteArray changed = content;
+    changed[offset] = static_cast<char>(changed[offset] ^ 0x55);
+    tree.Write(first, content);
+    tree.Write(second, changed);
+    return content;
+}
+
 // The shared tree: every row of the mode table reads it.
 void BuildTree(const TFixtureTree& tree)
 {
@@ -20,28 +32,14 @@ void BuildTree(const TFixtureTree& tree)
     tree.Write(QStringLiteral("uni/\u00f1ame.txt"), hello);
     tree.Write(QStringLiteral("case1/\u00c4.txt"), "xyz");
     tree.Write(QStringLiteral("case2/\u00e4.txt"), "xyz");
-    const QByteArray p1 = PatternBytes(100000, 1);
-    QByteArray p2 = p1;
-    p2[50000] = static_cast<char>(p2[50000] ^ 0x55);
-    tree.Write(QStringLiteral("big/p1.bin"), p1);
-    tree.Write(QStringLiteral("big/p2.bin"), p2);
-    const QByteArray p3 = PatternBytes(8000, 3);
-    QByteArray p4 = p3;
-    p4[4000] = static_cast<char>(p4[4000] ^ 0x55);
-    tree.Write(QStringLiteral("big/p3.bin"), p3);
-    tree.Write(QStringLiteral("big/p4.bin"), p4);
-    const QByteArray e1 = PatternBytes(8192, 5);
-    QByteArray e2 = e1;
-    e2[4096] = static_cast<char>(e2[4096] ^ 0x55);
-    tree.Write(QStringLiteral("exact/e1.bin"), e1);
-    tree.Write(QStringLiteral("exact/e2.bin"), e2);
-    const QByteArray same = PatternBytes(5000, 7);
-    QByteArray other = same;
-    other[4999] = static_cast<char>(other[4999] ^ 0x01);
-    tree.Write(QStringLiteral("three/1.dat"), same);
+    // Same size, one byte apart: in the middle (p1/p2, p3/p4, e1/e2) or at the end (x.dat).
+    WriteNearTwins(tree, QStringLiteral("big/p1.bin"), QStringLiteral("big/p2.bin"), 100000, 50000);
+    WriteNearTwins(tree, QStringLiteral("big/p3.bin"), QStringLiteral("big/p4.bin"), 8000, 4000);
+    WriteNearTwins(tree, QStringLiteral("exact/e1.bin"), QStringLiteral("exact/e2.bin"), 8192, 4096);
+    const QByteArray same = WriteNearTwins(tree, QStringLiteral("three/1.dat"),
+                                           QStringLiteral("three/x.dat"), 5000, 4999);
     tree.Write(QStringLiteral("three/2.dat"), same);
     tree.Write(QStringLiteral("three/3.dat"), same);
-    tree.Write(QStringLiteral("three/x.dat"), other);
     tree.Write(QStringLiteral("empty/zero"), QByteArray());
     tree.Write(QStringLiteral("empty2/zero"), QByteArray());
     tree.Write(QStringLiteral(".hidden/.dot"), "xyz!");
@@ -284,7 +282,7 @@ void TestDuplicateSearch::facadeContract()
     QCOMPARE(holper.FindDuplicateFiles(&log, dtMd5, {tree.Root()}, {}, {}, {}, 1, -1), 0u);
     QCOMPARE(holper.FindDuplicateFiles(&log, dtFileName, {tree.Root()}, {}, {}, {}, 1, -1), 1u);
     QVERIFY(holper.WaitForIdle(30000));
-    QCoreApplication::sendPostedEvents();
+    log.DrainNow();
     QCOMPARE(log.Entries.first().WParam, quintptr(psSearchStart));
     QCOMPARE(log.Entries.last().WParam, quintptr(psSearchDone));
     QCOMPARE(log.Phases().count(psSearchStart), 1);

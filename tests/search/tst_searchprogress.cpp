@@ -34,7 +34,7 @@ TRun RunWorker(const QStringList& roots, TDuplicateType mode, quint32 stopAtPhas
         };
     }
     worker.Execute();
-    QCoreApplication::sendPostedEvents();
+    log.DrainNow();
     return {log.Entries, log.Phases(), result.Groups};
 }
 
