@@ -21,8 +21,8 @@ namespace {
 
 // Files up to this size are read whole at once, so that a twin needs no second read.
 constexpr qint64 kWholeReadSize = 16 * 1024;
-// Larger files are told apart by this many first bytes before they get the full digest.
-constexpr qint64 kPrefixSize = 4096;
+// Larger files are first told apart by this many of their first and of their last bytes.
+constexpr qint64 kSampleSize = 4096;
 // Contents of small files are kept until their size class is settled, up to this much.
 constexpr qint64 kKeptBytesPerClass = 4 * 1024 * 1024;
 
@@ -40,19 +40,49 @@ TFileLocation Locate(PDuplicateFile file, TDigestContext& context)
     return {AT_FDCWD, context.Path.c_str(), file->Inode};
 }
 
-// Reads up to `length` bytes from the start into the context's buffer; -1 when the file cannot
-// be opened or read. A short read of a regular file means its end.
-qint64 ReadPrefix(PDuplicateFile file, TDigestContext& context, qint64 length)
+ssize_t ReadAt(int fd, char* out, qint64 length, qint64 offset)
+{
+    ssize_t got = 0;
+    do {
+        got = pread(fd, out, size_t(length), offset);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+struct TFileState
+{
+    size_t Fingerprint = 0;
+    bool Readable = false;
+    bool Complete = false; // the fingerprint covers the whole content
+    QByteArray Content;    // kept for small files until the class is settled
+};
+
+// A small file is read whole; a larger one only at its start and its end. A short read of a
+// regular file means its end.
+void SampleFile(PDuplicateFile file, TDigestContext& context, bool keepContent, TFileState& state)
 {
     const int fd = OpenForDigest(Locate(file, context), context);
     if (fd < 0)
-        return -1;
+        return;
+    char* buffer = context.Buffer.data();
     ssize_t got = 0;
-    do {
-        got = read(fd, context.Buffer.data(), size_t(length));
-    } while (got < 0 && errno == EINTR);
+    if (file->FileSize <= kWholeReadSize) {
+        // One byte more than asked for tells whether the file grew.
+        got = ReadAt(fd, buffer, kWholeReadSize + 1, 0);
+        state.Complete = got >= 0 && got <= kWholeReadSize;
+    } else {
+        got = ReadAt(fd, buffer, kSampleSize, 0);
+        const ssize_t tail =
+            got < 0 ? -1 : ReadAt(fd, buffer + got, kSampleSize, file->FileSize - kSampleSize);
+        got = tail < 0 ? -1 : got + tail;
+    }
     close(fd);
-    return got;
+    if (got < 0)
+        return;
+    state.Readable = true;
+    state.Fingerprint = qHashBits(buffer, size_t(got), 0);
+    if (state.Complete && keepContent)
+        state.Content = QByteArray(buffer, got);
 }
 
 struct TSizeClass
@@ -61,14 +91,6 @@ struct TSizeClass
     size_t End = 0;
     std::atomic<size_t> Remaining{0};
     bool KeepContent = false;
-};
-
-struct TFileState
-{
-    size_t Fingerprint = 0;
-    bool Readable = false;
-    bool Complete = false; // the fingerprint covers the whole content
-    QByteArray Content;    // kept for small files until the class is settled
 };
 
 } // namespace
@@ -165,18 +187,7 @@ bool TDuplicateFileThread::HashWholeFiles()
         [this](size_t i) { PostHashFile(FFileList[i]); },
         [&](size_t i, TDigestContext& context) {
             TSizeClass& sizeClass = *classes[classOf[i]];
-            TFileState& state = states[i];
-            const PDuplicateFile file = FFileList[i];
-            // One byte more than the prefix tells whether the whole file was read.
-            const qint64 want = file->FileSize <= kWholeReadSize ? kWholeReadSize + 1 : kPrefixSize;
-            const qint64 got = ReadPrefix(file, context, want);
-            if (got >= 0) {
-                state.Readable = true;
-                state.Complete = got < want;
-                state.Fingerprint = qHashBits(context.Buffer.data(), size_t(got), 0);
-                if (state.Complete && sizeClass.KeepContent)
-                    state.Content = QByteArray(context.Buffer.data(), got);
-            }
+            SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
             if (sizeClass.Remaining.fetch_sub(1) == 1)
                 settle(sizeClass, context);
         });
