@@ -13,9 +13,6 @@
 #include <functional>
 #include <vector>
 
-class TExcludedFolders;
-class TFolderSkipRules;
-class TNamePatterns;
 
 // One search: walks the folders, digests what the mode needs and appends the groups to the
 // result it was given. Runs on its own thread and reports only through posted messages.
@@ -42,18 +39,13 @@ public:
     std::atomic<int> FStop{0};
     // Folders kept open for reading their files by name, closed when the digests are done.
     std::vector<TFolderEntry*> FOpenFolders;
-    size_t FOpenFolderLimit = 0;
     // Threads that read files at once; the messages keep their order whatever the number.
     int FDigestThreads = 0;
     // Runs on the worker right after each progress message; lets tests act at an exact point.
     std::function<void(quint32 phase, qintptr lParam)> FPostHook;
 
 private:
-    struct TWalkContext;
-
     void CollectFiles();
-    void ScanFolder(TWalkContext& walk, const QString& path, int parentFd, const char* name);
-    bool IsFileRejected(const TWalkContext& walk, qint64 size, const char* name) const;
     void PruneUniqueSizes();
     void CloseFolders();
     void HashFiles();

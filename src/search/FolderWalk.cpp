@@ -1,0 +1,261 @@
+#include "FolderWalk.h"
+
+#include "config/PublicFuns.h"
+
+#include <QFile>
+#include <QUtf8StringView>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+qint64 ToNanoseconds(const statx_timestamp& ts)
+{
+    return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool IsValidUtf8(const char* name, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return QUtf8StringView(name, static_cast<qsizetype>(length)).isValidUtf8();
+    }
+    return true;
+}
+
+bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+} // namespace
+
+TFolderWalk::TFolderWalk(const TRequest& request, const std::atomic<int>& stop)
+    : fRequest(request), fStop(stop), fExcluded(request.ExcludedFolders),
+      fSkip(TFolderSkipRules::ForThisSystem()), fInclude(request.IncludeNames),
+      fExclude(request.ExcludeNames)
+{
+}
+
+TFolderWalk::~TFolderWalk() = default;
+
+bool TFolderWalk::IsEntered(const QString& path) const
+{
+    return !fExcluded.Contains(path) && !fSkip.IsSkippedFolder(path);
+}
+
+TFolderWalk::TNode* TFolderWalk::NewNode(const QString& path)
+{
+    TNode& node = fNodes.emplace_back();
+    node.Path = path;
+    return &node;
+}
+
+void TFolderWalk::Run(TFileRecordStore& store, std::vector<PDuplicateFile>& files,
+                      const std::function<void(size_t)>& folderDone)
+{
+    fFiles = &files;
+    fFolderDone = &folderDone;
+    {
+        std::lock_guard guard(fLock);
+        for (const QString& root : fRequest.Roots) {
+            if (!IsEntered(root))
+                continue; // skipped before it is entered: no report
+            TNode* node = NewNode(root);
+            node->Root = true;
+            fRoots.push_back(node);
+        }
+        // The first root is taken first.
+        fPending.assign(fRoots.rbegin(), fRoots.rend());
+    }
+    const int threads = std::max(1, fRequest.Threads);
+    std::vector<TFileRecordStore> stores(size_t(threads - 1));
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back([this, &stores, i] { Walker(stores[size_t(i - 1)]); });
+    Walker(store);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (TFileRecordStore& other : stores)
+        store.Absorb(std::move(other));
+    Advance(true);
+}
+
+void TFolderWalk::Walker(TFileRecordStore& store)
+{
+    std::vector<TNode*> children;
+    for (;;) {
+        TNode* node = nullptr;
+        {
+            std::unique_lock lock(fLock);
+            fChanged.wait(lock, [this] { return !fPending.empty() || fActive == 0; });
+            if (fPending.empty())
+                break;
+            node = fPending.back();
+            fPending.pop_back();
+            ++fActive;
+        }
+        children.clear();
+        if (Stopped()) {
+            node->State.store(2, std::memory_order_release);
+        } else {
+            ScanFolder(*node, store, children);
+            node->State.store(1, std::memory_order_release);
+        }
+        {
+            std::lock_guard guard(fLock);
+            // Reversed, so that the stack hands out the first subfolder first.
+            fPending.insert(fPending.end(), children.rbegin(), children.rend());
+            --fActive;
+        }
+        fChanged.notify_all();
+        Advance(false);
+    }
+}
+
+bool TFolderWalk::IsFileRejected(qint64 size, const char* name) const
+{
+    if (size < fRequest.BeginSize)
+        return true;
+    if (fRequest.EndSize >= 0 && size > fRequest.EndSize)
+        return true;
+    if (fInclude.IsEmpty() && fExclude.IsEmpty())
+        return false;
+    const QString text = QString::fromUtf8(name);
+    if (!fInclude.IsEmpty() && !fInclude.Matches(text))
+        return true;
+    return fExclude.Matches(text);
+}
+
+void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<TNode*>& children)
+{
+    const QString folderPath = IncludeBackslash(node.Path);
+    const QByteArray native = QFile::encodeName(node.Path);
+    // A chosen root is opened as the user named it; inside the walk never through a link.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (node.Root ? 0 : O_NOFOLLOW);
+    const int fd = open(native.constData(), flags);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (fd >= 0 && !dir)
+        close(fd);
+    if (!dir)
+        return; // an unreadable folder holds no files and is still reported
+    const int dirFd = dirfd(dir);
+    struct stat folderStat{};
+    fstat(dirFd, &folderStat);
+    TFolderEntry* folder = nullptr;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (IsDotOrDotDot(name))
+            continue;
+        const size_t length = std::strlen(name);
+        // A name that is not UTF-8 cannot be shown or removed through the program's texts.
+        if (!IsValidUtf8(name, length))
+            continue;
+        const unsigned char type = entry->d_type;
+        if (type == DT_LNK || (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN))
+            continue; // links are not followed; devices, pipes and sockets hold no data
+        struct statx info{};
+        if (type != DT_DIR &&
+            statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                  STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_INO, &info) != 0)
+            continue;
+        if (type == DT_DIR || S_ISDIR(info.stx_mode)) {
+            const QString path = folderPath + QString::fromUtf8(name, qsizetype(length));
+            if (!IsEntered(path))
+                continue;
+            TNode* child = nullptr;
+            {
+                std::lock_guard guard(fLock);
+                child = NewNode(path);
+            }
+            node.Items.push_back({nullptr, child});
+            children.push_back(child);
+            continue;
+        }
+        if (!S_ISREG(info.stx_mode))
+            continue;
+        const auto size = static_cast<qint64>(info.stx_size);
+        if (IsFileRejected(size, name))
+            continue;
+        if (!folder) {
+            folder = store.NewFolder(folderPath, folderStat.st_dev);
+            std::lock_guard guard(fLock);
+            if (OpenFolders.size() < fRequest.OpenFolderLimit) {
+                folder->Fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+                if (folder->Fd >= 0)
+                    OpenFolders.push_back(folder);
+            }
+        }
+        const PDuplicateFile file = store.NewFile();
+        file->Folder = folder;
+        file->Name = store.CopyName(name, length);
+        file->FileSize = size;
+        file->LastNs = ToNanoseconds(info.stx_mtime);
+        file->CreateNs =
+            (info.stx_mask & STATX_BTIME) ? ToNanoseconds(info.stx_btime) : file->LastNs;
+        file->Inode = info.stx_ino;
+        file->bDel = true;
+        node.Items.push_back({file, nullptr});
+    }
+    closedir(dir);
+}
+
+// Moves the depth-first cursor as far as the listed folders allow: files join the list in walk
+// order, and each folder is reported once everything below it is listed.
+void TFolderWalk::Advance(bool wait)
+{
+    std::unique_lock lock(fAdvanceLock, std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return; // the thread that holds it moves on for us
+    for (;;) {
+        if (fCursor.empty()) {
+            if (fNextRoot == fRoots.size())
+                return;
+            TNode* root = fRoots[fNextRoot];
+            const int state = root->State.load(std::memory_order_acquire);
+            if (state == 0)
+                return;
+            if (state == 2) {
+                ++fNextRoot;
+                continue;
+            }
+            fCursor.push_back({root, 0});
+        }
+        TCursor& top = fCursor.back();
+        bool descended = false;
+        while (top.Next < top.Node->Items.size()) {
+            const TItem& item = top.Node->Items[top.Next];
+            if (item.File) {
+                item.File->Order = static_cast<quint32>(fFiles->size());
+                fFiles->push_back(item.File);
+                ++top.Next;
+                continue;
+            }
+            const int state = item.Folder->State.load(std::memory_order_acquire);
+            if (state == 0)
+                return; // not listed yet
+            ++top.Next;
+            if (state == 1) {
+                fCursor.push_back({item.Folder, 0});
+                descended = true;
+                break;
+            }
+        }
+        if (descended)
+            continue;
+        // Everything below this folder is in: report it and free its entries.
+        (*fFolderDone)(fFiles->size());
+        std::vector<TItem>().swap(top.Node->Items);
+        fCursor.pop_back();
+        if (fCursor.empty())
+            ++fNextRoot;
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "DuplicateFile.h"
+#include "FileRecordStore.h"
+#include "FolderRules.h"
+#include "NameMatch.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// Walks folders on several threads with the outcome of a single depth-first walk: the files
+// come out in the order one thread would list them (each folder's entries in listing order,
+// a subfolder's files where the subfolder stands), and a folder's completion is reported in
+// that order too, with the number of files collected up to it. Symbolic links are neither
+// followed nor listed.
+class TFolderWalk
+{
+public:
+    struct TRequest
+    {
+        QStringList Roots;
+        QStringList ExcludedFolders;
+        QStringList IncludeNames;
+        QStringList ExcludeNames;
+        qint64 BeginSize = 0;
+        qint64 EndSize = -1;
+        int Threads = 1;
+        // How many folders may stay open for reading their files afterwards.
+        size_t OpenFolderLimit = 0;
+    };
+
+    TFolderWalk(const TRequest& request, const std::atomic<int>& stop);
+    ~TFolderWalk();
+    TFolderWalk(const TFolderWalk&) = delete;
+    TFolderWalk& operator=(const TFolderWalk&) = delete;
+
+    // Walks everything; `folderDone` runs for each entered folder, in walk order, on one
+    // thread at a time. Records go into `store`; `files` receives them in walk order.
+    void Run(TFileRecordStore& store, std::vector<PDuplicateFile>& files,
+             const std::function<void(size_t collected)>& folderDone);
+
+    // Folders left open for the digest step (see OpenFolderLimit).
+    std::vector<TFolderEntry*> OpenFolders;
+
+private:
+    struct TNode;
+    struct TItem
+    {
+        PDuplicateFile File = nullptr;
+        TNode* Folder = nullptr;
+    };
+    struct TNode
+    {
+        QString Path; // as the walk reached it
+        std::vector<TItem> Items;
+        bool Root = false;
+        // 0 waiting, 1 listed, 2 never entered (the walk was stopped first)
+        std::atomic<int> State{0};
+    };
+    struct TCursor
+    {
+        TNode* Node;
+        size_t Next;
+    };
+
+    void Walker(TFileRecordStore& store);
+    void ScanFolder(TNode& node, TFileRecordStore& store, std::vector<TNode*>& children);
+    bool IsFileRejected(qint64 size, const char* name) const;
+    bool IsEntered(const QString& path) const;
+    TNode* NewNode(const QString& path);
+    void Advance(bool wait);
+    bool Stopped() const { return fStop.load(std::memory_order_seq_cst) > 0; }
+
+    TRequest fRequest;
+    const std::atomic<int>& fStop;
+    TExcludedFolders fExcluded;
+    TFolderSkipRules fSkip;
+    TNamePatterns fInclude;
+    TNamePatterns fExclude;
+
+    std::mutex fLock; // guards the pending stack, the nodes and the open folders
+    std::condition_variable fChanged;
+    std::deque<TNode> fNodes;
+    std::vector<TNode*> fPending;
+    int fActive = 0;
+
+    std::mutex fAdvanceLock; // one thread at a time reports and orders
+    std::vector<TNode*> fRoots;
+    size_t fNextRoot = 0;
+    std::vector<TCursor> fCursor;
+    std::vector<PDuplicateFile>* fFiles = nullptr;
+    const std::function<void(size_t)>* fFolderDone = nullptr;
+};
