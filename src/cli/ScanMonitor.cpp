@@ -41,30 +41,30 @@ void TScanMonitor::WindowMessage(const TWindowMessage& message)
                                               "start",     "done"};
     if (fTracePhases && message.WParam < 11 && kPhaseNames[message.WParam][0] != '\0')
         NotePhase(kPhaseNames[message.WParam]);
+    // Only figures are kept here; the line is written by the timer, so that hundreds of
+    // thousands of messages cost little.
+    if (message.WParam != psHashFile && message.WParam != psFolderDone)
+        fPhase = message.WParam;
     switch (message.WParam) {
     case psSearchStart:
-        fPhase = QStringLiteral("Preparing for scan...");
         if (fShowProgress)
             fTicker.start();
         break;
     case psFolderDone:
         FilesSeen = message.LParam;
-        fPhase = QStringLiteral("%1 files were scanned...").arg(FilesSeen);
         break;
     case psCollectDone:
         Candidates = message.LParam;
+        break;
+    case psHashStart:
+        fToDigest = message.LParam;
         break;
     case psHashFile:
         ++FilesDigested;
         BytesDigested += message.Value;
         fCurrentFile = message.Text;
-        fPhase = QStringLiteral("Digesting %1 of %2 files, %3")
-                     .arg(FilesDigested)
-                     .arg(Candidates)
-                     .arg(FormatSize(BytesDigested));
         break;
     case psGroupStart:
-        fPhase = QStringLiteral("Calculating scan results...");
         fCurrentFile.clear();
         break;
     case psSearchDone:
@@ -84,9 +84,27 @@ void TScanMonitor::NotePhase(const char* name)
     fprintf(stderr, "%8.3f s  %s\n", static_cast<double>(fClock.nsecsElapsed()) / 1e9, name);
 }
 
+QString TScanMonitor::PhaseText() const
+{
+    switch (fPhase) {
+    case psSearchStart:
+    case psCollectStart:
+        return FilesSeen > 0 ? QStringLiteral("%1 files were scanned...").arg(FilesSeen)
+                             : QStringLiteral("Preparing for scan...");
+    case psCollectDone:
+    case psHashStart:
+        return QStringLiteral("Digesting %1 of %2 files, %3")
+            .arg(FilesDigested)
+            .arg(fToDigest)
+            .arg(FormatSize(BytesDigested));
+    default:
+        return QStringLiteral("Calculating scan results...");
+    }
+}
+
 void TScanMonitor::DrawLine()
 {
-    QString line = fPhase;
+    QString line = PhaseText();
     if (!fCurrentFile.isEmpty())
         line += QStringLiteral(": ") + fCurrentFile;
     const int width = TerminalWidth() - 1;

@@ -26,11 +26,13 @@ protected:
 
 private:
     void DrawLine();
+    QString PhaseText() const;
     void NotePhase(const char* name);
     void ClearLine();
 
     bool fShowProgress;
-    QString fPhase;
+    quintptr fPhase = 0;
+    qint64 fToDigest = 0;
     QString fCurrentFile;
     QTimer fTicker;
     QElapsedTimer fClock;
