@@ -11,6 +11,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,9 @@ constexpr qint64 kWholeReadSize = 16 * 1024;
 constexpr qint64 kSampleSize = 4096;
 // Contents of small files are kept until their size class is settled, up to this much.
 constexpr qint64 kKeptBytesPerClass = 4 * 1024 * 1024;
+// Classes of files at least this large are sampled before the ordered pass, so that their
+// digests start at once and run beside the many small files.
+constexpr qint64 kEarlyClassSize = 1024 * 1024;
 
 // Relative to the folder when the walk kept it open, which spares the kernel a lookup of
 // every folder on the path.
@@ -91,6 +95,7 @@ struct TSizeClass
     size_t End = 0;
     std::atomic<size_t> Remaining{0};
     bool KeepContent = false;
+    bool Early = false; // sampled and settled before the ordered pass
 };
 
 } // namespace
@@ -138,6 +143,7 @@ bool TDuplicateFileThread::HashWholeFiles()
         const qint64 size = FFileList[begin]->FileSize;
         sizeClass->KeepContent =
             size <= kWholeReadSize && size * static_cast<qint64>(end - begin) <= kKeptBytesPerClass;
+        sizeClass->Early = size >= kEarlyClassSize;
         for (size_t i = begin; i < end; ++i)
             classOf[i] = static_cast<quint32>(classes.size());
         classes.push_back(std::move(sizeClass));
@@ -175,6 +181,9 @@ bool TDuplicateFileThread::HashWholeFiles()
                 context.Md5.addData(state.Content);
                 std::memcpy(FFileList[i]->Digest, context.Md5.resultView().data(), 16);
                 FFileList[i]->HasDigest = true;
+            } else if (sizeClass.Early) {
+                pool.QueueHeavy([i, &digestWhole](TDigestContext& c) { digestWhole(i, c); },
+                                FFileList[i]->FileSize);
             } else {
                 pool.Queue([i, &digestWhole](TDigestContext& c) { digestWhole(i, c); });
             }
@@ -183,10 +192,26 @@ bool TDuplicateFileThread::HashWholeFiles()
             states[i].Content = QByteArray();
     };
 
+    // Large classes are sampled first (a few reads each), so their digests can start at once.
+    for (const auto& sizeClass : classes) {
+        if (!sizeClass->Early)
+            continue;
+        TSizeClass* early = sizeClass.get();
+        pool.QueueHeavy(
+            [&, early](TDigestContext& context) {
+                for (size_t i = early->Begin; i < early->End; ++i)
+                    SampleFile(FFileList[i], context, false, states[i]);
+                settle(*early, context);
+            },
+            std::numeric_limits<qint64>::max());
+    }
+
     return pool.Run(
         [this](size_t i) { PostHashFile(FFileList[i]); },
         [&](size_t i, TDigestContext& context) {
             TSizeClass& sizeClass = *classes[classOf[i]];
+            if (sizeClass.Early)
+                return; // sampled already; its message is all that was left
             SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
             if (sizeClass.Remaining.fetch_sub(1) == 1)
                 settle(sizeClass, context);

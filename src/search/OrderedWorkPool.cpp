@@ -1,5 +1,6 @@
 #include "OrderedWorkPool.h"
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,26 @@ void TOrderedWorkPool::Queue(TTask task)
     fChanged.notify_one();
 }
 
+namespace {
+
+bool LighterFirst(const std::pair<qint64, TOrderedWorkPool::TTask>& a,
+                  const std::pair<qint64, TOrderedWorkPool::TTask>& b)
+{
+    return a.first < b.first;
+}
+
+} // namespace
+
+void TOrderedWorkPool::QueueHeavy(TTask task, qint64 weight)
+{
+    {
+        std::lock_guard guard(fLock);
+        fHeavy.emplace_back(weight, std::move(task));
+        std::push_heap(fHeavy.begin(), fHeavy.end(), LighterFirst);
+    }
+    fChanged.notify_one();
+}
+
 void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
 {
     TDigestContext context;
@@ -36,13 +57,25 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
         // Stop is checked after each item, so the first one is always done.
         if (Stopped() && fNext > 0)
             break;
+        const bool claimsLeft = fNext < fCount;
         if (!fTasks.empty()) {
             TTask task = std::move(fTasks.front());
             fTasks.pop_front();
             ++fBusy;
             lock.unlock();
             task(context);
-        } else if (fNext < fCount) {
+        } else if (!fHeavy.empty() && (!claimsLeft || fHeavyRunning < fThreads - 1)) {
+            std::pop_heap(fHeavy.begin(), fHeavy.end(), LighterFirst);
+            TTask task = std::move(fHeavy.back().second);
+            fHeavy.pop_back();
+            ++fBusy;
+            ++fHeavyRunning;
+            lock.unlock();
+            task(context);
+            lock.lock();
+            --fHeavyRunning;
+            lock.unlock();
+        } else if (claimsLeft) {
             const size_t item = fNext++;
             claim(item);
             ++fBusy;

@@ -7,11 +7,15 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // Spreads work over items 0..count-1 on several threads. Items are claimed in order and the
 // claim callback runs under the pool's lock, so messages posted there keep the items' order.
-// Tasks queued while items run go before new claims. A raised stop counter ends every thread
-// after its current item.
+// Tasks queued while items run go before new claims. Heavy tasks (whole large files) go
+// heaviest first, so that no thread is left alone with a large file at the end; while items
+// are left to claim, at least one thread keeps claiming, so the messages keep flowing. A raised
+// stop counter ends every thread after its current item.
 class TOrderedWorkPool
 {
 public:
@@ -23,8 +27,9 @@ public:
 
     // Returns false when a stop ended it early.
     bool Run(const TClaim& claim, const TWork& work);
-    // Callable from inside work or a task.
+    // Callable before Run and from inside work or a task.
     void Queue(TTask task);
+    void QueueHeavy(TTask task, qint64 weight);
 
 private:
     void Worker(const TClaim& claim, const TWork& work);
@@ -38,4 +43,6 @@ private:
     size_t fNext = 0;
     size_t fBusy = 0;
     std::deque<TTask> fTasks;
+    std::vector<std::pair<qint64, TTask>> fHeavy; // a heap by weight
+    int fHeavyRunning = 0;
 };
