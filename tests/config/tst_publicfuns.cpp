@@ -8,6 +8,8 @@
 #include <QUrl>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/file.h>
 
 class TestPublicFuns : public QObject
@@ -22,6 +24,7 @@ private Q_SLOTS:
     void iconSizeForDpi();
     void pathHelpers();
     void deleteToRecycleBin();
+    void trashOfAnotherMount();
     void fileInUse();
     void fixedVersionIsTheProgramsOwn();
 };
@@ -121,6 +124,43 @@ void TestPublicFuns::deleteToRecycleBin()
     QVERIFY(DeleteToRecycleBin(other, false));
     QVERIFY(!QFile::exists(other));
     QVERIFY(DeleteToRecycleBin(other, true));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestPublicFuns::trashOfAnotherMount()
+{
+    TFixtureTree home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.Path("data")));
+    QTemporaryDir other(QStringLiteral("/dev/shm/twinscout-test-XXXXXX"));
+    struct stat homeInfo{};
+    struct stat otherInfo{};
+    if (!other.isValid() || ::stat(QFile::encodeName(home.Root()).constData(), &homeInfo) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &otherInfo) != 0 ||
+        homeInfo.st_dev == otherInfo.st_dev)
+        QSKIP("no second file system to try");
+    const QString trash = QStringLiteral("/dev/shm/.Trash-%1").arg(getuid());
+    const bool trashExisted = QFileInfo::exists(trash);
+    const QString file = other.path() + "/on another mount.txt";
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("x");
+    out.close();
+
+    QVERIFY(DeleteToRecycleBin(file, true));
+    QVERIFY(!QFile::exists(file));
+    // The mount's own trash takes it, with a path relative to the mount point.
+    const QString name = QFileInfo(file).fileName();
+    QVERIFY(QFile::exists(trash + "/files/" + name));
+    QFile info(trash + "/info/" + name + ".trashinfo");
+    QVERIFY(info.open(QIODevice::ReadOnly));
+    const QByteArray entry = QByteArray("\nPath=") + QUrl::toPercentEncoding(file.mid(9), "/") + "\n";
+    QVERIFY(info.readAll().contains(entry));
+    QVERIFY(!QFileInfo::exists(home.Path("data/Trash/files/" + name)));
+
+    QFile::remove(trash + "/files/" + name);
+    QFile::remove(trash + "/info/" + name + ".trashinfo");
+    if (!trashExisted)
+        QDir(trash).removeRecursively();
     qunsetenv("XDG_DATA_HOME");
 }
 

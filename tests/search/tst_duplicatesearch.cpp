@@ -202,19 +202,25 @@ void TestDuplicateSearch::lockedFileIsNeverGroupedInDigestModes()
     TFixtureTree tree;
     for (const char* name : {"a.bin", "b.bin", "c.bin"})
         tree.Write(QString::fromLatin1(name), PatternBytes(20000, 9));
-    const int fd = ::open(QFile::encodeName(tree.Path(QStringLiteral("c.bin"))).constData(), O_RDONLY);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::flock(fd, LOCK_EX), 0);
     TSearchHolper holper;
-    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false), QStringLiteral("a.bin,b.bin"));
-    QCOMPARE(Describe(Search(holper, tree, dtMd5Part, 1, -1), false),
-             QStringLiteral("a.bin,b.bin"));
-    // Name and size read no content, so the lock does not matter there.
-    QCOMPARE(Describe(Search(holper, tree, dtDataSize, 1, -1), true),
-             QStringLiteral("a.bin,b.bin,c.bin"));
-    ::close(fd);
-    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false),
-             QStringLiteral("a.bin,b.bin,c.bin"));
+    // Both kinds of advisory lock count: flock and fcntl (here an open-file-description lock).
+    for (const bool posixLock : {false, true}) {
+        const int fd = ::open(QFile::encodeName(tree.Path(QStringLiteral("c.bin"))).constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        struct flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        QCOMPARE(posixLock ? ::fcntl(fd, F_OFD_SETLK, &lock) : ::flock(fd, LOCK_EX), 0);
+        QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false), QStringLiteral("a.bin,b.bin"));
+        QCOMPARE(Describe(Search(holper, tree, dtMd5Part, 1, -1), false),
+                 QStringLiteral("a.bin,b.bin"));
+        // Name and size read no content, so the lock does not matter there.
+        QCOMPARE(Describe(Search(holper, tree, dtDataSize, 1, -1), true),
+                 QStringLiteral("a.bin,b.bin,c.bin"));
+        ::close(fd);
+        QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false),
+                 QStringLiteral("a.bin,b.bin,c.bin"));
+    }
 }
 
 void TestDuplicateSearch::excludedAndSkippedFolders()

@@ -17,7 +17,7 @@ struct TRun
 
 // Runs a worker on this thread, so that a hook can stop it at an exact message.
 TRun RunWorker(const QStringList& roots, TDuplicateType mode, quint32 stopAtPhase = 0,
-               bool withTarget = true)
+               bool withTarget = true, int threads = 1)
 {
     TMessageLog log;
     TSearchResult result;
@@ -26,7 +26,7 @@ TRun RunWorker(const QStringList& roots, TDuplicateType mode, quint32 stopAtPhas
     worker.FPaths = RemoveNestedPaths(roots);
     worker.FdtMode = mode;
     worker.FbeginSize = 1;
-    worker.FDigestThreads = 1;
+    worker.FDigestThreads = threads;
     if (stopAtPhase != 0) {
         worker.FPostHook = [&worker, stopAtPhase](quint32 phase, qintptr) {
             if (phase == stopAtPhase)
@@ -56,6 +56,7 @@ private Q_SLOTS:
     void stopDuringWalk();
     void stopDuringDigest();
     void nullTargetPostsNothing();
+    void severalThreadsKeepTheOrderOfOne();
 };
 
 void TestSearchProgress::phasesInOrder_data()
@@ -171,6 +172,34 @@ void TestSearchProgress::nullTargetPostsNothing()
     const TRun run = RunWorker({tree.Root()}, dtMd5, 0, false);
     QVERIFY(run.Entries.isEmpty());
     QCOMPARE(run.Groups.size(), 1);
+}
+
+void TestSearchProgress::severalThreadsKeepTheOrderOfOne()
+{
+    // Many folders of uneven depth, so that threads finish them out of order.
+    TFixtureTree tree;
+    for (int i = 0; i < 40; ++i) {
+        QString folder = QStringLiteral("f%1").arg(i);
+        for (int depth = 0; depth < i % 4; ++depth)
+            folder += QStringLiteral("/d%1").arg(depth);
+        for (int j = 0; j < 5; ++j)
+            tree.Write(QStringLiteral("%1/file%2").arg(folder).arg(j),
+                       PatternBytes(100 + (i + j) % 7 * 1000, (i * j) % 5));
+    }
+    auto messages = [](const TRun& run) {
+        QStringList texts;
+        for (const auto& entry : run.Entries)
+            texts.append(QStringLiteral("%1:%2").arg(entry.WParam).arg(
+                entry.Text.isNull() ? QString::number(entry.LParam) : entry.Text));
+        return texts;
+    };
+    const TRun one = RunWorker({tree.Root()}, dtMd5, 0, true, 1);
+    QVERIFY(one.Phases.count(psFolderDone) > 40);
+    for (int round = 0; round < 3; ++round) {
+        const TRun several = RunWorker({tree.Root()}, dtMd5, 0, true, 4);
+        QCOMPARE(messages(several), messages(one));
+        QCOMPARE(several.Groups.size(), one.Groups.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchProgress)
