@@ -22,26 +22,14 @@ struct TMessagePort::TQueue
 
 void TMessagePort::Post(quint32 msg, quintptr wParam, qintptr lParam) const
 {
-    if (!fQueue)
-        return;
-    TWindowMessage message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.LParam = lParam;
-    Append(std::move(message));
+    if (fQueue)
+        Append({msg, wParam, lParam, QString(), 0, false});
 }
 
 void TMessagePort::PostText(quint32 msg, quintptr wParam, const QString& text, qint64 value) const
 {
-    if (!fQueue)
-        return;
-    TWindowMessage message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.Text = text;
-    message.Value = value;
-    message.HasText = true;
-    Append(std::move(message));
+    if (fQueue)
+        Append({msg, wParam, 0, text, value, true});
 }
 
 void TMessagePort::Append(TWindowMessage message) const

@@ -54,42 +54,47 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
     TDigestContext context;
     std::unique_lock lock(fLock);
     for (;;) {
-        // Stop is checked after each item, so the first one is always done.
-        if (Stopped() && fNext > 0)
+        // Stop is checked after each item, so the first item is done even after a stop; no
+        // task is taken once a stop came.
+        const bool stopped = Stopped();
+        if (stopped && (fNext > 0 || fCount == 0))
             break;
         const bool claimsLeft = fNext < fCount;
-        if (!fTasks.empty()) {
-            TTask task = std::move(fTasks.front());
+        TTask task;
+        bool heavy = false;
+        bool claimed = false;
+        size_t item = 0;
+        if (!stopped && !fTasks.empty()) {
+            task = std::move(fTasks.front());
             fTasks.pop_front();
-            ++fBusy;
-            lock.unlock();
-            task(context);
-        } else if (!fHeavy.empty() && (!claimsLeft || fHeavyRunning < fThreads - 1)) {
+        } else if (!stopped && !fHeavy.empty() &&
+                   (!claimsLeft || fHeavyRunning < fThreads - 1)) {
             std::pop_heap(fHeavy.begin(), fHeavy.end(), LighterFirst);
-            TTask task = std::move(fHeavy.back().second);
+            task = std::move(fHeavy.back().second);
             fHeavy.pop_back();
-            ++fBusy;
+            heavy = true;
             ++fHeavyRunning;
-            lock.unlock();
-            task(context);
-            lock.lock();
-            --fHeavyRunning;
-            lock.unlock();
         } else if (claimsLeft) {
-            const size_t item = fNext++;
+            item = fNext++;
             claim(item);
-            ++fBusy;
-            lock.unlock();
-            work(item, context);
+            claimed = true;
         } else if (fBusy == 0) {
-            break; // nothing claimed is still running, so no task can come any more
+            break; // nothing is running, so no task can come any more
         } else {
             fChanged.wait(lock);
             continue;
         }
+        ++fBusy;
+        lock.unlock();
+        if (claimed)
+            work(item, context);
+        else
+            task(context);
         lock.lock();
         --fBusy;
-        if (fBusy == 0 || !fTasks.empty())
+        if (heavy)
+            --fHeavyRunning;
+        if (fBusy == 0 || !fTasks.empty() || !fHeavy.empty())
             fChanged.notify_all();
     }
     lock.unlock();

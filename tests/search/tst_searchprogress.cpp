@@ -156,12 +156,17 @@ void TestSearchProgress::stopDuringDigest()
     TFixtureTree tree;
     for (int i = 0; i < 6; ++i)
         tree.Write(QStringLiteral("f%1").arg(i), "same");
+    // Large files are digested apart from the ordered pass; a stop ends that work as well.
+    tree.Write(QStringLiteral("large1"), PatternBytes(3 << 20, 1));
+    tree.Write(QStringLiteral("large2"), PatternBytes(3 << 20, 1));
     const TRun run = RunWorker({tree.Root()}, dtMd5, psHashFile);
     QCOMPARE(run.Phases,
              TPhases({psSearchStart, psCollectStart, psFolderDone, psCollectDone, psHashStart,
                       psHashFile, psGroupStart, psGroupDone, psSearchDone}));
     // One digested file has no partner, so no group.
     QVERIFY(run.Groups.isEmpty());
+    const TRun full = RunWorker({tree.Root()}, dtMd5);
+    QCOMPARE(full.Groups.size(), 2);
 }
 
 void TestSearchProgress::nullTargetPostsNothing()
