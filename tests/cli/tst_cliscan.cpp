@@ -19,10 +19,10 @@ struct TCliRun
     QByteArray Err;
 };
 
-TCliRun RunCli(const QStringList& arguments, const QStringList& prefix = {})
+TCliRun RunCli(const QStringList& arguments, const QStringList& prefix = {},
+               QString cli = qEnvironmentVariable("TWINSCOUT_CLI"))
 {
     QProcess process;
-    const QString cli = qEnvironmentVariable("TWINSCOUT_CLI");
     if (prefix.isEmpty()) {
         process.start(cli, arguments);
     } else {
@@ -145,16 +145,24 @@ void TestCliScan::unreadableFolderIsReportedAndSkipped()
                                                    QFileDevice::ExeOther));
     QVERIFY(::chmod(QFile::encodeName(tree.Path("open")).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(tree.Path("closed")).constData(), 0) == 0);
-    // Root reads every folder, so the scan runs as an ordinary user there.
+    // Root reads every folder, so the scan runs as an ordinary user there, from a copy of the
+    // program that this user can reach wherever the build tree lies.
     QStringList prefix;
+    QTemporaryDir programDir;
+    QString program = qEnvironmentVariable("TWINSCOUT_CLI");
     if (geteuid() == 0) {
         const QString setpriv = QStandardPaths::findExecutable("setpriv");
         if (setpriv.isEmpty())
             QSKIP("running as root without setpriv");
-        QVERIFY(QFileInfo(qEnvironmentVariable("TWINSCOUT_CLI")).isExecutable());
+        const QString copy = programDir.path() + "/twinscout-cli";
+        QVERIFY(QFile::copy(program, copy));
+        QVERIFY(::chmod(QFile::encodeName(programDir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0755) == 0);
+        program = copy;
         prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    const TCliRun run = RunCli({"scan", "--quiet", tree.Root(), tree.Path("closed")}, prefix);
+    const TCliRun run =
+        RunCli({"scan", "--quiet", tree.Root(), tree.Path("closed")}, prefix, program);
     QCOMPARE(run.Status, 0);
     QVERIFY2(run.Err.contains(tree.Path("closed").toUtf8()), run.Err.constData());
     const QStringList lines = QString::fromUtf8(run.Out).split('\n', Qt::SkipEmptyParts);
