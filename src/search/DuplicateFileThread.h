@@ -13,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-
 // One search: walks the folders, digests what the mode needs and appends the groups to the
 // result it was given. Runs on its own thread and reports only through posted messages.
 class TDuplicateFileThread

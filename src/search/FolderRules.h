@@ -20,7 +20,7 @@ public:
     // The defaults of this machine.
     static TFolderSkipRules ForThisSystem();
 
-    // `path` as the walk received it; `name` its last component.
+    // `path` as the walk reached it, with or without a trailing "/".
     bool IsSkippedFolder(const QString& path) const;
 
 private:

@@ -1,7 +1,8 @@
 // The digest step. Files are read on several threads while the messages keep the list's order.
 // In the whole-content mode a file is digested only when it can still have a twin: same-size
-// files are first told apart by a fingerprint of their first bytes, which cannot change the
-// groups, since files that differ there differ in their digests as well.
+// files are first told apart by a fingerprint of their content (small files) or of their first
+// and last bytes (larger ones). That cannot change the groups: files that differ there differ
+// in their digests as well, and a file without a twin is dropped whatever its digest.
 #include "DuplicateFileThread.h"
 #include "FileDigest.h"
 #include "OrderedWorkPool.h"
@@ -11,11 +12,11 @@
 #include <QHashFunctions>
 
 #include <algorithm>
-#include <limits>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <fcntl.h>
+#include <limits>
+#include <memory>
 #include <unistd.h>
 
 namespace {
