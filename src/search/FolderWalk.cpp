@@ -197,8 +197,10 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         file->Name = store.CopyName(name, length);
         file->FileSize = size;
         file->LastNs = ToNanoseconds(info.stx_mtime);
-        file->CreateNs =
-            (info.stx_mask & STATX_BTIME) ? ToNanoseconds(info.stx_btime) : file->LastNs;
+        // Some file systems claim a birth time of 0; that means they do not know it.
+        const bool hasBirth = (info.stx_mask & STATX_BTIME) &&
+                              (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0);
+        file->CreateNs = hasBirth ? ToNanoseconds(info.stx_btime) : file->LastNs;
         file->Inode = info.stx_ino;
         file->bDel = true;
         node.Items.push_back({file, nullptr});
