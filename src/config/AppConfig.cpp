@@ -1,0 +1,224 @@
+#include "AppConfig.h"
+
+#include "AppPaths.h"
+#include "EnvironmentStrings.h"
+#include "IniFile.h"
+#include "LanguageTables.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kAdvanced = QStringLiteral("AdvSettings");
+const QString kInPath = QStringLiteral("InPath");
+const QString kUserPath = QStringLiteral("UserPath");
+const QString kInKey = QStringLiteral("InKey");
+const QString kExPath = QStringLiteral("ExPath");
+const QString kExKey = QStringLiteral("ExKey");
+
+void SortIgnoringCase(QStringList& list)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(), [&collator](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
+}
+
+QString VersionText(const TFixedFileInfo& info)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(info.dwFileVersionMS >> 16)
+        .arg(info.dwFileVersionMS & 0xFFFF)
+        .arg(info.dwFileVersionLS >> 16)
+        .arg(info.dwFileVersionLS & 0xFFFF);
+}
+
+void ChooseDataFolder(TAppConfig& config, const TConfigEnvironment& environment)
+{
+    if (QFileInfo::exists(environment.ExecutableFolder + QStringLiteral("Config.ini"))) {
+        config.DataPath = environment.ExecutableFolder;
+    } else {
+        config.DataPath = environment.AppDataDir + QStringLiteral("Twinscout/");
+        QDir().mkpath(config.DataPath);
+    }
+    config.LogPath = config.DataPath + QStringLiteral("log/");
+    QDir().mkpath(config.LogPath);
+    config.ConfigFile = config.DataPath + QStringLiteral("Config.ini");
+}
+
+// "a;b;" gives a and b; "a;;b" gives a, "" and b: pieces between separators always count,
+// the rest after the last one only when it is not empty.
+QStringList SplitMasks(const QString& masks)
+{
+    QStringList pieces = masks.split(QLatin1Char(';'));
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    return pieces;
+}
+
+void ReadIncludeSets(TAppConfig& config, const TIniFile64& ini)
+{
+    const QStringList keys = ini.ReadSection(kInKey);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QString id = ini.ReadString(kInKey, keys.at(i), QString());
+        if (id.isEmpty())
+            id = QString::number(i + 7);
+        config.includeKeywordsCustom.append(keys.at(i) + QLatin1Char('=') + id);
+        if (config.CheckedIncludes.contains(QLatin1Char(',') + id + QLatin1Char(',')))
+            config.includeKeywords.append(SplitMasks(keys.at(i)));
+    }
+}
+
+} // namespace
+
+TConfigEnvironment TConfigEnvironment::ForThisProgram(TLanguageTables* languages)
+{
+    TConfigEnvironment environment;
+    environment.ExecutableFolder = ::ExecutableFolder();
+    environment.AppDataDir = ::AppDataDir();
+    environment.Languages = languages;
+    environment.UiLanguageCode = ::UiLanguageCode();
+    return environment;
+}
+
+QStringList DefaultExcludedFolders()
+{
+    static const char* const kDefaults[] = {
+        "%systemroot%",   "%appdata%",          "%programdata%",
+        "%PROGRAM_FILES_COMMON%", "%PROGRAM_FILES_COMMONX86%", "%PROGRAM_FILESX86%",
+        "%PROGRAM_FILES%", "%localappdata%",    "%HOMEDRIVE%\\Windows.old"};
+    QStringList folders;
+    for (const char* token : kDefaults) {
+        const QString folder = ExpandPathTokens(QString::fromLatin1(token));
+        // A token without a Linux counterpart stays in the text: leave that one out.
+        if (!folder.contains(QLatin1Char('%')) && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+void AddExcludedFolder(TAppConfig& config, const QString& folder)
+{
+    // Linux folder names keep their letter case, so only an identical entry is a repeat.
+    if (config.excludePathCustom.contains(folder))
+        return;
+    config.excludePathCustom.append(folder);
+    SortIgnoringCase(config.excludePathCustom);
+}
+
+void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
+{
+    config = TAppConfig();
+    config.AppInfo = GetFileFixedVersion(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    ChooseDataFolder(config, environment);
+    const TIniFile64 ini(config.ConfigFile, false);
+
+    config.Lang = ini.ReadString(kGeneral, QStringLiteral("Language"), QString());
+    if (environment.Languages) {
+        if (config.Lang.isEmpty())
+            config.Lang = environment.Languages->DetectLanguage(environment.UiLanguageCode);
+        environment.Languages->SelectLanguageFile(config.Lang);
+    }
+    config.bCheckNews = ini.ReadBool(kGeneral, QStringLiteral("CheckNews"), true);
+    config.AutoUpdate = ini.ReadInteger(kGeneral, QStringLiteral("AutoUpdate"), 0);
+    config.MsgIds = ini.ReadString(kGeneral, QStringLiteral("MSGIDs"), QString());
+    config.SetupVer = ini.ReadString(kGeneral, QStringLiteral("SetupVer"), QString());
+    config.RecycleDelete = ini.ReadBool(kGeneral, QStringLiteral("RecycleDelete"), true);
+    config.AutoBackup = ini.ReadBool(kGeneral, QStringLiteral("AutoBackup"), false);
+    config.backPath = ini.ReadString(kGeneral, QStringLiteral("backPath"), config.DataPath);
+    config.LastUpdate = ini.ReadFloat(kGeneral, QStringLiteral("LastUpdate"), 0);
+    config.GroupColor1 = ini.ReadInteger(kGeneral, QStringLiteral("Color1"), 14211288);
+    config.GroupColor2 = ini.ReadInteger(kGeneral, QStringLiteral("Color2"), 16711422);
+    config.CheckedIncludes = ini.ReadString(kGeneral, QStringLiteral("InCheck"), QString());
+    config.preview = ini.ReadBool(kGeneral, QStringLiteral("preview"), true);
+    config.FontSize = ini.ReadInteger(kGeneral, QStringLiteral("FontSize"), 0);
+    config.keep = ini.ReadInteger(kGeneral, QStringLiteral("Keep"), 1);
+    config.CompareMode = ini.ReadInteger(kAdvanced, QStringLiteral("CompareMode"), 0);
+    config.MinSize = ini.ReadInt64(kAdvanced, QStringLiteral("MinSize"), -1);
+    config.Min_str = ini.ReadString(kAdvanced, QStringLiteral("MinStr"), QString());
+    config.MaxSize = ini.ReadInt64(kAdvanced, QStringLiteral("MaxSize"), -1);
+    config.Max_str = ini.ReadString(kAdvanced, QStringLiteral("MaxStr"), QString());
+
+    config.includePath = ini.ReadSection(kInPath);
+    config.includePathCustom = ini.ReadSection(kUserPath);
+    ReadIncludeSets(config, ini);
+    config.excludePathCustom = ini.ReadSection(kExPath);
+    SortIgnoringCase(config.excludePathCustom);
+    if (config.excludePathCustom.isEmpty()) {
+        for (const QString& folder : DefaultExcludedFolders())
+            AddExcludedFolder(config, folder);
+    }
+    config.excludeKeywordsCustom = ini.ReadSection(kExKey);
+
+    if (environment.ReadSetupGuid)
+        config.SetupGUID = environment.ReadSetupGuid();
+    if (config.SetupGUID.isEmpty()) {
+        config.SetupGUID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        if (environment.WriteSetupGuid)
+            environment.WriteSetupGuid(config.SetupGUID); // a failure is ignored
+    }
+
+    const QString version = VersionText(config.AppInfo);
+    if (version != config.SetupVer) {
+        if (environment.StartInstallReport)
+            environment.StartInstallReport(9, version, config.SetupGUID, config.SetupVer.isEmpty());
+        config.SetupVer = version;
+    }
+}
+
+bool SaveAppConfig(const TAppConfig& config)
+{
+    if (!QDir().mkpath(config.DataPath))
+        return false;
+    // Everything is prepared in memory and written once, so the file is never half-written.
+    TIniFile64 ini(config.ConfigFile, false);
+    ini.WriteString(kGeneral, QStringLiteral("Language"), config.Lang);
+    ini.WriteBool(kGeneral, QStringLiteral("CheckNews"), config.bCheckNews);
+    ini.WriteInteger(kGeneral, QStringLiteral("AutoUpdate"), config.AutoUpdate);
+    ini.WriteString(kGeneral, QStringLiteral("MSGIDs"), config.MsgIds);
+    ini.WriteString(kGeneral, QStringLiteral("SetupVer"), config.SetupVer);
+    ini.WriteBool(kGeneral, QStringLiteral("RecycleDelete"), config.RecycleDelete);
+    ini.WriteBool(kGeneral, QStringLiteral("AutoBackup"), config.AutoBackup);
+    ini.WriteString(kGeneral, QStringLiteral("backPath"), config.backPath);
+    ini.WriteFloat(kGeneral, QStringLiteral("LastUpdate"), config.LastUpdate);
+    ini.WriteInteger(kGeneral, QStringLiteral("Color1"), config.GroupColor1);
+    ini.WriteInteger(kGeneral, QStringLiteral("Color2"), config.GroupColor2);
+    ini.WriteString(kGeneral, QStringLiteral("InCheck"), config.CheckedIncludes);
+    ini.WriteBool(kGeneral, QStringLiteral("preview"), config.preview);
+    ini.WriteInteger(kGeneral, QStringLiteral("FontSize"), config.FontSize);
+    ini.WriteInteger(kGeneral, QStringLiteral("Keep"), config.keep);
+    ini.WriteInteger(kAdvanced, QStringLiteral("CompareMode"), config.CompareMode);
+    ini.WriteInt64(kAdvanced, QStringLiteral("MinSize"), config.MinSize);
+    ini.WriteString(kAdvanced, QStringLiteral("MinStr"), config.Min_str);
+    ini.WriteInt64(kAdvanced, QStringLiteral("MaxSize"), config.MaxSize);
+    ini.WriteString(kAdvanced, QStringLiteral("MaxStr"), config.Max_str);
+
+    const struct
+    {
+        const QString& Section;
+        const QStringList& Entries;
+        bool WithValue;
+    } lists[] = {{kInPath, config.includePath, false},
+                 {kUserPath, config.includePathCustom, false},
+                 {kInKey, config.includeKeywordsCustom, true},
+                 {kExPath, config.excludePathCustom, false},
+                 {kExKey, config.excludeKeywordsCustom, false}};
+    for (const auto& list : lists) {
+        ini.EraseSection(list.Section);
+        for (const QString& entry : list.Entries) {
+            const qsizetype equals = list.WithValue ? entry.indexOf(QLatin1Char('=')) : -1;
+            if (equals >= 0)
+                ini.WriteString(list.Section, entry.left(equals), entry.mid(equals + 1));
+            else
+                ini.WriteString(list.Section, entry, QString());
+        }
+    }
+    return ini.UpdateFile();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "PublicFuns.h"
+#include "platform/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TLanguageTables;
+
+// Every setting of the program; loaded from Config.ini at start and saved at exit.
+struct TAppConfig
+{
+    TFixedFileInfo AppInfo;
+    QString Lang;
+    bool bCheckNews = true;
+    int AutoUpdate = 0;
+    QString MsgIds;
+    QString SetupVer;
+    QString SetupGUID;
+    QString ConfigFile;
+    QString DataPath; // ends with "/"
+    QString LogPath;  // DataPath + "log/"
+    TDateTime LastUpdate = 0;
+    int GroupColor1 = 14211288;
+    int GroupColor2 = 16711422;
+    bool RecycleDelete = true;
+    bool AutoBackup = false;
+    QString backPath;
+    int CompareMode = 0;
+    qint64 MinSize = -1;
+    QString Min_str;
+    qint64 MaxSize = -1;
+    QString Max_str;
+    int keep = 1;
+    QStringList includePath;
+    QStringList includePathCustom;
+    QStringList includeKeywords;
+    QStringList includeKeywordsCustom; // "masks=id"
+    QStringList excludePathCustom;
+    QStringList excludeKeywordsCustom;
+    QString CheckedIncludes; // ",7,8,"
+    bool preview = true;
+    int FontSize = 0;
+};
+
+// What the load needs from outside; tests give their own.
+struct TConfigEnvironment
+{
+    QString ExecutableFolder; // with "/"; Config.ini here means portable use
+    QString AppDataDir;       // the user's configuration folder, with "/"
+    TLanguageTables* Languages = nullptr;
+    QString UiLanguageCode;   // "0409"
+    std::function<QString()> ReadSetupGuid;
+    std::function<bool(const QString&)> WriteSetupGuid;
+    // Product number, version text, install id, new user.
+    std::function<void(int, const QString&, const QString&, bool)> StartInstallReport;
+
+    // This machine: the program's folder, the XDG configuration folder, the registry.
+    static TConfigEnvironment ForThisProgram(TLanguageTables* languages);
+};
+
+// Chooses the data folder and reads Config.ini; a missing or broken file gives the defaults of
+// what it lacks. Never fails.
+void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment);
+// Writes the whole file in one step; false (and the old file untouched) when it cannot.
+bool SaveAppConfig(const TAppConfig& config);
+// Adds a folder to the exclusions, keeping them sorted; an equal entry is not added again.
+void AddExcludedFolder(TAppConfig& config, const QString& folder);
+// The default exclusions of this machine (tokens that do not expand are left out).
+QStringList DefaultExcludedFolders();

@@ -1,0 +1,227 @@
+// Config.ini: the data folder, defaults, the list sections, the id rule, the version check and
+// the round trip through a save.
+#include "FixtureTree.h"
+
+#include "config/AppConfig.h"
+#include "config/LanguageTables.h"
+
+namespace {
+
+struct TReportCall
+{
+    int Product = 0;
+    QString Version;
+    QString Guid;
+    bool NewUser = false;
+};
+
+struct TSetup
+{
+    TFixtureTree Tree;
+    QString StoredGuid;
+    QList<TReportCall> Reports;
+
+    TConfigEnvironment Environment()
+    {
+        TConfigEnvironment environment;
+        environment.ExecutableFolder = Tree.Path("program/");
+        environment.AppDataDir = Tree.Path("config/");
+        environment.UiLanguageCode = "0409";
+        environment.ReadSetupGuid = [this] { return StoredGuid; };
+        environment.WriteSetupGuid = [this](const QString& guid) {
+            StoredGuid = guid;
+            return true;
+        };
+        environment.StartInstallReport = [this](int product, const QString& version,
+                                                const QString& guid, bool newUser) {
+            Reports.append({product, version, guid, newUser});
+        };
+        return environment;
+    }
+    QString UserConfig(const QByteArray& content)
+    {
+        return Tree.Write("config/Twinscout/Config.ini", content);
+    }
+};
+
+} // namespace
+
+class TestAppConfig : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultsWithoutAFile();
+    void portableCopyKeepsItsDataBesideTheProgram();
+    void sizes_data();
+    void sizes();
+    void includeSetsAndChecks();
+    void excludedFoldersFromTheFile();
+    void saveAndLoadAgain();
+    void versionChangeStartsTheReportOnce();
+};
+
+void TestAppConfig::defaultsWithoutAFile()
+{
+    TSetup setup;
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(config.DataPath, setup.Tree.Path("config/Twinscout/"));
+    QCOMPARE(config.LogPath, config.DataPath + "log/");
+    QVERIFY(QFileInfo(config.LogPath).isDir());
+    QCOMPARE(config.ConfigFile, config.DataPath + "Config.ini");
+    QCOMPARE(config.backPath, config.DataPath);
+    QCOMPARE(config.RecycleDelete, true);
+    QCOMPARE(config.AutoBackup, false);
+    QCOMPARE(config.GroupColor1, 14211288);
+    QCOMPARE(config.GroupColor2, 16711422);
+    QCOMPARE(config.keep, 1);
+    QCOMPARE(config.MinSize, qint64(-1));
+    QCOMPARE(config.MaxSize, qint64(-1));
+    QVERIFY(config.preview);
+    // The defaults that have a Linux counterpart, sorted.
+    QStringList expected = DefaultExcludedFolders();
+    QCOMPARE(expected.size(), 6);
+    QVERIFY(expected.contains("/usr") && expected.contains("/opt") && expected.contains("/var/lib"));
+    QCOMPARE(config.excludePathCustom.size(), 6);
+    for (qsizetype i = 1; i < config.excludePathCustom.size(); ++i)
+        QVERIFY(config.excludePathCustom.at(i - 1).compare(config.excludePathCustom.at(i),
+                                                          Qt::CaseInsensitive) <= 0);
+    QVERIFY(config.SetupGUID.startsWith('{') && config.SetupGUID.size() == 38);
+    QCOMPARE(setup.StoredGuid, config.SetupGUID);
+}
+
+void TestAppConfig::portableCopyKeepsItsDataBesideTheProgram()
+{
+    TSetup setup;
+    setup.Tree.Write("program/Config.ini", "[General]\nKeep=5\n");
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(config.DataPath, setup.Tree.Path("program/"));
+    QVERIFY(QFileInfo(setup.Tree.Path("program/log")).isDir());
+    QCOMPARE(config.keep, 5);
+    QVERIFY(!QFileInfo::exists(setup.Tree.Path("config/Twinscout")));
+}
+
+void TestAppConfig::sizes_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("0x prefix") << QByteArray("0x400") << qint64(1024);
+    QTest::newRow("dollar prefix") << QByteArray("$400") << qint64(1024);
+    QTest::newRow("not a number") << QByteArray("abc") << qint64(-1);
+    QTest::newRow("beyond 32 bits") << QByteArray("8589934592") << qint64(8589934592);
+}
+
+void TestAppConfig::sizes()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, size);
+    TSetup setup;
+    setup.UserConfig("[AdvSettings]\nMinSize=" + value + "\nMaxSize=" + value + "\n");
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(config.MinSize, size);
+    QCOMPARE(config.MaxSize, size);
+}
+
+void TestAppConfig::includeSetsAndChecks()
+{
+    TSetup setup;
+    setup.UserConfig("[General]\nInCheck=,7,12,\n"
+                     "[InKey]\n*.jpg;*.png=\n*.doc=9\n*.a;;*.b;=12\n");
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(config.includeKeywordsCustom, QStringList({"*.jpg;*.png=7", "*.doc=9", "*.a;;*.b;=12"}));
+    QCOMPARE(config.includeKeywords, QStringList({"*.jpg", "*.png", "*.a", "", "*.b"}));
+}
+
+void TestAppConfig::excludedFoldersFromTheFile()
+{
+    TSetup setup;
+    setup.UserConfig("[ExPath]\n/srv/b=\n%appdata%=\n/srv/A=\n[ExKey]\n*.tmp=\n");
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    // Entries from the file are used as written, sorted, and no default is added.
+    QCOMPARE(config.excludePathCustom, QStringList({"%appdata%", "/srv/A", "/srv/b"}));
+    QCOMPARE(config.excludeKeywordsCustom, QStringList{"*.tmp"});
+    AddExcludedFolder(config, "/srv/a"); // another folder on Linux
+    AddExcludedFolder(config, "/srv/A");
+    QCOMPARE(config.excludePathCustom, QStringList({"%appdata%", "/srv/A", "/srv/a", "/srv/b"}));
+}
+
+void TestAppConfig::saveAndLoadAgain()
+{
+    TSetup setup;
+    setup.UserConfig("; kept\n[Other]\nUnknown=stays\n");
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    config.Lang = "German";
+    config.AutoUpdate = 2;
+    config.RecycleDelete = false;
+    config.AutoBackup = true;
+    config.backPath = "/srv/backups/";
+    config.LastUpdate = 45000.5;
+    config.CompareMode = 2;
+    config.MinSize = 1024;
+    config.MaxSize = 5368709120;
+    config.keep = 4;
+    config.includePath = {"/home/me/Pictures", "/media/usb"};
+    config.includePathCustom = {"/srv/data"};
+    config.includeKeywordsCustom = {"*.jpg;*.png=7", "*.mp3=8"};
+    config.CheckedIncludes = ",8,";
+    config.excludePathCustom = {"/usr"};
+    config.excludeKeywordsCustom = {"*.tmp", "~*"};
+    config.FontSize = 2;
+    QVERIFY(SaveAppConfig(config));
+
+    TAppConfig again;
+    LoadAppConfig(again, setup.Environment());
+    QCOMPARE(again.Lang, "German");
+    QCOMPARE(again.AutoUpdate, 2);
+    QCOMPARE(again.RecycleDelete, false);
+    QCOMPARE(again.AutoBackup, true);
+    QCOMPARE(again.backPath, "/srv/backups/");
+    QCOMPARE(again.LastUpdate, 45000.5);
+    QCOMPARE(again.CompareMode, 2);
+    QCOMPARE(again.MinSize, qint64(1024));
+    QCOMPARE(again.MaxSize, qint64(5368709120));
+    QCOMPARE(again.keep, 4);
+    QCOMPARE(again.includePath, config.includePath);
+    QCOMPARE(again.includePathCustom, config.includePathCustom);
+    QCOMPARE(again.includeKeywordsCustom, config.includeKeywordsCustom);
+    QCOMPARE(again.includeKeywords, QStringList{"*.mp3"});
+    QCOMPARE(again.excludePathCustom, config.excludePathCustom);
+    QCOMPARE(again.excludeKeywordsCustom, config.excludeKeywordsCustom);
+    QCOMPARE(again.FontSize, 2);
+    QCOMPARE(again.SetupGUID, config.SetupGUID);
+    QFile file(config.ConfigFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("; kept\n[Other]\nUnknown=stays\n"));
+    QVERIFY(text.contains("[General]\nLanguage=German\nCheckNews=1\nAutoUpdate=2\n"));
+    QVERIFY(text.contains("[InKey]\n*.jpg;*.png=7\n*.mp3=8\n"));
+}
+
+void TestAppConfig::versionChangeStartsTheReportOnce()
+{
+    TSetup setup;
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(setup.Reports.size(), 1);
+    QCOMPARE(setup.Reports.first().Product, 9);
+    QCOMPARE(setup.Reports.first().Version, config.SetupVer);
+    QCOMPARE(setup.Reports.first().Guid, config.SetupGUID);
+    QVERIFY(setup.Reports.first().NewUser);
+    QVERIFY(SaveAppConfig(config));
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(setup.Reports.size(), 1); // the same version: no report
+
+    setup.UserConfig("[General]\nSetupVer=0.0.0.1\n");
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(setup.Reports.size(), 2);
+    QVERIFY(!setup.Reports.last().NewUser);
+}
+
+QTEST_GUILESS_MAIN(TestAppConfig)
+#include "tst_appconfig.moc"
