@@ -3,6 +3,8 @@
 #include "ResultWriter.h"
 #include "ScanMonitor.h"
 #include "ScanOptions.h"
+#include "config/LanguageTables.h"
+#include "config/TextFormat.h"
 #include "search/SearchHolper.h"
 
 #include <QCoreApplication>
@@ -127,9 +129,11 @@ int RunScanCommand(const QStringList& arguments)
     if (stopped)
         PrintError(QStringLiteral("the search was stopped; the groups found so far are incomplete"));
     if (!options.Quiet) {
-        fprintf(stderr, "%lld groups, %lld duplicate files, %lld bytes in duplicates, %.2f s\n",
-                static_cast<long long>(stats.Groups), static_cast<long long>(stats.Duplicates),
-                static_cast<long long>(stats.WastedBytes), stats.Seconds);
+        const QString summary = FormatText(
+            Translate(QStringLiteral("Message"), QStringLiteral("searchduplicateover"), QString()),
+            {QString::number(stats.Groups), QString::number(stats.Groups + stats.Duplicates),
+             QString::number(static_cast<qint64>(stats.Seconds))});
+        fprintf(stderr, "%s\n", summary.toLocal8Bit().constData());
     }
     return 0;
 }

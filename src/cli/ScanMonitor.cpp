@@ -1,6 +1,8 @@
 #include "ScanMonitor.h"
 
+#include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "config/TextFormat.h"
 #include "platform/WindowMessage.h"
 #include "search/SearchProgress.h"
 
@@ -86,19 +88,28 @@ void TScanMonitor::NotePhase(const char* name)
 
 QString TScanMonitor::PhaseText() const
 {
+    const QString message = QStringLiteral("Message");
     switch (fPhase) {
     case psSearchStart:
     case psCollectStart:
-        return FilesSeen > 0 ? QStringLiteral("%1 files were scanned...").arg(FilesSeen)
-                             : QStringLiteral("Preparing for scan...");
+        if (FilesSeen == 0)
+            return Translate(message, QStringLiteral("BeginCountFiles"),
+                             QStringLiteral("Preparing for scan..."));
+        return FormatText(Translate(message, QStringLiteral("CountFiles"),
+                                    QStringLiteral("%d files were scanned...")),
+                          {QString::number(FilesSeen)});
     case psCollectDone:
+        return FormatText(Translate(message, QStringLiteral("EndCountFiles"), QString()),
+                          {QString::number(Candidates)});
     case psHashStart:
-        return QStringLiteral("Digesting %1 of %2 files, %3")
-            .arg(FilesDigested)
-            .arg(fToDigest)
-            .arg(FormatSize(BytesDigested));
+        return QStringLiteral("[%1/%2, %3] ")
+                   .arg(FilesDigested)
+                   .arg(fToDigest)
+                   .arg(FormatSize(BytesDigested)) +
+               Translate(message, QStringLiteral("HashFiles"), QStringLiteral("Current Files:"));
     default:
-        return QStringLiteral("Calculating scan results...");
+        return Translate(message, QStringLiteral("CountResult"),
+                         QStringLiteral("Calculating scan results..."));
     }
 }
 
@@ -106,7 +117,7 @@ void TScanMonitor::DrawLine()
 {
     QString line = PhaseText();
     if (!fCurrentFile.isEmpty())
-        line += QStringLiteral(": ") + fCurrentFile;
+        line += QLatin1Char(' ') + fCurrentFile;
     const int width = TerminalWidth() - 1;
     if (line.size() > width)
         line = line.left(width / 2 - 2) + QStringLiteral("...") + line.right(width - width / 2 - 1);

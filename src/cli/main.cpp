@@ -1,4 +1,8 @@
+#include "ConfigCommand.h"
 #include "ScanCommand.h"
+
+#include "config/AppConfig.h"
+#include "config/LanguageTables.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,9 +14,11 @@ namespace {
 
 void PrintUsage(FILE* to)
 {
-    fputs("usage: twinscout-cli COMMAND [options]\n"
+    fputs("usage: twinscout-cli [--lang NAME] COMMAND [options]\n"
           "commands:\n"
-          "  scan [options] FOLDER...   find duplicate files (scan --help for options)\n",
+          "  scan [options] FOLDER...   find duplicate files (scan --help for options)\n"
+          "  config                     show the data folder, the config file and the settings\n"
+          "  --lang NAME                texts from Languages/NAME.ini (default: as configured)\n",
           to);
 }
 
@@ -26,6 +32,40 @@ void RaiseOpenFileLimit()
     }
 }
 
+// Takes "--lang NAME" (or "--lang=NAME") out of the arguments; false when its value is missing.
+bool TakeLanguage(QStringList& arguments, QString* language)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == u"--")
+            break;
+        if (argument.startsWith(QStringLiteral("--lang="))) {
+            *language = argument.mid(7);
+            arguments.removeAt(i);
+            return !language->isEmpty();
+        }
+        if (argument == u"--lang") {
+            if (i + 1 >= arguments.size())
+                return false;
+            *language = arguments.at(i + 1);
+            arguments.remove(i, 2);
+            return true;
+        }
+    }
+    return true;
+}
+
+void SelectLanguage(const QString& chosen)
+{
+    TLanguageTables& tables = LanguageTables();
+    QString language = chosen;
+    if (language.isEmpty())
+        language = ConfiguredLanguage(TConfigEnvironment::ForThisProgram(&tables));
+    if (language.isEmpty())
+        language = tables.DetectLanguage(UiLanguageCode());
+    tables.SelectLanguageFile(language);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -36,13 +76,22 @@ int main(int argc, char* argv[])
     RaiseOpenFileLimit();
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString language;
+    if (!TakeLanguage(arguments, &language)) {
+        fputs("twinscout-cli: option --lang needs a value\n", stderr);
+        PrintUsage(stderr);
+        return 2;
+    }
     if (arguments.isEmpty()) {
         PrintUsage(stderr);
         return 2;
     }
+    SelectLanguage(language);
     const QString command = arguments.takeFirst();
     if (command == u"scan")
         return RunScanCommand(arguments);
+    if (command == u"config")
+        return RunConfigCommand(arguments);
     if (command == u"--help" || command == u"-h" || command == u"help") {
         PrintUsage(stdout);
         return 0;
@@ -51,7 +100,7 @@ int main(int argc, char* argv[])
         printf("twinscout-cli %s\n", TWINSCOUT_VERSION);
         return 0;
     }
-    fprintf(stderr, "twinscout-cli: unknown command: %s\n", argv[1]);
+    fprintf(stderr, "twinscout-cli: unknown command: %s\n", command.toLocal8Bit().constData());
     PrintUsage(stderr);
     return 2;
 }

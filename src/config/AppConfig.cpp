@@ -173,12 +173,10 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
     }
 }
 
-bool SaveAppConfig(const TAppConfig& config)
+namespace {
+
+void WriteAppConfig(const TAppConfig& config, TIniFile64& ini)
 {
-    if (!QDir().mkpath(config.DataPath))
-        return false;
-    // Everything is prepared in memory and written once, so the file is never half-written.
-    TIniFile64 ini(config.ConfigFile, false);
     ini.WriteString(kGeneral, QStringLiteral("Language"), config.Lang);
     ini.WriteBool(kGeneral, QStringLiteral("CheckNews"), config.bCheckNews);
     ini.WriteInteger(kGeneral, QStringLiteral("AutoUpdate"), config.AutoUpdate);
@@ -220,5 +218,31 @@ bool SaveAppConfig(const TAppConfig& config)
                 ini.WriteString(list.Section, entry, QString());
         }
     }
+}
+
+} // namespace
+
+bool SaveAppConfig(const TAppConfig& config)
+{
+    if (!QDir().mkpath(config.DataPath))
+        return false;
+    // Everything is prepared in memory and written once, so the file is never half-written.
+    TIniFile64 ini(config.ConfigFile, false);
+    WriteAppConfig(config, ini);
     return ini.UpdateFile();
+}
+
+QString AppConfigText(const TAppConfig& config)
+{
+    TIniFile64 ini(QString(), false);
+    WriteAppConfig(config, ini);
+    return ini.Text();
+}
+
+QString ConfiguredLanguage(const TConfigEnvironment& environment)
+{
+    QString file = environment.ExecutableFolder + QStringLiteral("Config.ini");
+    if (!QFileInfo::exists(file))
+        file = environment.AppDataDir + QStringLiteral("Twinscout/Config.ini");
+    return TIniFile(file, false).ReadString(kGeneral, QStringLiteral("Language"), QString());
 }

@@ -67,6 +67,10 @@ struct TConfigEnvironment
 void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment);
 // Writes the whole file in one step; false (and the old file untouched) when it cannot.
 bool SaveAppConfig(const TAppConfig& config);
+// The settings as Save writes them, in file order.
+QString AppConfigText(const TAppConfig& config);
+// The language Config.ini names, read without creating anything; empty when none.
+QString ConfiguredLanguage(const TConfigEnvironment& environment);
 // Adds a folder to the exclusions, keeping them sorted; an equal entry is not added again.
 void AddExcludedFolder(TAppConfig& config, const QString& folder);
 // The default exclusions of this machine (tokens that do not expand are left out).

@@ -277,13 +277,18 @@ bool TIniFile::Changed()
     return !fWriteThrough || UpdateFile();
 }
 
-bool TIniFile::UpdateFile()
+QString TIniFile::Text() const
 {
     QString text;
     for (const TLine& line : fLines)
         text += line.Raw + fLineEnd;
+    return text;
+}
+
+bool TIniFile::UpdateFile()
+{
     QByteArray bytes = fHadBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    bytes += text.toUtf8();
+    bytes += Text().toUtf8();
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(fFileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -44,6 +44,8 @@ public:
 
     // Writes the whole file; false when it could not be written, the old file then untouched.
     bool UpdateFile();
+    // The file's text as it would be written.
+    QString Text() const;
 
     // Text conversions of the profile functions and the platform's ini class.
     static bool TextToInteger(const QString& text, qint64* value);

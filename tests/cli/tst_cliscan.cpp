@@ -20,9 +20,14 @@ struct TCliRun
 };
 
 TCliRun RunCli(const QStringList& arguments, const QStringList& prefix = {},
-               QString cli = qEnvironmentVariable("TWINSCOUT_CLI"))
+               QString cli = qEnvironmentVariable("TWINSCOUT_CLI"), const QString& configHome = {})
 {
     QProcess process;
+    if (!configHome.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", configHome);
+        process.setProcessEnvironment(environment);
+    }
     if (prefix.isEmpty()) {
         process.start(cli, arguments);
     } else {
@@ -44,6 +49,7 @@ private Q_SLOTS:
     void exitStatus_data();
     void exitStatus();
     void unreadableFolderIsReportedAndSkipped();
+    void languageAndConfiguration();
 };
 
 void TestCliScan::jsonOutput()
@@ -168,6 +174,34 @@ void TestCliScan::unreadableFolderIsReportedAndSkipped()
     const QStringList lines = QString::fromUtf8(run.Out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines, QStringList({tree.Path("open/a"), tree.Path("open/b")}));
     ::chmod(QFile::encodeName(tree.Path("closed")).constData(), 0755);
+}
+
+void TestCliScan::languageAndConfiguration()
+{
+    TFixtureTree tree;
+    tree.Write("data/a", "same");
+    tree.Write("data/b", "same");
+    const QString cli = qEnvironmentVariable("TWINSCOUT_CLI");
+    const QString home = tree.Path("config");
+    const TCliRun german = RunCli({"--lang", "German", "scan", tree.Path("data")}, {}, cli, home);
+    QCOMPARE(german.Status, 0);
+    QVERIFY2(german.Err.contains("1 Gruppen doppelter Dateien mit insgesamt 2 Dateien"),
+             german.Err.constData());
+    const TCliRun english = RunCli({"scan", tree.Path("data")}, {}, cli, home);
+    QVERIFY2(english.Err.contains("Found 1 groups") || english.Err.contains("1 Gruppen"),
+             english.Err.constData());
+
+    // The configured language is used when none is given.
+    tree.Write("config/Twinscout/Config.ini", "[General]\nLanguage=German\n[ExKey]\n*.tmp=\n");
+    const TCliRun configured = RunCli({"scan", tree.Path("data")}, {}, cli, home);
+    QVERIFY2(configured.Err.contains("Gruppen"), configured.Err.constData());
+    const TCliRun config = RunCli({"config"}, {}, cli, home);
+    QCOMPARE(config.Status, 0);
+    const QByteArray folderLine = QByteArray("# data folder: ") + home.toUtf8() + "/Twinscout/\n";
+    QVERIFY(config.Out.contains(folderLine));
+    QVERIFY(config.Out.contains("[General]\nLanguage=German\n"));
+    QVERIFY(config.Out.contains("[ExKey]\n*.tmp=\n"));
+    QCOMPARE(RunCli({"--lang"}, {}, cli, home).Status, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCliScan)

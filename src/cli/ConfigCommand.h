@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// Runs "twinscout-cli config"; returns the exit status.
+int RunConfigCommand(const QStringList& arguments);
