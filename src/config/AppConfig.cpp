@@ -4,6 +4,7 @@
 #include "EnvironmentStrings.h"
 #include "IniFile.h"
 #include "LanguageTables.h"
+#include "online/InstallReport.h"
 
 #include <QCollator>
 #include <QDir>
@@ -85,6 +86,10 @@ TConfigEnvironment TConfigEnvironment::ForThisProgram(TLanguageTables* languages
     environment.AppDataDir = ::AppDataDir();
     environment.Languages = languages;
     environment.UiLanguageCode = ::UiLanguageCode();
+    environment.StartInstallReport = [](const QString& host, int product, const QString& version,
+                                        const QString& guid, bool isNewUser) {
+        SendInstallReport(host, product, version, guid, isNewUser);
+    };
     return environment;
 }
 
@@ -156,6 +161,9 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
             AddExcludedFolder(config, folder);
     }
     config.excludeKeywordsCustom = ini.ReadSection(kExKey);
+    // Read only: the key is set by hand and stays as it is in the file.
+    config.StatisticsHost =
+        ini.ReadString(QStringLiteral("Online"), QStringLiteral("StatisticsHost"), QString());
 
     if (environment.ReadSetupGuid)
         config.SetupGUID = environment.ReadSetupGuid();
@@ -168,7 +176,8 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
     const QString version = VersionText(config.AppInfo);
     if (version != config.SetupVer) {
         if (environment.StartInstallReport)
-            environment.StartInstallReport(9, version, config.SetupGUID, config.SetupVer.isEmpty());
+            environment.StartInstallReport(config.StatisticsHost, 9, version, config.SetupGUID,
+                                           config.SetupVer.isEmpty());
         config.SetupVer = version;
     }
 }

@@ -44,6 +44,8 @@ struct TAppConfig
     QString CheckedIncludes; // ",7,8,"
     bool preview = true;
     int FontSize = 0;
+    // Where install reports go ("Online"/"StatisticsHost"); empty: none is sent.
+    QString StatisticsHost;
 };
 
 // What the load needs from outside; tests give their own.
@@ -55,8 +57,9 @@ struct TConfigEnvironment
     QString UiLanguageCode;   // "0409"
     std::function<QString()> ReadSetupGuid;
     std::function<bool(const QString&)> WriteSetupGuid;
-    // Product number, version text, install id, new user.
-    std::function<void(int, const QString&, const QString&, bool)> StartInstallReport;
+    // Host, product number, version text, install id, new user.
+    std::function<void(const QString&, int, const QString&, const QString&, bool)>
+        StartInstallReport;
 
     // This machine: the program's folder, the XDG configuration folder, the registry.
     static TConfigEnvironment ForThisProgram(TLanguageTables* languages);

@@ -9,6 +9,7 @@ namespace {
 
 struct TReportCall
 {
+    QString Host;
     int Product = 0;
     QString Version;
     QString Guid;
@@ -32,9 +33,10 @@ struct TSetup
             StoredGuid = guid;
             return true;
         };
-        environment.StartInstallReport = [this](int product, const QString& version,
-                                                const QString& guid, bool newUser) {
-            Reports.append({product, version, guid, newUser});
+        environment.StartInstallReport = [this](const QString& host, int product,
+                                                const QString& version, const QString& guid,
+                                                bool newUser) {
+            Reports.append({host, product, version, guid, newUser});
         };
         return environment;
     }
@@ -217,10 +219,11 @@ void TestAppConfig::versionChangeStartsTheReportOnce()
     LoadAppConfig(config, setup.Environment());
     QCOMPARE(setup.Reports.size(), 1); // the same version: no report
 
-    setup.UserConfig("[General]\nSetupVer=0.0.0.1\n");
+    setup.UserConfig("[General]\nSetupVer=0.0.0.1\n[Online]\nStatisticsHost=stats.test\n");
     LoadAppConfig(config, setup.Environment());
     QCOMPARE(setup.Reports.size(), 2);
     QVERIFY(!setup.Reports.last().NewUser);
+    QCOMPARE(setup.Reports.last().Host, "stats.test");
 }
 
 QTEST_GUILESS_MAIN(TestAppConfig)
