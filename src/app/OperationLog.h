@@ -2,12 +2,11 @@
 
 #include "platform/DateTime.h"
 
+#include <functional>
+#include <mutex>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-#include <mutex>
 
 // The daily log of deletions: one line per file a deletion tried to remove, kept in memory for
 // the day and written to "<LogPath>yyyy-mm-dd.txt" (UTF-8, CR LF after every line).

@@ -13,12 +13,11 @@ int RunConfigCommand(const QStringList& arguments)
     }
     TAppConfig config;
     LoadAppConfig(config, TConfigEnvironment::ForThisProgram(&LanguageTables()));
-    const QString text =
-        QStringLiteral("# data folder: %1\n# config file: %2\n# log folder: %3\n"
-                       "# language file: %4\n")
-            .arg(config.DataPath, config.ConfigFile, config.LogPath,
-                 LanguageTables().CurrentFile()) +
-        AppConfigText(config);
+    const QString text = QStringLiteral("# data folder: %1\n# config file: %2\n# log folder: %3\n"
+                                        "# language file: %4\n")
+                             .arg(config.DataPath, config.ConfigFile, config.LogPath,
+                                  LanguageTables().CurrentFile()) +
+                         AppConfigText(config);
     fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }

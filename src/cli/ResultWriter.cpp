@@ -103,9 +103,8 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         bool firstFile = true;
         for (const PDuplicateFile file : group) {
             out << (firstFile ? "" : ",") << "{\"path\":" << JsonString(file->FileName())
-                << ",\"size\":" << file->FileSize << ",\"modified\":\""
-                << IsoTime(file->LastTime()) << "\",\"created\":\"" << IsoTime(file->CreateTime())
-                << "\"}";
+                << ",\"size\":" << file->FileSize << ",\"modified\":\"" << IsoTime(file->LastTime())
+                << "\",\"created\":\"" << IsoTime(file->CreateTime()) << "\"}";
             firstFile = false;
         }
         out << "]}";

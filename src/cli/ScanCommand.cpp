@@ -1,23 +1,22 @@
 #include "ScanCommand.h"
 
+#include "config/LanguageTables.h"
+#include "config/TextFormat.h"
 #include "ResultWriter.h"
 #include "ScanMonitor.h"
 #include "ScanOptions.h"
-#include "config/LanguageTables.h"
-#include "config/TextFormat.h"
 #include "search/SearchHolper.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -127,7 +126,8 @@ int RunScanCommand(const QStringList& arguments)
         return 1;
     }
     if (stopped)
-        PrintError(QStringLiteral("the search was stopped; the groups found so far are incomplete"));
+        PrintError(
+            QStringLiteral("the search was stopped; the groups found so far are incomplete"));
     if (!options.Quiet) {
         const QString summary = FormatText(
             Translate(QStringLiteral("Message"), QStringLiteral("searchduplicateover"), QString()),

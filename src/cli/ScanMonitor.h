@@ -2,11 +2,10 @@
 
 #include "platform/WindowMessage.h"
 
+#include <cstdio>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
-
-#include <cstdio>
 
 // Receives the search's progress messages, keeps the figures the summary needs, and draws a
 // one-line progress display on a terminal.

@@ -2,10 +2,9 @@
 
 #include "search/ScanRequest.h"
 
+#include <cmath>
 #include <QDir>
 #include <QFileInfo>
-
-#include <cmath>
 
 namespace {
 
@@ -102,7 +101,8 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             else if (name == u"--exclude")
                 options->ExcludeNames.append(value);
             else
-                options->ExcludeFolders.append(QDir::cleanPath(QFileInfo(value).absoluteFilePath()));
+                options->ExcludeFolders.append(
+                    QDir::cleanPath(QFileInfo(value).absoluteFilePath()));
         } else if (name == u"--format") {
             if (!takeValue())
                 return false;

@@ -1,13 +1,11 @@
+#include "config/AppConfig.h"
+#include "config/LanguageTables.h"
 #include "ConfigCommand.h"
 #include "ScanCommand.h"
 
-#include "config/AppConfig.h"
-#include "config/LanguageTables.h"
-
+#include <cstdio>
 #include <QCoreApplication>
 #include <QStringList>
-
-#include <cstdio>
 #include <sys/resource.h>
 
 namespace {

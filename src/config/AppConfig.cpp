@@ -6,12 +6,11 @@
 #include "LanguageTables.h"
 #include "online/InstallReport.h"
 
+#include <algorithm>
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
-
-#include <algorithm>
 
 namespace {
 
@@ -95,10 +94,15 @@ TConfigEnvironment TConfigEnvironment::ForThisProgram(TLanguageTables* languages
 
 QStringList DefaultExcludedFolders()
 {
-    static const char* const kDefaults[] = {
-        "%systemroot%",   "%appdata%",          "%programdata%",
-        "%PROGRAM_FILES_COMMON%", "%PROGRAM_FILES_COMMONX86%", "%PROGRAM_FILESX86%",
-        "%PROGRAM_FILES%", "%localappdata%",    "%HOMEDRIVE%\\Windows.old"};
+    static const char* const kDefaults[] = {"%systemroot%",
+                                            "%appdata%",
+                                            "%programdata%",
+                                            "%PROGRAM_FILES_COMMON%",
+                                            "%PROGRAM_FILES_COMMONX86%",
+                                            "%PROGRAM_FILESX86%",
+                                            "%PROGRAM_FILES%",
+                                            "%localappdata%",
+                                            "%HOMEDRIVE%\\Windows.old"};
     QStringList folders;
     for (const char* token : kDefaults) {
         const QString folder = ExpandPathTokens(QString::fromLatin1(token));
@@ -121,7 +125,8 @@ void AddExcludedFolder(TAppConfig& config, const QString& folder)
 void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
 {
     config = TAppConfig();
-    config.AppInfo = GetFileFixedVersion(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    config.AppInfo =
+        GetFileFixedVersion(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     ChooseDataFolder(config, environment);
     const TIniFile64 ini(config.ConfigFile, false);
 
@@ -237,6 +242,9 @@ bool SaveAppConfig(const TAppConfig& config)
         return false;
     // Everything is prepared in memory and written once, so the file is never half-written.
     TIniFile64 ini(config.ConfigFile, false);
+    // A file that is there but cannot be read is not replaced: its settings would be lost.
+    if (!ini.ReadOk())
+        return false;
     WriteAppConfig(config, ini);
     return ini.UpdateFile();
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "PublicFuns.h"
 #include "platform/DateTime.h"
-
-#include <QString>
-#include <QStringList>
+#include "PublicFuns.h"
 
 #include <functional>
+#include <QString>
+#include <QStringList>
 
 class TLanguageTables;
 
@@ -54,7 +53,7 @@ struct TConfigEnvironment
     QString ExecutableFolder; // with "/"; Config.ini here means portable use
     QString AppDataDir;       // the user's configuration folder, with "/"
     TLanguageTables* Languages = nullptr;
-    QString UiLanguageCode;   // "0409"
+    QString UiLanguageCode; // "0409"
     std::function<QString()> ReadSetupGuid;
     std::function<bool(const QString&)> WriteSetupGuid;
     // Host, product number, version text, install id, new user.

@@ -19,7 +19,6 @@ QString ProgramFolder()
     const QString beside = ExecutableFolder();
     if (QFileInfo(beside + QStringLiteral("Languages")).isDir())
         return beside;
-    const QString installed =
-        QDir::cleanPath(beside + QStringLiteral("../share/twinscout"));
+    const QString installed = QDir::cleanPath(beside + QStringLiteral("../share/twinscout"));
     return QFileInfo(installed).isDir() ? IncludeBackslash(installed) : beside;
 }

@@ -8,27 +8,89 @@
 namespace {
 
 // Token names by CSIDL number; empty slots have no name.
-constexpr const char* kShellFolderNames[62] = {
-    "DESKTOP", "INTERNET", "PROGRAMS", "CONTROLS", "PRINTERS", "PERSONAL", "FAVORITES",
-    "STARTUP", "RECENT", "SENDTO", "BITBUCKET", "STARTMENU", "MYDOCUMENTS", "MYMUSIC",
-    "MYVIDEO", "", "DESKTOPDIRECTORY", "DRIVES", "NETWORK", "NETHOOD", "FONTS", "TEMPLATES",
-    "COMMON_STARTMENU", "COMMON_PROGRAMS", "COMMON_STARTUP", "COMMON_DESKTOPDIRECTORY",
-    "APPDATA", "PRINTHOOD", "LOCAL_APPDATA", "ALTSTARTUP", "COMMON_ALTSTARTUP",
-    "COMMON_FAVORITES", "INTERNET_CACHE", "COOKIES", "HISTORY", "COMMON_APPDATA", "WINDOWS",
-    "SYSTEM", "PROGRAM_FILES", "MYPICTURES", "PROFILE", "SYSTEMX86", "PROGRAM_FILESX86",
-    "PROGRAM_FILES_COMMON", "PROGRAM_FILES_COMMONX86", "COMMON_TEMPLATES", "COMMON_DOCUMENTS",
-    "COMMON_ADMINTOOLS", "ADMINTOOLS", "CONNECTIONS", "", "", "", "COMMON_MUSIC",
-    "COMMON_PICTURES", "COMMON_VIDEO", "RESOURCES", "RESOURCES_LOCALIZED", "COMMON_OEM_LINKS",
-    "CDBURN_AREA", "", "COMPUTERSNEARME"};
+constexpr const char* kShellFolderNames[62] = {"DESKTOP",
+                                               "INTERNET",
+                                               "PROGRAMS",
+                                               "CONTROLS",
+                                               "PRINTERS",
+                                               "PERSONAL",
+                                               "FAVORITES",
+                                               "STARTUP",
+                                               "RECENT",
+                                               "SENDTO",
+                                               "BITBUCKET",
+                                               "STARTMENU",
+                                               "MYDOCUMENTS",
+                                               "MYMUSIC",
+                                               "MYVIDEO",
+                                               "",
+                                               "DESKTOPDIRECTORY",
+                                               "DRIVES",
+                                               "NETWORK",
+                                               "NETHOOD",
+                                               "FONTS",
+                                               "TEMPLATES",
+                                               "COMMON_STARTMENU",
+                                               "COMMON_PROGRAMS",
+                                               "COMMON_STARTUP",
+                                               "COMMON_DESKTOPDIRECTORY",
+                                               "APPDATA",
+                                               "PRINTHOOD",
+                                               "LOCAL_APPDATA",
+                                               "ALTSTARTUP",
+                                               "COMMON_ALTSTARTUP",
+                                               "COMMON_FAVORITES",
+                                               "INTERNET_CACHE",
+                                               "COOKIES",
+                                               "HISTORY",
+                                               "COMMON_APPDATA",
+                                               "WINDOWS",
+                                               "SYSTEM",
+                                               "PROGRAM_FILES",
+                                               "MYPICTURES",
+                                               "PROFILE",
+                                               "SYSTEMX86",
+                                               "PROGRAM_FILESX86",
+                                               "PROGRAM_FILES_COMMON",
+                                               "PROGRAM_FILES_COMMONX86",
+                                               "COMMON_TEMPLATES",
+                                               "COMMON_DOCUMENTS",
+                                               "COMMON_ADMINTOOLS",
+                                               "ADMINTOOLS",
+                                               "CONNECTIONS",
+                                               "",
+                                               "",
+                                               "",
+                                               "COMMON_MUSIC",
+                                               "COMMON_PICTURES",
+                                               "COMMON_VIDEO",
+                                               "RESOURCES",
+                                               "RESOURCES_LOCALIZED",
+                                               "COMMON_OEM_LINKS",
+                                               "CDBURN_AREA",
+                                               "",
+                                               "COMPUTERSNEARME"};
 
 constexpr int kCsidlPersonal = 5;
 constexpr int kCsidlMyDocuments = 12;
 constexpr int kCsidlProfile = 40;
 
-constexpr const char* kEnvironmentNames[] = {
-    "ALLUSERSPROFILE", "CommonProgramFiles", "HOMEDRIVE", "HOMEPATH", "LOCALAPPDATA",
-    "ProgramData", "ProgramFiles", "PUBLIC", "SystemDrive", "SystemRoot", "TEMP", "TMP",
-    "USERPROFILE", "windir", "ProgramW6432", "CommonProgramW6432"};
+constexpr const char* kEnvironmentNames[] = {"ALLUSERSPROFILE",
+                                             "CommonProgramFiles",
+                                             "HOMEDRIVE",
+                                             "HOMEPATH",
+                                             "LOCALAPPDATA",
+                                             "ProgramData",
+                                             "ProgramFiles",
+                                             "PUBLIC",
+                                             "SystemDrive",
+                                             "SystemRoot",
+                                             "TEMP",
+                                             "TMP",
+                                             "USERPROFILE",
+                                             "windir",
+                                             "ProgramW6432",
+                                             "CommonProgramW6432"};
 
 QString Location(QStandardPaths::StandardLocation location)
 {
@@ -38,8 +100,7 @@ QString Location(QStandardPaths::StandardLocation location)
 // The templates folder has no QStandardPaths entry; read it from the user-dirs file.
 QString TemplatesFolder()
 {
-    QFile file(Location(QStandardPaths::GenericConfigLocation) +
-               QStringLiteral("/user-dirs.dirs"));
+    QFile file(Location(QStandardPaths::GenericConfigLocation) + QStringLiteral("/user-dirs.dirs"));
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         static const QRegularExpression line(
             QStringLiteral(R"re(^\s*XDG_TEMPLATES_DIR\s*=\s*"([^"]*)")re"));

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-
 #include <functional>
 #include <memory>
+#include <QList>
+#include <QString>
 
 struct TEnvironmentStringRec
 {

@@ -1,11 +1,10 @@
 #include "IniFile.h"
 
+#include <climits>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-#include <climits>
 
 namespace {
 

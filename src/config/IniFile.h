@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // An ini file with the semantics of the Windows profile functions: section and key names are

@@ -111,8 +111,9 @@ QString WindowsLanguageId(const QString& locale)
 QString UiLanguageCode()
 {
     const QString language = qEnvironmentVariable("LANGUAGE").section(QLatin1Char(':'), 0, 0);
-    for (const QString& value : {language, qEnvironmentVariable("LC_ALL"),
-                                 qEnvironmentVariable("LC_MESSAGES"), qEnvironmentVariable("LANG")}) {
+    for (const QString& value :
+         {language, qEnvironmentVariable("LC_ALL"), qEnvironmentVariable("LC_MESSAGES"),
+          qEnvironmentVariable("LANG")}) {
         if (value.isEmpty())
             continue;
         const QString id = WindowsLanguageId(value);
@@ -181,8 +182,8 @@ QString TLanguageTables::NativeLanguageName(const QString& baseName) const
     if (!QFileInfo(path).isFile())
         return baseName;
     const TIniFile file(path, false);
-    const QString name = file.ReadString(QStringLiteral("Lang"), QStringLiteral("NativeLanguage"),
-                                         QString());
+    const QString name =
+        file.ReadString(QStringLiteral("Lang"), QStringLiteral("NativeLanguage"), QString());
     return name.isEmpty() ? baseName : name;
 }
 
@@ -261,10 +262,11 @@ QString TLanguageTables::LanguageCharset() const
     const QString systemDefault = QStringLiteral("DEFAULT_CHARSET");
     if (!fCurrent)
         return systemDefault;
-    const QString name = fCurrent->ReadString(QStringLiteral("Translation"),
-                                              QStringLiteral("DefaultCharSet"),
-                                              QStringLiteral("ANSI_CHARSET"))
-                             .trimmed();
+    const QString name =
+        fCurrent
+            ->ReadString(QStringLiteral("Translation"), QStringLiteral("DefaultCharSet"),
+                         QStringLiteral("ANSI_CHARSET"))
+            .trimmed();
     return kCharsets.contains(name, Qt::CaseInsensitive) ? name.toUpper() : systemDefault;
 }
 

@@ -2,10 +2,9 @@
 
 #include "IniFile.h"
 
+#include <memory>
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 // The language files of a Languages folder: the current language, English as the fallback and
 // the built-in English defaults as the last resort.

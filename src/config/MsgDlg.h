@@ -1,9 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QString>
-
-#include <functional>
 
 // Button kinds in the order of the message-dialog button set: bit i stands for kind i.
 enum TMsgDlgBtn : int

@@ -4,15 +4,14 @@
 #include "platform/FileLock.h"
 #include "platform/Trash.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QStringList>
-
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +19,9 @@ namespace {
 
 bool PathExists(const QByteArray& native)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     // A path the user may not look into still exists.
     return lstat(native.constData(), &info) == 0 || errno == EACCES;
 }
@@ -92,7 +93,9 @@ QString IncludeBackslash(const QString& text)
 
 qint64 GetFileSizeByName(const QString& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     const QByteArray native = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (path.isEmpty() || stat(native.constData(), &info) != 0)
         return 0;
@@ -132,7 +135,9 @@ bool IsFileInUse(const QString& path)
 bool DeleteToRecycleBin(const QString& path, bool toRecycleBin)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (path.isEmpty() || lstat(native.constData(), &info) != 0)
         return true;
     if (S_ISREG(info.st_mode) && IsFileInUse(path))
@@ -147,7 +152,9 @@ bool DeleteToRecycleBin(const QString& path, bool toRecycleBin)
 bool DeleteFileForced(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (path.isEmpty() || lstat(native.constData(), &info) != 0)
         return true;
     return unlink(native.constData()) == 0;

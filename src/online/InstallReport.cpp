@@ -34,15 +34,14 @@ QByteArray InstallReportBody(const QString& softName, const QString& softVer,
     form.addQueryItem(QStringLiteral("version"), softVer);
     form.addQueryItem(QStringLiteral("pid"), softName);
     form.addQueryItem(QStringLiteral("guid"), userGuid);
-    form.addQueryItem(QStringLiteral("first"), isNewUser ? QStringLiteral("1") : QStringLiteral("0"));
+    form.addQueryItem(QStringLiteral("first"),
+                      isNewUser ? QStringLiteral("1") : QStringLiteral("0"));
     return form.query(QUrl::FullyEncoded).toUtf8();
 }
 
 TSetupPostThread::TSetupPostThread(const QString& url, const QString& softName,
-                                   const QString& softVer, const QString& userGuid,
-                                   bool isNewUser)
-    : fUrl(url), FSoftName(softName), FSoftVer(softVer), FUserGuid(userGuid),
-      fIsNewUser(isNewUser)
+                                   const QString& softVer, const QString& userGuid, bool isNewUser)
+    : fUrl(url), FSoftName(softName), FSoftVer(softVer), FUserGuid(userGuid), fIsNewUser(isNewUser)
 {
 }
 
@@ -50,8 +49,9 @@ void TSetupPostThread::run()
 {
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(fUrl)};
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; Maxthon)"));
+    request.setHeader(
+        QNetworkRequest::UserAgentHeader,
+        QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; Maxthon)"));
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded ");
     request.setTransferTimeout(kTimeoutMs);
     // TLS 1.2 or newer with the certificate checked; never SSL 3.0.

@@ -34,8 +34,7 @@ TDateTime FileTimeToLocal(qint64 utcNanoseconds, bool* ok)
 TDateTime NowLocalDateTime()
 {
     bool ok = false;
-    const TDateTime now =
-        FileTimeToLocal(QDateTime::currentMSecsSinceEpoch() * 1000000, &ok);
+    const TDateTime now = FileTimeToLocal(QDateTime::currentMSecsSinceEpoch() * 1000000, &ok);
     return ok ? now : 0;
 }
 

@@ -1,17 +1,18 @@
 #include "FileLock.h"
 
-#include <QByteArray>
-#include <QList>
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <QByteArray>
+#include <QList>
 #include <sys/file.h>
 #include <unistd.h>
 
 bool IsLockedByOthers(int fd)
 {
-    struct flock probe{};
+    struct flock probe
+    {
+    };
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)

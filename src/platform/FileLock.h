@@ -1,9 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <QSet>
 #include <QtGlobal>
-
-#include <chrono>
 
 // Linux has no share modes: a file counts as in use while another open file holds an advisory
 // lock on it, taken with flock or fcntl.

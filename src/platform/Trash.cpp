@@ -1,15 +1,14 @@
 #include "Trash.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +16,8 @@ namespace {
 
 struct TTrashFolder
 {
-    QString Root;      // holds files/ and info/
-    QString TopDir;    // the mount point, for relative Path= entries; empty for the home trash
+    QString Root;   // holds files/ and info/
+    QString TopDir; // the mount point, for relative Path= entries; empty for the home trash
 };
 
 bool SetError(QString* error, const QString& text)
@@ -35,7 +34,9 @@ QString ErrnoText()
 
 bool DeviceOf(const QByteArray& path, dev_t* device)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (lstat(path.constData(), &info) != 0)
         return false;
     *device = info.st_dev;
@@ -68,14 +69,17 @@ bool MakePrivateFolder(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat info{};
+    struct stat info
+    {
+    };
     return lstat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == getuid();
 }
 
 bool PrepareTrash(const TTrashFolder& trash)
 {
-    return MakePrivateFolder(trash.Root) && MakePrivateFolder(trash.Root + QStringLiteral("/files")) &&
+    return MakePrivateFolder(trash.Root) &&
+           MakePrivateFolder(trash.Root + QStringLiteral("/files")) &&
            MakePrivateFolder(trash.Root + QStringLiteral("/info"));
 }
 
@@ -96,7 +100,9 @@ bool FindTrash(const QString& path, dev_t device, TTrashFolder* trash, QString* 
     const QString topDir = MountPointOf(path, device);
     const QString uid = QString::number(getuid());
     // $topdir/.Trash/$uid counts only when .Trash is a real sticky folder.
-    struct stat shared{};
+    struct stat shared
+    {
+    };
     const QString sharedTrash = topDir + QStringLiteral("/.Trash");
     if (lstat(QFile::encodeName(sharedTrash).constData(), &shared) == 0 &&
         S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)) {
@@ -120,15 +126,14 @@ QString WriteInfoFile(const TTrashFolder& trash, const QString& path, QString* e
     else if (!trash.TopDir.isEmpty())
         entryPath = path.mid(1);
     const QByteArray content =
-        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(entryPath, "/") +
-        "\nDeletionDate=" +
+        "[Trash Info]\nPath=" + QUrl::toPercentEncoding(entryPath, "/") + "\nDeletionDate=" +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() +
         "\n";
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const QString name =
             attempt == 1 ? baseName : baseName + QStringLiteral(".%1").arg(attempt);
-        const QByteArray infoPath =
-            QFile::encodeName(trash.Root + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        const QByteArray infoPath = QFile::encodeName(trash.Root + QStringLiteral("/info/") + name +
+                                                      QStringLiteral(".trashinfo"));
         const int fd = open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -136,15 +141,17 @@ QString WriteInfoFile(const TTrashFolder& trash, const QString& path, QString* e
             SetError(error, ErrnoText());
             return {};
         }
-        const bool written = write(fd, content.constData(), size_t(content.size())) ==
-                             content.size();
+        const bool written =
+            write(fd, content.constData(), size_t(content.size())) == content.size();
         if (close(fd) != 0 || !written) {
             unlink(infoPath.constData());
             SetError(error, QStringLiteral("the trash information cannot be written"));
             return {};
         }
         // A leftover item of the same name in files/ means the name is taken after all.
-        struct stat existing{};
+        struct stat existing
+        {
+        };
         const QByteArray target = QFile::encodeName(trash.Root + QStringLiteral("/files/") + name);
         if (lstat(target.constData(), &existing) == 0) {
             unlink(infoPath.constData());
@@ -171,15 +178,17 @@ bool MoveToTrash(const QString& path, QString* error)
     const QString name = WriteInfoFile(trash, absolute, error);
     if (name.isEmpty())
         return false;
-    const QByteArray infoPath =
-        QFile::encodeName(trash.Root + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+    const QByteArray infoPath = QFile::encodeName(trash.Root + QStringLiteral("/info/") + name +
+                                                  QStringLiteral(".trashinfo"));
     const QByteArray target = QFile::encodeName(trash.Root + QStringLiteral("/files/") + name);
     if (rename(native.constData(), target.constData()) != 0) {
         const QString reason = ErrnoText();
         unlink(infoPath.constData());
         return SetError(error, reason);
     }
-    struct stat left{};
+    struct stat left
+    {
+    };
     if (lstat(native.constData(), &left) == 0)
         return SetError(error, QStringLiteral("the file is still in its place"));
     return true;

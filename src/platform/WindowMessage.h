@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
-#include <QTimer>
-
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <QObject>
+#include <QString>
+#include <QTimer>
 
 // One message between threads, with the numbers a window message would carry.
 struct TWindowMessage

@@ -19,7 +19,7 @@ enum TDuplicateType : quint8
 // small on scans of hundreds of thousands of files.
 struct TFolderEntry
 {
-    QString Path; // ends with "/"
+    QString Path;          // ends with "/"
     QByteArray NativePath; // the same, as the file system spells it
     quint64 Device = 0;
     int Fd = -1; // kept open by the search while it reads files, else -1

@@ -2,15 +2,13 @@
 
 #include "DuplicateFile.h"
 #include "FileRecordStore.h"
+#include "platform/WindowMessage.h"
 #include "SearchProgress.h"
 #include "SearchResult.h"
 
-#include "platform/WindowMessage.h"
-
-#include <QStringList>
-
 #include <atomic>
 #include <functional>
+#include <QStringList>
 #include <vector>
 
 // One search: walks the folders, digests what the mode needs and appends the groups to the

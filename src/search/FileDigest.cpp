@@ -2,11 +2,10 @@
 
 #include "platform/FileLock.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,8 +51,8 @@ bool DigestWhole(int fd, qint64 size, TDigestContext& context)
 
 int OpenForDigest(const TFileLocation& location, TDigestContext& context)
 {
-    const int fd = openat(location.FolderFd, location.Name,
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    const int fd =
+        openat(location.FolderFd, location.Name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0)
         return -1;
     if (location.Inode != 0 ? context.Locks.IsLocked(location.Inode) : IsLockedByOthers(fd)) {
@@ -69,7 +68,9 @@ bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& conte
     const int fd = OpenForDigest(location, context);
     if (fd < 0)
         return false;
-    struct stat info{};
+    struct stat info
+    {
+    };
     bool ok = fstat(fd, &info) == 0;
     context.Md5.reset();
     if (ok) {
@@ -101,5 +102,6 @@ QString FileDigest(const QString& path, bool whole)
 
 QString DigestToText(const quint8 digest[16])
 {
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex().toUpper());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), 16).toHex().toUpper());
 }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
-
 #include <string>
 #include <vector>
 

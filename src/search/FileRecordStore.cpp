@@ -1,8 +1,7 @@
 #include "FileRecordStore.h"
 
-#include <QFile>
-
 #include <cstring>
+#include <QFile>
 
 PDuplicateFile TFileRecordStore::NewFile()
 {

@@ -2,10 +2,9 @@
 
 #include "config/EnvironmentStrings.h"
 
+#include <algorithm>
 #include <QCollator>
 #include <QStandardPaths>
-
-#include <algorithm>
 
 namespace {
 
@@ -81,10 +80,9 @@ TFolderSkipRules::TFolderSkipRules(const QString& windowsFolder, const QString& 
 
 TFolderSkipRules TFolderSkipRules::ForThisSystem()
 {
-    return TFolderSkipRules(
-        ExpandPathTokens(QStringLiteral("%windows%")),
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-            QStringLiteral("/Trash"));
+    return TFolderSkipRules(ExpandPathTokens(QStringLiteral("%windows%")),
+                            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                QStringLiteral("/Trash"));
 }
 
 bool TFolderSkipRules::IsSkippedFolder(const QString& path) const

@@ -2,13 +2,12 @@
 
 #include "config/PublicFuns.h"
 
-#include <QFile>
-#include <QUtf8StringView>
-
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <QFile>
+#include <QUtf8StringView>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -146,7 +145,9 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
     if (!dir)
         return; // an unreadable folder holds no files and is still reported
     const int dirFd = dirfd(dir);
-    struct stat folderStat{};
+    struct stat folderStat
+    {
+    };
     fstat(dirFd, &folderStat);
     TFolderEntry* folder = nullptr;
     while (const dirent* entry = readdir(dir)) {
@@ -160,7 +161,9 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         const unsigned char type = entry->d_type;
         if (type == DT_LNK || (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN))
             continue; // links are not followed; devices, pipes and sockets hold no data
-        struct statx info{};
+        struct statx info
+        {
+        };
         if (type != DT_DIR &&
             statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                   STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_INO, &info) != 0)

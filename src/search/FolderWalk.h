@@ -5,13 +5,12 @@
 #include "FolderRules.h"
 #include "NameMatch.h"
 
-#include <QStringList>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <QStringList>
 #include <vector>
 
 // Walks folders on several threads with the outcome of a single depth-first walk: the files

@@ -6,10 +6,7 @@
 #include "DuplicateFileThread.h"
 #include "FileDigest.h"
 #include "OrderedWorkPool.h"
-
 #include "platform/WindowMessage.h"
-
-#include <QHashFunctions>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +14,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <QHashFunctions>
 #include <unistd.h>
 
 namespace {
@@ -119,12 +117,12 @@ void TDuplicateFileThread::HashFiles()
 bool TDuplicateFileThread::HashFileParts()
 {
     TOrderedWorkPool pool(FFileList.size(), DigestThreadCount(), FStop);
-    return pool.Run(
-        [this](size_t i) { PostHashFile(FFileList[i]); },
-        [this](size_t i, TDigestContext& context) {
-            const PDuplicateFile file = FFileList[i];
-            file->HasDigest = DigestFile(Locate(file, context), false, context, file->Digest);
-        });
+    return pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
+                    [this](size_t i, TDigestContext& context) {
+                        const PDuplicateFile file = FFileList[i];
+                        file->HasDigest =
+                            DigestFile(Locate(file, context), false, context, file->Digest);
+                    });
 }
 
 bool TDuplicateFileThread::HashWholeFiles()
@@ -173,7 +171,8 @@ bool TDuplicateFileThread::HashWholeFiles()
             const size_t i = members[k];
             const bool shared =
                 (k > 0 && states[members[k - 1]].Fingerprint == states[i].Fingerprint) ||
-                (k + 1 < members.size() && states[members[k + 1]].Fingerprint == states[i].Fingerprint);
+                (k + 1 < members.size() &&
+                 states[members[k + 1]].Fingerprint == states[i].Fingerprint);
             if (!shared)
                 continue;
             TFileState& state = states[i];
@@ -207,14 +206,13 @@ bool TDuplicateFileThread::HashWholeFiles()
             std::numeric_limits<qint64>::max());
     }
 
-    return pool.Run(
-        [this](size_t i) { PostHashFile(FFileList[i]); },
-        [&](size_t i, TDigestContext& context) {
-            TSizeClass& sizeClass = *classes[classOf[i]];
-            if (sizeClass.Early)
-                return; // sampled already; its message is all that was left
-            SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
-            if (sizeClass.Remaining.fetch_sub(1) == 1)
-                settle(sizeClass, context);
-        });
+    return pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
+                    [&](size_t i, TDigestContext& context) {
+                        TSizeClass& sizeClass = *classes[classOf[i]];
+                        if (sizeClass.Early)
+                            return; // sampled already; its message is all that was left
+                        SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
+                        if (sizeClass.Remaining.fetch_sub(1) == 1)
+                            settle(sizeClass, context);
+                    });
 }

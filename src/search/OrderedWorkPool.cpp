@@ -67,8 +67,7 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
         if (!stopped && !fTasks.empty()) {
             task = std::move(fTasks.front());
             fTasks.pop_front();
-        } else if (!stopped && !fHeavy.empty() &&
-                   (!claimsLeft || fHeavyRunning < fThreads - 1)) {
+        } else if (!stopped && !fHeavy.empty() && (!claimsLeft || fHeavyRunning < fThreads - 1)) {
             std::pop_heap(fHeavy.begin(), fHeavy.end(), LighterFirst);
             task = std::move(fHeavy.back().second);
             fHeavy.pop_back();

@@ -1,15 +1,13 @@
 #include "SearchHolper.h"
 
+#include "config/EnvironmentStrings.h"
+#include "config/PublicFuns.h"
 #include "DuplicateFileThread.h"
 #include "FolderRules.h"
 
-#include "config/EnvironmentStrings.h"
-#include "config/PublicFuns.h"
-
-#include <QCollator>
-
 #include <algorithm>
 #include <chrono>
+#include <QCollator>
 #include <thread>
 
 TSearchHolper::TSearchHolper() = default;
@@ -50,8 +48,9 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
     worker->FexcludePath.append(ExpandPathTokens(QStringLiteral("%COMMON_APPDATA%")));
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(worker->FexcludePath.begin(), worker->FexcludePath.end(),
-              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(
+        worker->FexcludePath.begin(), worker->FexcludePath.end(),
+        [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     worker->FbeginSize = beginSize;
     worker->FendSize = endSize;
     worker->FdtMode = dt;

@@ -3,11 +3,10 @@
 #include "DuplicateFile.h"
 #include "SearchResult.h"
 
-#include <QStringList>
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <QStringList>
 
 class TDuplicateFileThread;
 class TMessageTarget;
@@ -23,10 +22,10 @@ public:
     TSearchHolper& operator=(const TSearchHolper&) = delete;
 
     // 0: a worker was started; 1: a search is still running and nothing changed.
-    quint32 FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType dt, const QStringList& inPaths,
-                               const QStringList& includeNames, const QStringList& excludePaths,
-                               const QStringList& excludeNames, qint64 beginSize,
-                               qint64 endSize);
+    quint32 FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType dt,
+                               const QStringList& inPaths, const QStringList& includeNames,
+                               const QStringList& excludePaths, const QStringList& excludeNames,
+                               qint64 beginSize, qint64 endSize);
     // Asks the running worker to stop; does not wait.
     void Stop();
     // Releases every record and group of the last search.

@@ -1,7 +1,6 @@
 // The daily deletion log: line format, days, runs and failed writes.
-#include "FixtureTree.h"
-
 #include "app/OperationLog.h"
+#include "FixtureTree.h"
 
 namespace {
 
@@ -112,7 +111,8 @@ void TestOperationLog::failedWriteAtDayChangeIsRetried()
 void TestOperationLog::byteOrderMarkIsKept()
 {
     TFixtureTree tree;
-    tree.Write("log/2024-01-31.txt", "\xEF\xBB\xBF" "2024-01-31 01:00:00 File:/\xC3\xA9 DelSuccess:True\r\n");
+    tree.Write("log/2024-01-31.txt", "\xEF\xBB\xBF"
+                                     "2024-01-31 01:00:00 File:/\xC3\xA9 DelSuccess:True\r\n");
     TOperationLog log(tree.Path("log/"));
     log.Now = [] { return At("2024-01-31T02:00:00"); };
     log.OpenLog();
@@ -120,7 +120,8 @@ void TestOperationLog::byteOrderMarkIsKept()
     log.AddLog("/x", true);
     QVERIFY(log.CloseLog());
     QCOMPARE(ReadAll(tree.Path("log/2024-01-31.txt")),
-             QByteArray("\xEF\xBB\xBF" "2024-01-31 01:00:00 File:/\xC3\xA9 DelSuccess:True\r\n"
+             QByteArray("\xEF\xBB\xBF"
+                        "2024-01-31 01:00:00 File:/\xC3\xA9 DelSuccess:True\r\n"
                         "2024-01-31 02:00:00 File:/x DelSuccess:True\r\n"));
 }
 

@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,8 +64,8 @@ void TestCliScan::jsonOutput()
     tree.Write("e/empty2", "");
     const QString output = tree.Path("out/result.json");
     QDir().mkpath(tree.Path("out"));
-    const TCliRun run = RunCli({"scan", "--format", "json", "-o", output, "--exclude-dir",
-                                tree.Path("out"), tree.Root()});
+    const TCliRun run = RunCli(
+        {"scan", "--format", "json", "-o", output, "--exclude-dir", tree.Path("out"), tree.Root()});
     QCOMPARE(run.Status, 0);
     QFile file(output);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -120,9 +119,8 @@ void TestCliScan::exitStatus_data()
     QTest::newRow("bad format") << QStringList{"scan", "--format", "xml", "/tmp"} << 2;
     QTest::newRow("missing value") << QStringList{"scan", "/tmp", "--include"} << 2;
     QTest::newRow("nothing scanned") << QStringList{"scan", "/no/such/folder"} << 1;
-    QTest::newRow("one folder missing") << QStringList{"scan", "--quiet", "--max-size", "1K",
-                                                       "/no/such/folder", "FIXTURE"}
-                                        << 0;
+    QTest::newRow("one folder missing")
+        << QStringList{"scan", "--quiet", "--max-size", "1K", "/no/such/folder", "FIXTURE"} << 0;
 }
 
 void TestCliScan::exitStatus()

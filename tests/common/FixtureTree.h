@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowMessage.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,9 +14,6 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "platform/WindowMessage.h"
-
 #include <unistd.h>
 
 // A folder tree built at run time for one test, removed with it.
@@ -24,7 +23,10 @@ public:
     TFixtureTree() { QVERIFY(fDir.isValid()); }
 
     QString Root() const { return fDir.path(); }
-    QString Path(const QString& relative) const { return fDir.path() + QLatin1Char('/') + relative; }
+    QString Path(const QString& relative) const
+    {
+        return fDir.path() + QLatin1Char('/') + relative;
+    }
 
     QString Write(const QString& relative, const QByteArray& content) const
     {

@@ -1,9 +1,8 @@
 // Config.ini: the data folder, defaults, the list sections, the id rule, the version check and
 // the round trip through a save.
-#include "FixtureTree.h"
-
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
+#include "FixtureTree.h"
 
 namespace {
 
@@ -61,6 +60,7 @@ private Q_SLOTS:
     void excludedFoldersFromTheFile();
     void saveAndLoadAgain();
     void versionChangeStartsTheReportOnce();
+    void brokenOrUnreadableFiles();
 };
 
 void TestAppConfig::defaultsWithoutAFile()
@@ -84,11 +84,12 @@ void TestAppConfig::defaultsWithoutAFile()
     // The defaults that have a Linux counterpart, sorted.
     QStringList expected = DefaultExcludedFolders();
     QCOMPARE(expected.size(), 6);
-    QVERIFY(expected.contains("/usr") && expected.contains("/opt") && expected.contains("/var/lib"));
+    QVERIFY(expected.contains("/usr") && expected.contains("/opt") &&
+            expected.contains("/var/lib"));
     QCOMPARE(config.excludePathCustom.size(), 6);
     for (qsizetype i = 1; i < config.excludePathCustom.size(); ++i)
         QVERIFY(config.excludePathCustom.at(i - 1).compare(config.excludePathCustom.at(i),
-                                                          Qt::CaseInsensitive) <= 0);
+                                                           Qt::CaseInsensitive) <= 0);
     QVERIFY(config.SetupGUID.startsWith('{') && config.SetupGUID.size() == 38);
     QCOMPARE(setup.StoredGuid, config.SetupGUID);
 }
@@ -134,7 +135,8 @@ void TestAppConfig::includeSetsAndChecks()
                      "[InKey]\n*.jpg;*.png=\n*.doc=9\n*.a;;*.b;=12\n");
     TAppConfig config;
     LoadAppConfig(config, setup.Environment());
-    QCOMPARE(config.includeKeywordsCustom, QStringList({"*.jpg;*.png=7", "*.doc=9", "*.a;;*.b;=12"}));
+    QCOMPARE(config.includeKeywordsCustom,
+             QStringList({"*.jpg;*.png=7", "*.doc=9", "*.a;;*.b;=12"}));
     QCOMPARE(config.includeKeywords, QStringList({"*.jpg", "*.png", "*.a", "", "*.b"}));
 }
 
@@ -224,6 +226,29 @@ void TestAppConfig::versionChangeStartsTheReportOnce()
     QCOMPARE(setup.Reports.size(), 2);
     QVERIFY(!setup.Reports.last().NewUser);
     QCOMPARE(setup.Reports.last().Host, "stats.test");
+}
+
+void TestAppConfig::brokenOrUnreadableFiles()
+{
+    TSetup setup;
+    // Garbage around readable keys: the readable ones count, the rest take their defaults.
+    QByteArray garbage("[General]\nKeep=4\nColor1=red\n\x01\x02\xff\xfe[broken\n");
+    garbage += QByteArray(300, '\0');
+    garbage += "\n[AdvSettings]\nCompareMode=2\n";
+    setup.UserConfig(garbage);
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(config.keep, 4);
+    QCOMPARE(config.GroupColor1, 14211288);
+    QCOMPARE(config.CompareMode, 2);
+
+    // A Config.ini that cannot be read at all loads as defaults and is never replaced.
+    QVERIFY(QFile::remove(config.ConfigFile));
+    QVERIFY(QDir().mkpath(config.ConfigFile + "/not a file"));
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(config.keep, 1);
+    QVERIFY(!SaveAppConfig(config));
+    QVERIFY(QFileInfo(config.ConfigFile + "/not a file").isDir());
 }
 
 QTEST_GUILESS_MAIN(TestAppConfig)

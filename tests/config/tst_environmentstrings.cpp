@@ -47,15 +47,22 @@ void TestEnvironmentStrings::expandPath_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expanded");
-    QTest::newRow("any letter case") << "%systemroot%/x" << "/usr/x";
-    QTest::newRow("shell folder") << "%windows%" << "/usr";
+    QTest::newRow("any letter case") << "%systemroot%/x"
+                                     << "/usr/x";
+    QTest::newRow("shell folder") << "%windows%"
+                                  << "/usr";
     QTest::newRow("documents twice over") << "%MYDOCUMENTS%|%PERSONAL%"
                                           << "/home/me/Documents|/home/me/Documents";
-    QTest::newRow("unknown token stays") << "%NO_SUCH%/a" << "%NO_SUCH%/a";
-    QTest::newRow("no token") << "/plain" << "/plain";
-    QTest::newRow("value expanded by a later record") << "%TEMP%" << "%SystemRoot%/tmp";
-    QTest::newRow("always registered") << "%LOCAL_APPDATA_LOW%" << "/home/me/AppData/LocalLow";
-    QTest::newRow("empty folder not registered") << "%DRIVES%" << "%DRIVES%";
+    QTest::newRow("unknown token stays") << "%NO_SUCH%/a"
+                                         << "%NO_SUCH%/a";
+    QTest::newRow("no token") << "/plain"
+                              << "/plain";
+    QTest::newRow("value expanded by a later record") << "%TEMP%"
+                                                      << "%SystemRoot%/tmp";
+    QTest::newRow("always registered") << "%LOCAL_APPDATA_LOW%"
+                                       << "/home/me/AppData/LocalLow";
+    QTest::newRow("empty folder not registered") << "%DRIVES%"
+                                                 << "%DRIVES%";
 }
 
 void TestEnvironmentStrings::expandPath()
@@ -82,7 +89,8 @@ void TestEnvironmentStrings::linuxFolders()
     qputenv("XDG_CONFIG_HOME", "/tmp/cfg-home");
     const TEnvironmentStrings table;
     QCOMPARE(table.ExpandPath("%APPDATA%"), "/tmp/cfg-home");
-    QCOMPARE(table.ExpandPath("%PROGRAM_FILES%|%COMMON_APPDATA%|%SYSTEM%"), "/opt|/var/lib|/usr/lib");
+    QCOMPARE(table.ExpandPath("%PROGRAM_FILES%|%COMMON_APPDATA%|%SYSTEM%"),
+             "/opt|/var/lib|/usr/lib");
     QCOMPARE(table.ExpandPath("%windir%|%ProgramData%"), "/usr|/var/lib");
     QCOMPARE(table.ExpandPath("%HOMEDRIVE%"), "%HOMEDRIVE%");
     QCOMPARE(table.ExpandPath("%PROFILE%"), QDir::homePath());

@@ -1,8 +1,7 @@
 // The ini class: profile-function reading rules, number conversions, writing back, encodings
 // and failures.
-#include "FixtureTree.h"
-
 #include "config/IniFile.h"
+#include "FixtureTree.h"
 
 #include <QLocale>
 
@@ -47,12 +46,24 @@ void TestIniFile::readString_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("trimmed, names ignore case") << "GENERAL" << "language" << "Deutsch";
-    QTest::newRow("one pair of quotes removed") << "General" << "Quoted" << "  spaced  ";
-    QTest::newRow("missing key") << "General" << "Nothing" << "default";
-    QTest::newRow("missing section") << "Other" << "Language" << "default";
-    QTest::newRow("key with empty value") << "InPath" << "/home/me/a" << "";
-    QTest::newRow("line without equals sign") << "InPath" << "no equals sign" << "";
+    QTest::newRow("trimmed, names ignore case") << "GENERAL"
+                                                << "language"
+                                                << "Deutsch";
+    QTest::newRow("one pair of quotes removed") << "General"
+                                                << "Quoted"
+                                                << "  spaced  ";
+    QTest::newRow("missing key") << "General"
+                                 << "Nothing"
+                                 << "default";
+    QTest::newRow("missing section") << "Other"
+                                     << "Language"
+                                     << "default";
+    QTest::newRow("key with empty value") << "InPath"
+                                          << "/home/me/a"
+                                          << "";
+    QTest::newRow("line without equals sign") << "InPath"
+                                              << "no equals sign"
+                                              << "";
 }
 
 void TestIniFile::readString()
@@ -80,10 +91,9 @@ void TestIniFile::numbers_data()
     QTest::newRow("0x alone") << QByteArray("0x") << -7 << qint64(-9) << true;
     QTest::newRow("empty") << QByteArray("") << -7 << qint64(-9) << true;
     QTest::newRow("garbage") << QByteArray("12abc") << -7 << qint64(-9) << true;
-    QTest::newRow("beyond 32 bits") << QByteArray("5000000000") << -7 << qint64(5000000000)
-                                    << true;
-    QTest::newRow("largest 64-bit") << QByteArray("9223372036854775807") << -7
-                                    << qint64(9223372036854775807) << true;
+    QTest::newRow("beyond 32 bits") << QByteArray("5000000000") << -7 << qint64(5000000000) << true;
+    QTest::newRow("largest 64-bit")
+        << QByteArray("9223372036854775807") << -7 << qint64(9223372036854775807) << true;
 }
 
 void TestIniFile::numbers()
@@ -103,7 +113,8 @@ void TestIniFile::sectionsInFileOrder()
 {
     TFixtureTree tree;
     const TIniFile ini(tree.Write("Config.ini", kSample));
-    QCOMPARE(ini.ReadSection("inpath"), QStringList({"/home/me/b", "/home/me/a", "no equals sign"}));
+    QCOMPARE(ini.ReadSection("inpath"),
+             QStringList({"/home/me/b", "/home/me/a", "no equals sign"}));
     QCOMPARE(ini.ReadSections(), QStringList({"General", "InPath", "general"}));
     QVERIFY(ini.SectionExists("INPATH"));
     QVERIFY(ini.ValueExists("General", "Hex"));

@@ -1,8 +1,7 @@
 // Language files: the lookup with its fallbacks, the language list, detection from the locale
 // and the font settings.
-#include "FixtureTree.h"
-
 #include "config/LanguageTables.h"
+#include "FixtureTree.h"
 
 namespace {
 
@@ -22,11 +21,12 @@ void WriteLanguages(const TFixtureTree& tree)
                Utf16("[Lang]\r\nNativeLanguage=English\r\n[Translation]\r\nLangCode=0409|0809\r\n"
                      "[Message]\r\nOnlyEnglish=From English\r\nBoth=English both\r\n"
                      "Emptied=English text\r\n"));
-    tree.Write("Languages/German.ini",
-               Utf16(QStringLiteral("[Lang]\r\nNativeLanguage=Deutsch\r\nDefaultFont=DejaVu Sans\r\n"
-                                    "[Translation]\r\nLangCode=0407|0c07|\r\nDefaultFont=Ignored\r\n"
-                                    "DefaultFontSize=10\r\nDefaultCharSet=EASTEUROPE_CHARSET\r\n"
-                                    "[Message]\r\nBoth=Beide \u00e4\r\nEmptied=\r\n")));
+    tree.Write(
+        "Languages/German.ini",
+        Utf16(QStringLiteral("[Lang]\r\nNativeLanguage=Deutsch\r\nDefaultFont=DejaVu Sans\r\n"
+                             "[Translation]\r\nLangCode=0407|0c07|\r\nDefaultFont=Ignored\r\n"
+                             "DefaultFontSize=10\r\nDefaultCharSet=EASTEUROPE_CHARSET\r\n"
+                             "[Message]\r\nBoth=Beide \u00e4\r\nEmptied=\r\n")));
     tree.Write("Languages/Plain.ini", "[Message]\nBoth=plain\n"); // UTF-8, no native name
 }
 
@@ -54,13 +54,25 @@ void TestLanguageTables::translate_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("own text") << "German" << "Both" << QStringLiteral("Beide \u00e4");
-    QTest::newRow("missing: English") << "German" << "OnlyEnglish" << "From English";
-    QTest::newRow("empty: English") << "German" << "Emptied" << "English text";
-    QTest::newRow("nowhere: built-in") << "German" << "Nowhere" << "built-in";
-    QTest::newRow("key case ignored") << "German" << "BOTH" << QStringLiteral("Beide \u00e4");
-    QTest::newRow("UTF-8 file") << "Plain" << "Both" << "plain";
-    QTest::newRow("unknown language: English") << "Klingon" << "Both" << "English both";
+    QTest::newRow("own text") << "German"
+                              << "Both" << QStringLiteral("Beide \u00e4");
+    QTest::newRow("missing: English") << "German"
+                                      << "OnlyEnglish"
+                                      << "From English";
+    QTest::newRow("empty: English") << "German"
+                                    << "Emptied"
+                                    << "English text";
+    QTest::newRow("nowhere: built-in") << "German"
+                                       << "Nowhere"
+                                       << "built-in";
+    QTest::newRow("key case ignored") << "German"
+                                      << "BOTH" << QStringLiteral("Beide \u00e4");
+    QTest::newRow("UTF-8 file") << "Plain"
+                                << "Both"
+                                << "plain";
+    QTest::newRow("unknown language: English") << "Klingon"
+                                               << "Both"
+                                               << "English both";
 }
 
 void TestLanguageTables::translate()
@@ -107,10 +119,14 @@ void TestLanguageTables::detectLanguage_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("language");
-    QTest::newRow("German") << "0407" << "German";
-    QTest::newRow("case of hexadecimal digits ignored") << "0C07" << "German";
-    QTest::newRow("English") << "0809" << "English";
-    QTest::newRow("no file serves it") << "0411" << "English";
+    QTest::newRow("German") << "0407"
+                            << "German";
+    QTest::newRow("case of hexadecimal digits ignored") << "0C07"
+                                                        << "German";
+    QTest::newRow("English") << "0809"
+                             << "English";
+    QTest::newRow("no file serves it") << "0411"
+                                       << "English";
 }
 
 void TestLanguageTables::detectLanguage()
@@ -127,13 +143,20 @@ void TestLanguageTables::windowsLanguageId_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("id");
-    QTest::newRow("de_DE") << "de_DE.UTF-8" << "0407";
-    QTest::newRow("en_US") << "en_US.UTF-8" << "0409";
-    QTest::newRow("zh_CN") << "zh_CN.GB18030" << "0804";
-    QTest::newRow("de_AT with modifier") << "de_AT@euro" << "0C07";
-    QTest::newRow("language only") << "fr" << "040C";
-    QTest::newRow("unknown territory: the language's own") << "de_BE.UTF-8" << "0407";
-    QTest::newRow("C locale") << "C.UTF-8" << "";
+    QTest::newRow("de_DE") << "de_DE.UTF-8"
+                           << "0407";
+    QTest::newRow("en_US") << "en_US.UTF-8"
+                           << "0409";
+    QTest::newRow("zh_CN") << "zh_CN.GB18030"
+                           << "0804";
+    QTest::newRow("de_AT with modifier") << "de_AT@euro"
+                                         << "0C07";
+    QTest::newRow("language only") << "fr"
+                                   << "040C";
+    QTest::newRow("unknown territory: the language's own") << "de_BE.UTF-8"
+                                                           << "0407";
+    QTest::newRow("C locale") << "C.UTF-8"
+                              << "";
 }
 
 void TestLanguageTables::windowsLanguageId()

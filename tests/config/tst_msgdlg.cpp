@@ -1,8 +1,7 @@
 // Message-dialog buttons: results, icons, the default button and translated captions.
-#include "FixtureTree.h"
-
 #include "config/LanguageTables.h"
 #include "config/MsgDlg.h"
+#include "FixtureTree.h"
 
 class TestMsgDlg : public QObject
 {
@@ -29,16 +28,21 @@ void TestMsgDlg::results_data()
         int Result;
         const char* Caption;
         const char* Key;
-    } rows[] = {{mbYes, 6, "Yes", "ButtonYes"},          {mbNo, 7, "No", "ButtonNo"},
-                {mbOK, 1, "OK", "ButtonOk"},             {mbCancel, 2, "Cancel", "ButtonCancel"},
-                {mbAbort, 3, "Abort", "ButtonAbort"},    {mbRetry, 4, "Retry", "ButtonRetry"},
-                {mbIgnore, 5, "Ignore", "ButtonIgnore"}, {mbAll, 12, "All", "ButtonAll"},
+    } rows[] = {{mbYes, 6, "Yes", "ButtonYes"},
+                {mbNo, 7, "No", "ButtonNo"},
+                {mbOK, 1, "OK", "ButtonOk"},
+                {mbCancel, 2, "Cancel", "ButtonCancel"},
+                {mbAbort, 3, "Abort", "ButtonAbort"},
+                {mbRetry, 4, "Retry", "ButtonRetry"},
+                {mbIgnore, 5, "Ignore", "ButtonIgnore"},
+                {mbAll, 12, "All", "ButtonAll"},
                 {mbNoToAll, 13, "NoToAll", "ButtonNoToAll"},
                 {mbYesToAll, 14, "YesToAll", "ButtonYesToAll"},
-                {mbHelp, -1, "Help", "ButtonHelp"},      {mbClose, 8, "Close", "ButtonClose"}};
+                {mbHelp, -1, "Help", "ButtonHelp"},
+                {mbClose, 8, "Close", "ButtonClose"}};
     for (const auto& row : rows)
-        QTest::newRow(row.Caption) << row.Kind << row.Result << QString(row.Caption)
-                                   << QString(row.Key);
+        QTest::newRow(row.Caption)
+            << row.Kind << row.Result << QString(row.Caption) << QString(row.Key);
 }
 
 void TestMsgDlg::results()

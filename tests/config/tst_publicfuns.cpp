@@ -1,16 +1,14 @@
 // The shared helpers: size texts, icon sizes, file queries and removal.
+#include "config/PublicFuns.h"
 #include "FixtureTree.h"
 
-#include "config/PublicFuns.h"
-
+#include <fcntl.h>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
-
-#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sys/file.h>
 
 class TestPublicFuns : public QObject
 {
@@ -132,8 +130,12 @@ void TestPublicFuns::trashOfAnotherMount()
     TFixtureTree home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.Path("data")));
     QTemporaryDir other(QStringLiteral("/dev/shm/twinscout-test-XXXXXX"));
-    struct stat homeInfo{};
-    struct stat otherInfo{};
+    struct stat homeInfo
+    {
+    };
+    struct stat otherInfo
+    {
+    };
     if (!other.isValid() || ::stat(QFile::encodeName(home.Root()).constData(), &homeInfo) != 0 ||
         ::stat(QFile::encodeName(other.path()).constData(), &otherInfo) != 0 ||
         homeInfo.st_dev == otherInfo.st_dev)
@@ -153,7 +155,8 @@ void TestPublicFuns::trashOfAnotherMount()
     QVERIFY(QFile::exists(trash + "/files/" + name));
     QFile info(trash + "/info/" + name + ".trashinfo");
     QVERIFY(info.open(QIODevice::ReadOnly));
-    const QByteArray entry = QByteArray("\nPath=") + QUrl::toPercentEncoding(file.mid(9), "/") + "\n";
+    const QByteArray entry =
+        QByteArray("\nPath=") + QUrl::toPercentEncoding(file.mid(9), "/") + "\n";
     QVERIFY(info.readAll().contains(entry));
     QVERIFY(!QFileInfo::exists(home.Path("data/Trash/files/" + name)));
 
@@ -173,7 +176,9 @@ void TestPublicFuns::fileInUse()
     for (bool posixLock : {false, true}) {
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
         QVERIFY(fd >= 0);
-        struct flock lock{};
+        struct flock lock
+        {
+        };
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         QCOMPARE(posixLock ? fcntl(fd, F_OFD_SETLK, &lock) : flock(fd, LOCK_EX), 0);

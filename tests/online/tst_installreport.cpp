@@ -24,14 +24,16 @@ public:
                 if (headerEnd < 0)
                     return;
                 const qsizetype lengthAt = Request.toLower().indexOf("content-length:");
-                const int length = lengthAt < 0 ? 0
-                                                : Request.mid(lengthAt + 15,
-                                                              Request.indexOf("\r\n", lengthAt) -
-                                                                  lengthAt - 15)
-                                                      .trimmed()
-                                                      .toInt();
+                const int length =
+                    lengthAt < 0
+                        ? 0
+                        : Request
+                              .mid(lengthAt + 15, Request.indexOf("\r\n", lengthAt) - lengthAt - 15)
+                              .trimmed()
+                              .toInt();
                 if (Request.size() >= headerEnd + 4 + length)
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
             });
         });
     }
@@ -55,11 +57,14 @@ void TestInstallReport::addresses_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("url");
-    QTest::newRow("bare host gets TLS") << "stats.example.org"
-                                        << "https://stats.example.org/index.php?r=install-record/add-record";
-    QTest::newRow("explicit scheme kept") << "http://127.0.0.1:8080/"
-                                          << "http://127.0.0.1:8080/index.php?r=install-record/add-record";
-    QTest::newRow("no host") << "  " << "";
+    QTest::newRow("bare host gets TLS")
+        << "stats.example.org"
+        << "https://stats.example.org/index.php?r=install-record/add-record";
+    QTest::newRow("explicit scheme kept")
+        << "http://127.0.0.1:8080/"
+        << "http://127.0.0.1:8080/index.php?r=install-record/add-record";
+    QTest::newRow("no host") << "  "
+                             << "";
 }
 
 void TestInstallReport::addresses()
@@ -82,9 +87,11 @@ void TestInstallReport::postsTheFormOnce()
     const QByteArray& request = server.Request;
     QVERIFY2(request.startsWith("POST /index.php?r=install-record/add-record HTTP/1.1\r\n"),
              request.constData());
-    QVERIFY(request.contains("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; Maxthon)\r\n"));
+    QVERIFY(request.contains(
+        "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; Maxthon)\r\n"));
     QVERIFY(request.contains("Content-Type: application/x-www-form-urlencoded"));
-    QVERIFY(request.endsWith("\r\n\r\nversion=1.2.3.45&pid=9&guid=%7B0A1B2C3D-0000-1111-2222-333344445555%7D&first=1"));
+    QVERIFY(request.endsWith(
+        "\r\n\r\nversion=1.2.3.45&pid=9&guid=%7B0A1B2C3D-0000-1111-2222-333344445555%7D&first=1"));
 }
 
 void TestInstallReport::failureIsSilent()

@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QtTest>
-
 #include <thread>
 
 namespace {

@@ -1,12 +1,11 @@
 // The search as a caller sees it: groups for each mode over a real tree, the walk's rules and
 // the facade's contract.
 #include "FixtureTree.h"
-
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
 
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 
 namespace {
 
@@ -35,7 +34,8 @@ void BuildTree(const TFixtureTree& tree)
     // Same size, one byte apart: in the middle (p1/p2, p3/p4, e1/e2) or at the end (x.dat).
     WriteNearTwins(tree, QStringLiteral("big/p1.bin"), QStringLiteral("big/p2.bin"), 100000, 50000);
     WriteNearTwins(tree, QStringLiteral("big/p3.bin"), QStringLiteral("big/p4.bin"), 8000, 4000);
-    WriteNearTwins(tree, QStringLiteral("exact/e1.bin"), QStringLiteral("exact/e2.bin"), 8192, 4096);
+    WriteNearTwins(tree, QStringLiteral("exact/e1.bin"), QStringLiteral("exact/e2.bin"), 8192,
+                   4096);
     const QByteArray same = WriteNearTwins(tree, QStringLiteral("three/1.dat"),
                                            QStringLiteral("three/x.dat"), 5000, 4999);
     tree.Write(QStringLiteral("three/2.dat"), same);
@@ -55,11 +55,12 @@ QList<QStringList> Search(TSearchHolper& holper, const TFixtureTree& tree, TDupl
     TMessageLog log;
     if (roots.isEmpty())
         roots = {tree.Root()};
-    if (holper.FindDuplicateFiles(&log, mode, roots, include, excludePaths, exclude, begin, end) != 0)
+    if (holper.FindDuplicateFiles(&log, mode, roots, include, excludePaths, exclude, begin, end) !=
+        0)
         return {{QStringLiteral("refused")}};
-    const bool done = QTest::qWaitFor([&log] {
-        return !log.Entries.isEmpty() && log.Entries.last().WParam == psSearchDone;
-    }, 30000);
+    const bool done = QTest::qWaitFor(
+        [&log] { return !log.Entries.isEmpty() && log.Entries.last().WParam == psSearchDone; },
+        30000);
     if (!done || !holper.WaitForIdle(5000))
         return {{QStringLiteral("timeout")}};
     QList<QStringList> groups;
@@ -146,8 +147,9 @@ void TestDuplicateSearch::groupsByMode_data()
     QTest::newRow("patterns separated by semicolons")
         << int(dtMd5) << qint64(1) << qint64(-1) << none
         << QStringList{QStringLiteral("*.dat; *.txt")} << QString() << dots;
-    QTest::newRow("excluded folder") << int(dtMd5) << qint64(1) << qint64(-1) << none << none
-                                     << QStringLiteral("copy") << (xyz + u'|' + dots + u"|docs/a.txt,uni/\u00f1ame.txt|" + three);
+    QTest::newRow("excluded folder")
+        << int(dtMd5) << qint64(1) << qint64(-1) << none << none << QStringLiteral("copy")
+        << (xyz + u'|' + dots + u"|docs/a.txt,uni/\u00f1ame.txt|" + three);
     QTest::newRow("excluded folder with trailing slash")
         << int(dtMd5) << qint64(1) << qint64(5000) << none << none << QStringLiteral("three/")
         << (xyz + u'|' + dots + u'|' + a11);
@@ -205,13 +207,17 @@ void TestDuplicateSearch::lockedFileIsNeverGroupedInDigestModes()
     TSearchHolper holper;
     // Both kinds of advisory lock count: flock and fcntl (here an open-file-description lock).
     for (const bool posixLock : {false, true}) {
-        const int fd = ::open(QFile::encodeName(tree.Path(QStringLiteral("c.bin"))).constData(), O_RDWR);
+        const int fd =
+            ::open(QFile::encodeName(tree.Path(QStringLiteral("c.bin"))).constData(), O_RDWR);
         QVERIFY(fd >= 0);
-        struct flock lock{};
+        struct flock lock
+        {
+        };
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
         QCOMPARE(posixLock ? ::fcntl(fd, F_OFD_SETLK, &lock) : ::flock(fd, LOCK_EX), 0);
-        QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false), QStringLiteral("a.bin,b.bin"));
+        QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false),
+                 QStringLiteral("a.bin,b.bin"));
         QCOMPARE(Describe(Search(holper, tree, dtMd5Part, 1, -1), false),
                  QStringLiteral("a.bin,b.bin"));
         // Name and size read no content, so the lock does not matter there.
@@ -236,14 +242,16 @@ void TestDuplicateSearch::excludedAndSkippedFolders()
     tree.Write(QStringLiteral("skip/deep/g"), content);
     TSearchHolper holper;
     // Only the exact letter case of $RECYCLE.BIN is skipped; trash folders always are.
-    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))}),
-                      false),
-             QStringLiteral("keep/a,keep/b,x/$Recycle.Bin/d"));
+    QCOMPARE(
+        Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))}),
+                 false),
+        QStringLiteral("keep/a,keep/b,x/$Recycle.Bin/d"));
     // A chosen root below an excluded folder is still walked.
-    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))},
-                             {tree.Path(QStringLiteral("skip/deep"))}),
-                      false),
-             QStringLiteral("skip/deep/f,skip/deep/g"));
+    QCOMPARE(
+        Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))},
+                        {tree.Path(QStringLiteral("skip/deep"))}),
+                 false),
+        QStringLiteral("skip/deep/f,skip/deep/g"));
 }
 
 void TestDuplicateSearch::nestedRootsWalkedOnce()
@@ -253,15 +261,17 @@ void TestDuplicateSearch::nestedRootsWalkedOnce()
     tree.Write(QStringLiteral("Photos/b"), "same");
     tree.Write(QStringLiteral("Photo/c"), "same");
     TSearchHolper holper;
-    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {},
-                             {tree.Path(QStringLiteral("Photos")), tree.Path(QStringLiteral("Photos/2019")),
-                              tree.Root() + QLatin1Char('/')}),
-                      false),
-             QStringLiteral("Photo/c,Photos/2019/a,Photos/b"));
-    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {},
-                             {tree.Path(QStringLiteral("Photo")), tree.Path(QStringLiteral("Photos"))}),
-                      false),
-             QStringLiteral("Photo/c,Photos/2019/a,Photos/b"));
+    QCOMPARE(
+        Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {},
+                        {tree.Path(QStringLiteral("Photos")),
+                         tree.Path(QStringLiteral("Photos/2019")), tree.Root() + QLatin1Char('/')}),
+                 false),
+        QStringLiteral("Photo/c,Photos/2019/a,Photos/b"));
+    QCOMPARE(
+        Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {},
+                        {tree.Path(QStringLiteral("Photo")), tree.Path(QStringLiteral("Photos"))}),
+                 false),
+        QStringLiteral("Photo/c,Photos/2019/a,Photos/b"));
 }
 
 void TestDuplicateSearch::facadeContract()

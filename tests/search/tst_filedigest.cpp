@@ -1,6 +1,5 @@
 // The digest texts: whole content, and the partial digest from 8192 bytes on.
 #include "FixtureTree.h"
-
 #include "search/FileDigest.h"
 
 #include <QCryptographicHash>
@@ -19,7 +18,8 @@ namespace {
 
 QString Md5Text(const QByteArray& bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 QByteArray PartialBuffer(const QByteArray& content)

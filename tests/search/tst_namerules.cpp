@@ -25,19 +25,30 @@ void TestNameRules::pathMatchSpec_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("spec");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("case ignored") << "a.JPG" << "*.jpg" << true;
-    QTest::newRow("other extension") << "a.jpeg" << "*.jpg" << false;
-    QTest::newRow("question mark is one character") << "ab.txt" << "a?.txt" << true;
-    QTest::newRow("question mark needs a character") << "a.txt" << "a?.txt" << false;
-    QTest::newRow("star matches nothing") << "a.txt" << "a*.txt" << true;
-    QTest::newRow("star-dot-star matches names without a dot") << "README" << "*.*" << true;
-    QTest::newRow("several patterns") << "b.png" << "*.jpg;*.png" << true;
-    QTest::newRow("space after semicolon") << "b.png" << "*.jpg; *.png" << true;
-    QTest::newRow("backtracking") << "abcabd" << "*abd" << true;
-    QTest::newRow("literal prefix") << "photo.jpg" << "img*" << false;
-    QTest::newRow("non-ASCII case ignored") << QStringLiteral("\u00c4.txt") << QStringLiteral("\u00e4*")
-                                            << true;
-    QTest::newRow("empty spec") << "a" << "" << false;
+    QTest::newRow("case ignored") << "a.JPG"
+                                  << "*.jpg" << true;
+    QTest::newRow("other extension") << "a.jpeg"
+                                     << "*.jpg" << false;
+    QTest::newRow("question mark is one character") << "ab.txt"
+                                                    << "a?.txt" << true;
+    QTest::newRow("question mark needs a character") << "a.txt"
+                                                     << "a?.txt" << false;
+    QTest::newRow("star matches nothing") << "a.txt"
+                                          << "a*.txt" << true;
+    QTest::newRow("star-dot-star matches names without a dot") << "README"
+                                                               << "*.*" << true;
+    QTest::newRow("several patterns") << "b.png"
+                                      << "*.jpg;*.png" << true;
+    QTest::newRow("space after semicolon") << "b.png"
+                                           << "*.jpg; *.png" << true;
+    QTest::newRow("backtracking") << "abcabd"
+                                  << "*abd" << true;
+    QTest::newRow("literal prefix") << "photo.jpg"
+                                    << "img*" << false;
+    QTest::newRow("non-ASCII case ignored")
+        << QStringLiteral("\u00c4.txt") << QStringLiteral("\u00e4*") << true;
+    QTest::newRow("empty spec") << "a"
+                                << "" << false;
 }
 
 void TestNameRules::pathMatchSpec()
@@ -54,14 +65,18 @@ void TestNameRules::compareText_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("a-z folded") << "abc" << "ABC" << 0;
-    QTest::newRow("prefix first") << "ab" << "abc" << -1;
-    QTest::newRow("non-ASCII not folded") << QStringLiteral("\u00e4") << QStringLiteral("\u00c4") << 1;
+    QTest::newRow("a-z folded") << "abc"
+                                << "ABC" << 0;
+    QTest::newRow("prefix first") << "ab"
+                                  << "abc" << -1;
+    QTest::newRow("non-ASCII not folded")
+        << QStringLiteral("\u00e4") << QStringLiteral("\u00c4") << 1;
     // Letters fold to upper case, so "_" (0x5F) sorts after them.
-    QTest::newRow("underscore after letters") << "a_" << "aa" << 1;
+    QTest::newRow("underscore after letters") << "a_"
+                                              << "aa" << 1;
     // UTF-16 order: a surrogate pair sorts before U+FFFD.
-    QTest::newRow("supplementary before BMP private") << QStringLiteral("\U0001F600")
-                                                      << QStringLiteral("\uFFFD") << -1;
+    QTest::newRow("supplementary before BMP private")
+        << QStringLiteral("\U0001F600") << QStringLiteral("\uFFFD") << -1;
 }
 
 void TestNameRules::compareText()
@@ -79,13 +94,13 @@ void TestNameRules::removeNestedPaths_data()
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("root holds all") << QStringList{"/d/Photos", "/d/"} << QStringList{"/d/"};
-    QTest::newRow("inner folder dropped") << QStringList{"/d/Photos/2019", "/d/Photos"}
-                                          << QStringList{"/d/Photos"};
-    QTest::newRow("common prefix is not nesting") << QStringList{"/d/Photos", "/d/Photo"}
-                                                  << QStringList{"/d/Photo", "/d/Photos"};
+    QTest::newRow("inner folder dropped")
+        << QStringList{"/d/Photos/2019", "/d/Photos"} << QStringList{"/d/Photos"};
+    QTest::newRow("common prefix is not nesting")
+        << QStringList{"/d/Photos", "/d/Photo"} << QStringList{"/d/Photo", "/d/Photos"};
     QTest::newRow("equal entries kept once") << QStringList{"/a", "/a", "/a/"} << QStringList{"/a"};
-    QTest::newRow("letter case counts on Linux") << QStringList{"/Data", "/data/x"}
-                                                 << QStringList{"/Data", "/data/x"};
+    QTest::newRow("letter case counts on Linux")
+        << QStringList{"/Data", "/data/x"} << QStringList{"/Data", "/data/x"};
 }
 
 void TestNameRules::removeNestedPaths()
@@ -118,7 +133,8 @@ void TestNameRules::skippedFolders()
 {
     QFETCH(QString, path);
     QFETCH(bool, skipped);
-    const TFolderSkipRules rules(QStringLiteral("/usr"), QStringLiteral("/home/me/.local/share/Trash"));
+    const TFolderSkipRules rules(QStringLiteral("/usr"),
+                                 QStringLiteral("/home/me/.local/share/Trash"));
     QCOMPARE(rules.IsSkippedFolder(path), skipped);
 }
 

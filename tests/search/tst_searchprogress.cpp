@@ -1,6 +1,5 @@
 // The order and meaning of the worker's progress messages, for each mode and for a stop.
 #include "FixtureTree.h"
-
 #include "search/DuplicateFileThread.h"
 #include "search/FolderRules.h"
 
@@ -73,9 +72,9 @@ void TestSearchProgress::phasesInOrder_data()
     QTest::newRow("full digest") << int(dtMd5) << true
                                  << (walk + TPhases{psHashStart} + Repeat(psHashFile, 3) +
                                      TPhases{psHashDone} + tail);
-    QTest::newRow("partial digest") << int(dtMd5Part) << true
-                                    << (walk + TPhases{psHashStart} + Repeat(psHashFile, 3) +
-                                        TPhases{psHashDone} + tail);
+    QTest::newRow("partial digest")
+        << int(dtMd5Part) << true
+        << (walk + TPhases{psHashStart} + Repeat(psHashFile, 3) + TPhases{psHashDone} + tail);
     QTest::newRow("no files") << int(dtMd5) << false
                               << (walk + TPhases{psHashStart, psHashDone} + tail);
 }
@@ -134,7 +133,8 @@ void TestSearchProgress::stopDuringWalk()
     TFixtureTree tree;
     for (const char* folder : {"a", "b", "c"})
         for (const char* file : {"x", "y"})
-            tree.Write(QStringLiteral("%1/%2").arg(QLatin1String(folder), QLatin1String(file)), "same");
+            tree.Write(QStringLiteral("%1/%2").arg(QLatin1String(folder), QLatin1String(file)),
+                       "same");
     for (TDuplicateType mode : {dtFileName, dtMd5}) {
         const TRun run = RunWorker({tree.Root()}, mode, psFolderDone);
         QVERIFY(!run.Phases.contains(psCollectDone));
@@ -194,8 +194,10 @@ void TestSearchProgress::severalThreadsKeepTheOrderOfOne()
     auto messages = [](const TRun& run) {
         QStringList texts;
         for (const auto& entry : run.Entries)
-            texts.append(QStringLiteral("%1:%2").arg(entry.WParam).arg(
-                entry.Text.isNull() ? QString::number(entry.LParam) : entry.Text));
+            texts.append(
+                QStringLiteral("%1:%2")
+                    .arg(entry.WParam)
+                    .arg(entry.Text.isNull() ? QString::number(entry.LParam) : entry.Text));
         return texts;
     };
     const TRun one = RunWorker({tree.Root()}, dtMd5, 0, true, 1);
