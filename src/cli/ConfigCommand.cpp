@@ -12,7 +12,10 @@ int RunConfigCommand(const QStringList& arguments)
         return 2;
     }
     TAppConfig config;
-    LoadAppConfig(config, TConfigEnvironment::ForThisProgram(&LanguageTables()));
+    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(&LanguageTables());
+    // Showing the settings changes nothing and reports nothing; the desktop program does that.
+    environment.StartInstallReport = nullptr;
+    LoadAppConfig(config, environment);
     const QString text = QStringLiteral("# data folder: %1\n# config file: %2\n# log folder: %3\n"
                                         "# language file: %4\n")
                              .arg(config.DataPath, config.ConfigFile, config.LogPath,
