@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "LanguageTables.h"
 #include "online/InstallReport.h"
+#include "platform/RegFun.h"
 
 #include <algorithm>
 #include <QCollator>
@@ -85,6 +86,14 @@ TConfigEnvironment TConfigEnvironment::ForThisProgram(TLanguageTables* languages
     environment.AppDataDir = ::AppDataDir();
     environment.Languages = languages;
     environment.UiLanguageCode = ::UiLanguageCode();
+    // The install id lives in the registry, so it survives a new Config.ini.
+    const QString key = QStringLiteral("SOFTWARE\\Pellworks\\TSC");
+    environment.ReadSetupGuid = [key] {
+        return GetRegString(HKEY_CURRENT_USER, key, QStringLiteral("guid"));
+    };
+    environment.WriteSetupGuid = [key](const QString& guid) {
+        return WriteRegString(HKEY_CURRENT_USER, key, QStringLiteral("guid"), guid);
+    };
     environment.StartInstallReport = [](const QString& host, int product, const QString& version,
                                         const QString& guid, bool isNewUser) {
         SendInstallReport(host, product, version, guid, isNewUser);

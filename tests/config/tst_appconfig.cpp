@@ -2,6 +2,9 @@
 // the round trip through a save.
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
+#include "platform/RegFun.h"
+#include "platform/RegistryApi.h"
+#include "platform/RegistryStore.h"
 #include "FixtureTree.h"
 
 namespace {
@@ -61,6 +64,7 @@ private Q_SLOTS:
     void saveAndLoadAgain();
     void versionChangeStartsTheReportOnce();
     void brokenOrUnreadableFiles();
+    void installIdLivesInTheRegistry();
 };
 
 void TestAppConfig::defaultsWithoutAFile()
@@ -249,6 +253,30 @@ void TestAppConfig::brokenOrUnreadableFiles()
     QCOMPARE(config.keep, 1);
     QVERIFY(!SaveAppConfig(config));
     QVERIFY(QFileInfo(config.ConfigFile + "/not a file").isDir());
+}
+
+void TestAppConfig::installIdLivesInTheRegistry()
+{
+    TSetup setup;
+    const QString storeFile = setup.Tree.Path("registry-hkcu.json");
+    SetRegistryStore(HKEY_CURRENT_USER, std::make_shared<TRegistryStore>(storeFile));
+    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
+    environment.ExecutableFolder = setup.Tree.Path("program/");
+    environment.AppDataDir = setup.Tree.Path("config/");
+    environment.StartInstallReport = nullptr;
+
+    TAppConfig first;
+    LoadAppConfig(first, environment);
+    const QString key = "SOFTWARE\\Pellworks\\TSC";
+    QCOMPARE(GetRegString(HKEY_CURRENT_USER, key, "guid"), first.SetupGUID);
+    QVERIFY(QFileInfo::exists(storeFile));
+    // A new Config.ini does not make a new install id; an existing one is never replaced.
+    TAppConfig second;
+    LoadAppConfig(second, environment);
+    QCOMPARE(second.SetupGUID, first.SetupGUID);
+    QVERIFY(WriteRegString(HKEY_CURRENT_USER, key, "guid", "{11111111-2222-3333-4444-555555555555}"));
+    LoadAppConfig(second, environment);
+    QCOMPARE(second.SetupGUID, "{11111111-2222-3333-4444-555555555555}");
 }
 
 QTEST_GUILESS_MAIN(TestAppConfig)

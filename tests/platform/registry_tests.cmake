@@ -1,0 +1,2 @@
+twinscout_add_test(tst_pellregistry platform/tst_pellregistry.cpp)
+twinscout_add_test(tst_registrystore platform/tst_registrystore.cpp)
