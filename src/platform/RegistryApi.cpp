@@ -108,6 +108,19 @@ TRegKey* Walk(TRegKey& root, const QStringList& path)
     return key;
 }
 
+// The key a path starts from and the names below it; the starting key must still exist.
+LSTATUS BeginOpen(TRegistryState& state, HKEY key, const QString& subKey, TOpenKey& open,
+                  QStringList& names)
+{
+    if (!Resolve(state, key, open))
+        return ERROR_INVALID_HANDLE;
+    if (!SplitPath(subKey, names))
+        return ERROR_BAD_PATHNAME;
+    if (!open.Store->Key(open.Path))
+        return ERROR_KEY_DELETED;
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, quint32 options, REGSAM samDesired,
@@ -121,12 +134,8 @@ LSTATUS RegOpenKeyEx(HKEY key, const QString& subKey, quint32 options, REGSAM sa
     const std::lock_guard lock(state.Mutex);
     TOpenKey open;
     QStringList names;
-    if (!Resolve(state, key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!SplitPath(subKey, names))
-        return ERROR_BAD_PATHNAME;
-    if (!open.Store->Key(open.Path))
-        return ERROR_KEY_DELETED;
+    if (const LSTATUS status = BeginOpen(state, key, subKey, open, names); status != ERROR_SUCCESS)
+        return status;
     open.Path += names;
     const TRegKey* target = open.Store->Key(open.Path);
     if (!target)
@@ -149,14 +158,10 @@ LSTATUS RegCreateKeyEx(HKEY key, const QString& subKey, quint32 options, REGSAM 
     const std::lock_guard lock(state.Mutex);
     TOpenKey open;
     QStringList names;
-    if (!Resolve(state, key, open))
-        return ERROR_INVALID_HANDLE;
-    if (!SplitPath(subKey, names))
-        return ERROR_BAD_PATHNAME;
+    if (const LSTATUS status = BeginOpen(state, key, subKey, open, names); status != ERROR_SUCCESS)
+        return status;
     TRegistryStore& store = *open.Store;
     const TRegKey* parent = store.Key(open.Path);
-    if (!parent)
-        return ERROR_KEY_DELETED;
     open.Path += names;
     if (const TRegKey* target = store.Key(open.Path)) {
         if (!CheckAccess(samDesired, store.Granted(*target), open.Access))
