@@ -28,6 +28,9 @@ void WriteLanguages(const TFixtureTree& tree)
                              "DefaultFontSize=10\r\nDefaultCharSet=EASTEUROPE_CHARSET\r\n"
                              "[Message]\r\nBoth=Beide \u00e4\r\nEmptied=\r\n")));
     tree.Write("Languages/Plain.ini", "[Message]\nBoth=plain\n"); // UTF-8, no native name
+    // UTF-16 without its byte-order mark: unreadable as either encoding the tables accept.
+    QByteArray noBom = Utf16("[Message]\r\nBoth=broken\r\n").mid(2);
+    tree.Write("Languages/Broken.ini", noBom);
 }
 
 } // namespace
@@ -73,6 +76,9 @@ void TestLanguageTables::translate_data()
     QTest::newRow("unknown language: English") << "Klingon"
                                                << "Both"
                                                << "English both";
+    QTest::newRow("wrong encoding: English") << "Broken"
+                                             << "Both"
+                                             << "English both";
 }
 
 void TestLanguageTables::translate()
@@ -110,7 +116,8 @@ void TestLanguageTables::languageList()
     const TLanguageTables tables(tree.Path("Languages"));
     QStringList list = tables.ListLanguages();
     list.sort();
-    QCOMPARE(list, QStringList({"Deutsch=German", "English=English", "Plain=Plain"}));
+    QCOMPARE(list,
+             QStringList({"Broken=Broken", "Deutsch=German", "English=English", "Plain=Plain"}));
     QCOMPARE(tables.NativeLanguageName("German"), "Deutsch");
     QCOMPARE(tables.NativeLanguageName("Missing"), "Missing");
 }
