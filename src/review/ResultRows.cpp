@@ -1,0 +1,59 @@
+#include "ResultRows.h"
+
+#include <algorithm>
+
+void TResultRows::ClearResultList()
+{
+    fRows.clear();
+}
+
+int TResultRows::FillResultList(const TDuplicateResult& result, bool filtered,
+                                const std::function<bool(const QString&)>& matches)
+{
+    FCount = 0;
+    fRows.clear();
+    int added = 0;
+    for (const TDuplicateGroup& group : result) {
+        if (AddResultGroup(group, filtered, matches))
+            added += static_cast<int>(group.size());
+    }
+    return added;
+}
+
+bool TResultRows::AddResultGroup(const TDuplicateGroup& group, bool filtered,
+                                 const std::function<bool(const QString&)>& matches)
+{
+    if (filtered && !group.isEmpty() && matches && !matches(group.constFirst()->FileName()))
+        return false;
+    for (const PDuplicateFile file : group) {
+        auto row = std::make_unique<TFileData>();
+        row->FileData = file;
+        row->Group = FCount;
+        fRows.push_back(std::move(row));
+    }
+    ++FCount;
+    return true;
+}
+
+TCheckedFiles TResultRows::CollectCheckedFiles() const
+{
+    TCheckedFiles checked;
+    for (const auto& row : fRows) {
+        if (row->Checked)
+            checked.insert(row->FileData->FileName(), row.get());
+    }
+    return checked;
+}
+
+void TResultRows::RemoveDeletedRows()
+{
+    fRows.erase(std::remove_if(fRows.begin(), fRows.end(),
+                               [](const std::unique_ptr<TFileData>& row) { return row->deleted; }),
+                fRows.end());
+}
+
+int TResultRows::CheckedCount() const
+{
+    return static_cast<int>(std::count_if(fRows.begin(), fRows.end(),
+                                          [](const auto& row) { return row->Checked; }));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "search/DuplicateFile.h"
+
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One row of the result list: a found file, its group number and, after a deletion, whether
+// the file is gone. The row refers to the search result's record; it does not copy it.
+struct TFileData
+{
+    PDuplicateFile FileData = nullptr;
+    int Group = 0;
+    bool deleted = false;
+    bool Checked = false;
+};
+using PFileData = TFileData*;
+
+// Full file name -> the last ticked row of that name.
+using TCheckedFiles = QMap<QString, PFileData>;
+
+// The rows of the result list, one group after another.
+class TResultRows
+{
+public:
+    void ClearResultList();
+    // `matches` tests a group's first full path against the file-type patterns when filtered.
+    int FillResultList(const TDuplicateResult& result, bool filtered,
+                       const std::function<bool(const QString&)>& matches = {});
+    bool AddResultGroup(const TDuplicateGroup& group, bool filtered,
+                        const std::function<bool(const QString&)>& matches = {});
+    TCheckedFiles CollectCheckedFiles() const;
+    // Drops the rows whose file a deletion removed; group numbers stay as they are.
+    void RemoveDeletedRows();
+    int CheckedCount() const;
+
+    size_t RowCount() const { return fRows.size(); }
+    PFileData Row(size_t index) const { return fRows[index].get(); }
+
+    int FCount = 0;
+
+private:
+    std::vector<std::unique_ptr<TFileData>> fRows;
+};

@@ -1,0 +1,132 @@
+// The rows of a result and the rules that tick all copies but one per group.
+#include "review/ResultRows.h"
+#include "review/SelectionRules.h"
+#include "search/FileRecordStore.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr qint64 kHour = 3600LL * 1000000000LL;
+
+// Groups separated by "|", times in hours after a fixed day, separated by ",".
+TDuplicateResult MakeResult(TFileRecordStore& store, const QString& times, bool creation)
+{
+    TDuplicateResult result;
+    int n = 0;
+    for (const QString& group : times.split('|')) {
+        TDuplicateGroup files;
+        for (const QString& hours : group.split(',')) {
+            const PDuplicateFile file = store.NewFileFromPath(QStringLiteral("/data/f%1").arg(n++));
+            const qint64 at = 1700000000LL * 1000000000LL + hours.toLongLong() * kHour;
+            file->CreateNs = creation ? at : 0;
+            file->LastNs = creation ? 0 : at;
+            files.append(file);
+        }
+        result.append(files);
+    }
+    return result;
+}
+
+QString Ticks(const TResultRows& rows)
+{
+    QString text;
+    for (size_t i = 0; i < rows.RowCount(); ++i) {
+        if (i > 0 && rows.Row(i)->Group != rows.Row(i - 1)->Group)
+            text += '|';
+        text += rows.Row(i)->Checked ? 'x' : '_';
+    }
+    return text;
+}
+
+} // namespace
+
+class TestSelectionRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rules_data();
+    void rules();
+    void rowsAndCheckedSet();
+    void emptyListStaysAsItIs();
+};
+
+void TestSelectionRules::rules_data()
+{
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<bool>("creation");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("ticks");
+    QTest::newRow("newest created: first of the latest") << "10,12,12" << true << 1 << "x_x";
+    QTest::newRow("oldest created") << "10,12,12" << true << 2 << "_xx";
+    QTest::newRow("newest modified, all equal") << "7,7,7" << false << 4 << "_xx";
+    QTest::newRow("oldest modified, all equal") << "7,7,7" << false << 5 << "_xx";
+    QTest::newRow("oldest modified") << "9,3,5" << false << 5 << "x_x";
+    QTest::newRow("two groups") << "1,2|5,3" << false << 4 << "x_|_x";
+    QTest::newRow("other rule: first row") << "1,9|9,1" << true << 3 << "_x|_x";
+    QTest::newRow("group of one keeps it") << "4|1,2" << true << 1 << "_|x_";
+}
+
+void TestSelectionRules::rules()
+{
+    QFETCH(QString, times);
+    QFETCH(bool, creation);
+    QFETCH(int, rule);
+    QFETCH(QString, ticks);
+    TFileRecordStore store;
+    TResultRows rows;
+    rows.FillResultList(MakeResult(store, times, creation), false);
+    // Ticks made by hand are overwritten.
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rows.Row(i)->Checked = i % 2 == 0;
+    const bool anyTicked = ApplySelectionRule(rows, rule);
+    QCOMPARE(Ticks(rows), ticks);
+    QCOMPARE(anyTicked, ticks.contains('x'));
+    ClearAllChecks(rows);
+    QVERIFY(!Ticks(rows).contains('x'));
+}
+
+void TestSelectionRules::rowsAndCheckedSet()
+{
+    TFileRecordStore store;
+    TDuplicateResult result = MakeResult(store, "1,2|3,4,5|6,7", true);
+    TResultRows rows;
+    // Only the groups the patterns take are numbered, without gaps.
+    const int added = rows.FillResultList(result, true, [](const QString& path) {
+        return !path.endsWith("/f2");
+    });
+    QCOMPARE(added, 4);
+    QCOMPARE(rows.FCount, 2);
+    QCOMPARE(rows.Row(2)->Group, 1);
+    QCOMPARE(rows.RowCount(), size_t(4));
+    rows.FillResultList(result, false);
+    QList<int> groups;
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        groups.append(rows.Row(i)->Group);
+    QCOMPARE(groups, QList<int>({0, 0, 1, 1, 1, 2, 2}));
+
+    // The same file name in two ticked rows maps to the later row.
+    result[2][1]->Folder = result[0][0]->Folder;
+    result[2][1]->Name = result[0][0]->Name;
+    rows.Row(0)->Checked = true;
+    rows.Row(6)->Checked = true;
+    rows.Row(3)->Checked = true;
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    QCOMPARE(checked.size(), 2);
+    QCOMPARE(checked.value("/data/f0"), rows.Row(6));
+    rows.Row(3)->deleted = true;
+    rows.RemoveDeletedRows();
+    QCOMPARE(rows.RowCount(), size_t(6));
+    QCOMPARE(rows.Row(3)->Group, 1); // no renumbering
+}
+
+void TestSelectionRules::emptyListStaysAsItIs()
+{
+    TResultRows rows;
+    QVERIFY(!ApplySelectionRule(rows, 1));
+    QCOMPARE(rows.RowCount(), size_t(0));
+}
+
+QTEST_GUILESS_MAIN(TestSelectionRules)
+#include "tst_selectionrules.moc"
