@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QThread>
 
 namespace {
 
@@ -43,6 +44,35 @@ void TMessagePort::Append(TWindowMessage message) const
         // Under the lock, so the target cannot be destroyed meanwhile.
         QCoreApplication::postEvent(fQueue->Target, new QEvent(kWakeEvent));
     }
+}
+
+qintptr TMessagePort::Send(quint32 msg, quintptr wParam, qintptr lParam, const QString& text,
+                           qint64 value) const
+{
+    if (!fQueue)
+        return 0;
+    TMessageTarget* target = nullptr;
+    {
+        std::lock_guard guard(fQueue->Lock);
+        target = fQueue->Target;
+    }
+    if (!target)
+        return 0;
+    // lParam is passed as given (the removal codes travel there); a text rides beside it.
+    const TWindowMessage message{msg, wParam, lParam, text, value, false};
+    qintptr answer = 0;
+    auto handle = [target, &message, &answer] { answer = target->SentMessage(message); };
+    if (target->thread() == QThread::currentThread())
+        handle();
+    else
+        QMetaObject::invokeMethod(target, handle, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+qintptr TMessageTarget::SentMessage(const TWindowMessage& message)
+{
+    WindowMessage(message);
+    return 0;
 }
 
 TMessageTarget::TMessageTarget(QObject* parent)

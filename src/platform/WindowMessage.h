@@ -33,6 +33,11 @@ public:
     explicit operator bool() const { return fQueue != nullptr; }
     void Post(quint32 msg, quintptr wParam, qintptr lParam) const;
     void PostText(quint32 msg, quintptr wParam, const QString& text, qint64 value = 0) const;
+    // Sent: handled on the target's thread while the caller waits; returns the handler's
+    // answer, 0 when there is no target. `text` and `value` ride beside wParam and lParam. Never call it from the target's own thread's
+    // handler of a message it is waiting for.
+    qintptr Send(quint32 msg, quintptr wParam, qintptr lParam, const QString& text = {},
+                 qint64 value = 0) const;
 
 private:
     friend class TMessageTarget;
@@ -59,6 +64,8 @@ public:
 
 protected:
     virtual void WindowMessage(const TWindowMessage& message) = 0;
+    // A sent message; the answer goes back to the sender. By default handled like a posted one.
+    virtual qintptr SentMessage(const TWindowMessage& message);
     void customEvent(QEvent* event) override;
 
 private:
