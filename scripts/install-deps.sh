@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools
-  libzip-dev
+  libzip-dev zipcmp zipmerge ziptool  # libzip's CMake config names its tools
   libgl-dev
   python3
 )

@@ -65,34 +65,43 @@ QByteArray IsoTime(TDateTime value)
     return DateTimeToQDateTime(value).toString(Qt::ISODate).toUtf8();
 }
 
-void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats)
+void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
+               const QSet<PDuplicateFile>* toRemove)
 {
     bool first = true;
     for (const TDuplicateGroup& group : groups) {
         if (!first)
             out << "\n";
         first = false;
-        for (const PDuplicateFile file : group)
+        for (const PDuplicateFile file : group) {
+            // With a selection: "- " marks a file to remove, "+ " the one kept.
+            if (toRemove)
+                out << (toRemove->contains(file) ? "- " : "+ ");
             out << file->FileName().toUtf8() << "\n";
+        }
     }
     if (stats.Incomplete)
         out << "\n# incomplete: the search was stopped\n";
 }
 
-void WriteCsv(TOutput& out, const TDuplicateResult& groups)
+void WriteCsv(TOutput& out, const TDuplicateResult& groups, const QSet<PDuplicateFile>* toRemove)
 {
-    out << "group,size,path,modified,created\n";
+    out << "group,size,path,modified,created" << (toRemove ? ",remove\n" : "\n");
     qint64 number = 0;
     for (const TDuplicateGroup& group : groups) {
         for (const PDuplicateFile file : group) {
             out << number << "," << file->FileSize << "," << CsvField(file->FileName()) << ","
-                << IsoTime(file->LastTime()) << "," << IsoTime(file->CreateTime()) << "\n";
+                << IsoTime(file->LastTime()) << "," << IsoTime(file->CreateTime());
+            if (toRemove)
+                out << (toRemove->contains(file) ? ",1" : ",0");
+            out << "\n";
         }
         ++number;
     }
 }
 
-void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats)
+void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
+               const QSet<PDuplicateFile>* toRemove)
 {
     out << "{\"groups\":[";
     bool firstGroup = true;
@@ -104,7 +113,10 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         for (const PDuplicateFile file : group) {
             out << (firstFile ? "" : ",") << "{\"path\":" << JsonString(file->FileName())
                 << ",\"size\":" << file->FileSize << ",\"modified\":\"" << IsoTime(file->LastTime())
-                << "\",\"created\":\"" << IsoTime(file->CreateTime()) << "\"}";
+                << "\",\"created\":\"" << IsoTime(file->CreateTime()) << "\"";
+            if (toRemove)
+                out << ",\"remove\":" << (toRemove->contains(file) ? "true" : "false");
+            out << "}";
             firstFile = false;
         }
         out << "]}";
@@ -130,18 +142,18 @@ TScanStats SummarizeGroups(const TDuplicateResult& groups)
 }
 
 bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups,
-                 const TScanStats& stats)
+                 const TScanStats& stats, const QSet<PDuplicateFile>* toRemove)
 {
     TOutput output(out);
     switch (format) {
     case TOutputFormat::Text:
-        WriteText(output, groups, stats);
+        WriteText(output, groups, stats, toRemove);
         break;
     case TOutputFormat::Csv:
-        WriteCsv(output, groups);
+        WriteCsv(output, groups, toRemove);
         break;
     case TOutputFormat::Json:
-        WriteJson(output, groups, stats);
+        WriteJson(output, groups, stats, toRemove);
         break;
     }
     return output.Flush();

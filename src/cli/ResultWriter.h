@@ -4,6 +4,7 @@
 #include "search/DuplicateFile.h"
 
 #include <cstdio>
+#include <QSet>
 
 struct TScanStats
 {
@@ -18,6 +19,7 @@ struct TScanStats
 
 TScanStats SummarizeGroups(const TDuplicateResult& groups);
 
-// Writes the groups in the engine's order. False when the output could not be written.
+// Writes the groups in the engine's order; with `toRemove`, each file says whether it is ticked
+// for removal. False when the output could not be written.
 bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups,
-                 const TScanStats& stats);
+                 const TScanStats& stats, const QSet<PDuplicateFile>* toRemove = nullptr);

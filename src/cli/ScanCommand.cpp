@@ -2,6 +2,7 @@
 
 #include "config/LanguageTables.h"
 #include "config/TextFormat.h"
+#include "RemovalStep.h"
 #include "ResultWriter.h"
 #include "ScanMonitor.h"
 #include "ScanOptions.h"
@@ -116,7 +117,11 @@ int RunScanCommand(const QStringList& arguments)
     stats.Candidates = monitor.Candidates;
     stats.Seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     stats.Incomplete = stopped;
-    const bool written = WriteResult(out, options.Format, *holper.DuplicateResult(), stats);
+    TResultRows rows;
+    rows.FillResultList(*holper.DuplicateResult(), false);
+    const QSet<PDuplicateFile> toRemove = SelectFiles(rows, options);
+    const bool written = WriteResult(out, options.Format, *holper.DuplicateResult(), stats,
+                                     options.KeepRule != 0 ? &toRemove : nullptr);
     if (out != stdout && fclose(out) != 0) {
         PrintError(QStringLiteral("cannot write %1").arg(options.OutputFile));
         return 1;
@@ -135,5 +140,10 @@ int RunScanCommand(const QStringList& arguments)
              QString::number(static_cast<qint64>(stats.Seconds))});
         fprintf(stderr, "%s\n", summary.toLocal8Bit().constData());
     }
-    return 0;
+    // A stopped search found only some of the copies; nothing is removed on its word.
+    if (stopped && options.Removal != TScanOptions::TRemoval::None) {
+        PrintError(QStringLiteral("nothing removed: the search did not finish"));
+        return 1;
+    }
+    return RemoveSelectedFiles(rows, options);
 }

@@ -120,6 +120,37 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             if (!takeValue())
                 return false;
             options->OutputFile = value;
+        } else if (name == u"--select") {
+            if (!takeValue())
+                return false;
+            const int rule = value == u"newest-created"    ? 1
+                             : value == u"oldest-created"  ? 2
+                             : value == u"newest-modified" ? 4
+                             : value == u"oldest-modified" ? 5
+                                                           : 0;
+            if (rule == 0) {
+                *error = QStringLiteral("unknown selection rule: %1").arg(value);
+                return false;
+            }
+            options->KeepRule = rule;
+        } else if (name == u"--delete") {
+            if (!takeValue())
+                return false;
+            using TRemoval = TScanOptions::TRemoval;
+            options->Removal = value == u"trash"       ? TRemoval::Trash
+                               : value == u"permanent" ? TRemoval::Permanent
+                               : value == u"backup"    ? TRemoval::Backup
+                                                       : TRemoval::None;
+            if (options->Removal == TRemoval::None) {
+                *error = QStringLiteral("unknown removal: %1").arg(value);
+                return false;
+            }
+        } else if (name == u"--backup-dir") {
+            if (!takeValue())
+                return false;
+            options->BackupDir = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+        } else if (name == u"--yes" || name == u"-y") {
+            options->Yes = true;
         } else if (name == u"--threads") {
             if (!takeValue())
                 return false;
@@ -136,6 +167,10 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
     }
     if (options->Folders.isEmpty()) {
         *error = QStringLiteral("no folder given");
+        return false;
+    }
+    if (options->Removal != TScanOptions::TRemoval::None && options->KeepRule == 0) {
+        *error = QStringLiteral("--delete needs --select, which leaves one file per group");
         return false;
     }
     const TModeName* chosen = nullptr;
@@ -172,6 +207,13 @@ QString ScanUsage()
         "  --exclude-dir DIR                     do not enter a folder (repeatable)\n"
         "  --format text|csv|json                output format (default text)\n"
         "  -o, --output FILE                     write the groups to FILE\n"
+        "  --select newest-created|oldest-created|newest-modified|oldest-modified\n"
+        "                                        tick all files but the one to keep per group\n"
+        "                                        and show them (nothing is removed)\n"
+        "  --delete trash|permanent|backup       remove the ticked files: to the trash, for\n"
+        "                                        good, or for good after a ZIP backup\n"
+        "  --backup-dir DIR                      where backups go (default: as configured)\n"
+        "  -y, --yes                             remove without asking first\n"
         "  --threads N                           files read at once (default: the cores)\n"
         "  -q, --quiet                           no progress line\n");
 }

@@ -25,6 +25,17 @@ struct TScanOptions
     QString OutputFile;
     bool Quiet = false;
     int Threads = 0;
+    // Selection and removal: a keep rule (0 = none), how to remove, where backups go.
+    int KeepRule = 0;
+    enum class TRemoval
+    {
+        None,
+        Trash,
+        Permanent,
+        Backup
+    } Removal = TRemoval::None;
+    QString BackupDir;
+    bool Yes = false;
 };
 
 // "4096", "10K", "1.5M", "2G", "1T" (powers of 1024), "-1" for no bound.

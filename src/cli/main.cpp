@@ -1,3 +1,4 @@
+#include "BackupCommands.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
 #include "ConfigCommand.h"
@@ -16,6 +17,9 @@ void PrintUsage(FILE* to)
           "commands:\n"
           "  scan [options] FOLDER...   find duplicate files (scan --help for options)\n"
           "  config                     show the data folder, the config file and the settings\n"
+          "  backups [--backup-dir DIR] list the backup archives (date, size, files)\n"
+          "  restore [--keep-archive] ARCHIVE...\n"
+          "                             put the files back, then move the archives to the trash\n"
           "  --lang NAME                texts from Languages/NAME.ini (default: as configured)\n",
           to);
 }
@@ -90,6 +94,10 @@ int main(int argc, char* argv[])
         return RunScanCommand(arguments);
     if (command == u"config")
         return RunConfigCommand(arguments);
+    if (command == u"backups")
+        return RunBackupsCommand(arguments);
+    if (command == u"restore")
+        return RunRestoreCommand(arguments);
     if (command == u"--help" || command == u"-h" || command == u"help") {
         PrintUsage(stdout);
         return 0;

@@ -1,16 +1,14 @@
 #include "DeletionJob.h"
 
-#include "RemovalProgress.h"
-
 #include "app/OperationLog.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "platform/Trash.h"
-
-#include <QFile>
+#include "RemovalProgress.h"
 
 #include <cerrno>
 #include <cstring>
+#include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +16,9 @@ namespace {
 
 bool Exists(const QByteArray& native)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return lstat(native.constData(), &info) == 0;
 }
 
@@ -64,7 +64,9 @@ bool DeleteFilePermanently(const QString& path, QString* reason, int* error)
 
 bool StillAsScanned(const TDuplicateFile& file, QString* reason)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (lstat(QFile::encodeName(file.FileName()).constData(), &info) != 0)
         return true;
     const qint64 modified =

@@ -3,10 +3,9 @@
 #include "platform/WindowMessage.h"
 #include "review/ResultRows.h"
 
-#include <QString>
-
 #include <atomic>
 #include <functional>
+#include <QString>
 
 class TOperationLog;
 

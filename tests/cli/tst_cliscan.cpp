@@ -49,6 +49,7 @@ private Q_SLOTS:
     void exitStatus();
     void unreadableFolderIsReportedAndSkipped();
     void languageAndConfiguration();
+    void selectBackupDeleteAndRestore();
 };
 
 void TestCliScan::jsonOutput()
@@ -200,6 +201,64 @@ void TestCliScan::languageAndConfiguration()
     QVERIFY(config.Out.contains("[General]\nLanguage=German\n"));
     QVERIFY(config.Out.contains("[ExKey]\n*.tmp=\n"));
     QCOMPARE(RunCli({"--lang"}, {}, cli, home).Status, 2);
+}
+
+void TestCliScan::selectBackupDeleteAndRestore()
+{
+    TFixtureTree tree;
+    const QString cli = qEnvironmentVariable("TWINSCOUT_CLI");
+    const QString home = tree.Path("config");
+    tree.Write("data/one/a.bin", PatternBytes(4000, 1));
+    tree.Write("data/two/a.bin", PatternBytes(4000, 1));
+    tree.Write("data/three/a.bin", PatternBytes(4000, 1));
+    tree.Write("data/other.bin", PatternBytes(4000, 2));
+    QDir().mkpath(tree.Path("backups"));
+    // Oldest modification time stays: one/a.bin.
+    QFile one(tree.Path("data/one/a.bin"));
+    QVERIFY(one.open(QIODevice::ReadWrite));
+    QVERIFY(one.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                            QFileDevice::FileModificationTime));
+    one.close();
+
+    // Without --delete nothing is removed; the output marks what would be.
+    const TCliRun dry = RunCli(
+        {"scan", "--quiet", "--select", "oldest-modified", tree.Path("data")}, {}, cli, home);
+    QCOMPARE(dry.Status, 0);
+    QVERIFY2(dry.Out.contains(QByteArray(QByteArray("+ ") + tree.Path("data/one/a.bin").toUtf8())),
+             dry.Out.constData());
+    QVERIFY(dry.Out.contains(QByteArray(QByteArray("- ") + tree.Path("data/two/a.bin").toUtf8())));
+    QVERIFY(QFile::exists(tree.Path("data/two/a.bin")));
+
+    // Backup, then for good.
+    const TCliRun removed =
+        RunCli({"scan", "--quiet", "--select", "oldest-modified", "--delete", "backup",
+                "--backup-dir", tree.Path("backups"), "--yes", tree.Path("data")},
+               {}, cli, home);
+    QCOMPARE(removed.Status, 0);
+    QVERIFY2(removed.Err.contains("2 file(s) deleted."), removed.Err.constData());
+    QVERIFY(QFile::exists(tree.Path("data/one/a.bin")));
+    QVERIFY(!QFile::exists(tree.Path("data/two/a.bin")));
+    QVERIFY(!QFile::exists(tree.Path("data/three/a.bin")));
+    QVERIFY(QFile::exists(tree.Path("data/other.bin")));
+    // One log line per file in the configured log folder.
+    const QStringList logs = QDir(home + "/Twinscout/log").entryList({"*.txt"});
+    QCOMPARE(logs.size(), 1);
+
+    const TCliRun listed = RunCli({"backups", "--backup-dir", tree.Path("backups")}, {}, cli, home);
+    QCOMPARE(listed.Status, 0);
+    const QStringList fields = QString::fromUtf8(listed.Out).trimmed().split('\t');
+    QCOMPARE(fields.size(), 4);
+    QCOMPARE(fields.at(2), "2");
+    const QString archive = fields.at(3);
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path("share")));
+    const TCliRun restored = RunCli({"restore", archive}, {}, cli, home);
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(restored.Status, 0);
+    QFile back(tree.Path("data/two/a.bin"));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), PatternBytes(4000, 1));
+    QVERIFY(!QFile::exists(archive)); // moved to the trash
 }
 
 QTEST_GUILESS_MAIN(TestCliScan)

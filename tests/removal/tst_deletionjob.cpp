@@ -1,8 +1,7 @@
 // The deletion job in each mode against a real tree and an isolated trash: what is removed,
 // what is sent to the window, the answers to a failure, cancel, and files that changed.
-#include "FixtureTree.h"
-
 #include "app/OperationLog.h"
+#include "FixtureTree.h"
 #include "removal/DeletionJob.h"
 #include "removal/GeneralThread.h"
 #include "removal/RemovalProgress.h"
@@ -57,7 +56,9 @@ struct TJobFixture
         for (const char* name : {"a", "b", "c", "d"}) {
             const QString path = Tree.Write(QString("files/") + name, "same content");
             const PDuplicateFile file = Store.NewFileFromPath(path);
-            struct stat info{};
+            struct stat info
+            {
+            };
             ::lstat(QFile::encodeName(path).constData(), &info);
             file->FileSize = info.st_size;
             file->LastNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
@@ -118,13 +119,13 @@ void TestDeletionJob::modes()
     TWindow window;
     std::atomic<bool> canceled{false};
     bool backupCalled = false;
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(),
-                     {recycle, backup, fixture.Tree.Path("backups")}, canceled, &log,
-                     [&backupCalled](const TCheckedFiles& files, const TMessagePort&,
-                                     const std::atomic<bool>&) {
-                         backupCalled = files.size() == 3;
-                         return true;
-                     });
+    TDeletionJob job(
+        fixture.Rows.CollectCheckedFiles(), window.Port(),
+        {recycle, backup, fixture.Tree.Path("backups")}, canceled, &log,
+        [&backupCalled](const TCheckedFiles& files, const TMessagePort&, const std::atomic<bool>&) {
+            backupCalled = files.size() == 3;
+            return true;
+        });
     Run(job, window);
     QCOMPARE(backupCalled, backupRuns);
     QCOMPARE(window.Codes, QList<qintptr>({0, 21, 22, 23, 22, 23, 22, 23, 24, 1}));
@@ -134,8 +135,9 @@ void TestDeletionJob::modes()
         QVERIFY(!QFile::exists(fixture.File(name)));
         const QString trashed = fixture.Tree.Path(QString("data/Trash/files/") + name);
         QCOMPARE(QFile::exists(trashed), toTrash);
-        QCOMPARE(QFile::exists(fixture.Tree.Path(QString("data/Trash/info/") + name + ".trashinfo")),
-                 toTrash);
+        QCOMPARE(
+            QFile::exists(fixture.Tree.Path(QString("data/Trash/info/") + name + ".trashinfo")),
+            toTrash);
     }
     for (size_t i = 1; i < fixture.Rows.RowCount(); ++i)
         QVERIFY(fixture.Rows.Row(i)->deleted);
@@ -148,11 +150,10 @@ void TestDeletionJob::failedBackupRemovesNothing()
     TJobFixture fixture;
     TWindow window;
     std::atomic<bool> canceled{false};
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(),
-                     {false, true, fixture.Tree.Path("backups")}, canceled, nullptr,
-                     [](const TCheckedFiles&, const TMessagePort&, const std::atomic<bool>&) {
-                         return false;
-                     });
+    TDeletionJob job(
+        fixture.Rows.CollectCheckedFiles(), window.Port(),
+        {false, true, fixture.Tree.Path("backups")}, canceled, nullptr,
+        [](const TCheckedFiles&, const TMessagePort&, const std::atomic<bool>&) { return false; });
     Run(job, window);
     QCOMPARE(window.Codes, QList<qintptr>({0, 1}));
     QVERIFY(job.BackupFailed);
@@ -188,8 +189,8 @@ void TestDeletionJob::answersToAFailure()
     TWindow window;
     window.Answers = answers;
     std::atomic<bool> canceled{false};
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, false, {}},
-                     canceled, nullptr, {});
+    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, false, {}}, canceled,
+                     nullptr, {});
     Run(job, window);
     for (const int fd : locks)
         ::close(fd);
@@ -205,8 +206,8 @@ void TestDeletionJob::cancelBetweenFiles()
     TWindow window;
     std::atomic<bool> canceled{false};
     window.CancelAtFirstFile = &canceled;
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, false, {}},
-                     canceled, nullptr, {});
+    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, false, {}}, canceled,
+                     nullptr, {});
     Run(job, window);
     QCOMPARE(window.Codes, QList<qintptr>({0, 21, 22, 23, 24, 1}));
     QCOMPARE(window.Counts, PackDeleteCounts(1, 0));
@@ -220,13 +221,14 @@ void TestDeletionJob::changedAndVanishedFiles()
     QVERIFY(QFile::remove(fixture.File("c")));
     TWindow window;
     std::atomic<bool> canceled{false};
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, true, {}},
-                     canceled, nullptr, {});
+    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, true, {}}, canceled,
+                     nullptr, {});
     Run(job, window);
     // The changed file stays and fails with its reason; the vanished one counts as removed.
     QVERIFY(QFile::exists(fixture.File("b")));
-    QCOMPARE(window.Reasons,
-             QStringList{"The file changed after the scan, so it is no longer known to be a copy."});
+    QCOMPARE(
+        window.Reasons,
+        QStringList{"The file changed after the scan, so it is no longer known to be a copy."});
     QCOMPARE(window.Counts, PackDeleteCounts(2, 1));
     QVERIFY(!fixture.Rows.Row(1)->deleted);
     QVERIFY(fixture.Rows.Row(2)->deleted);

@@ -1,0 +1,89 @@
+#include "BackupCommands.h"
+
+#include "config/AppConfig.h"
+#include "config/PublicFuns.h"
+#include "removal/RestoreArchive.h"
+
+#include <atomic>
+#include <cstdio>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+void Print(FILE* to, const QString& text)
+{
+    fputs(text.toLocal8Bit().constData(), to);
+}
+
+QString ConfiguredBackupFolder()
+{
+    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
+    environment.StartInstallReport = nullptr;
+    TAppConfig config;
+    LoadAppConfig(config, environment);
+    return config.backPath;
+}
+
+} // namespace
+
+int RunBackupsCommand(const QStringList& arguments)
+{
+    QString folder;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--backup-dir" && i + 1 < arguments.size()) {
+            folder = arguments.at(++i);
+        } else {
+            Print(stderr, QStringLiteral("usage: twinscout-cli backups [--backup-dir DIR]\n"));
+            return 2;
+        }
+    }
+    if (folder.isEmpty())
+        folder = ConfiguredBackupFolder();
+    if (!QFileInfo(folder).isDir()) {
+        Print(stderr, QStringLiteral("twinscout-cli: not a folder: %1\n").arg(folder));
+        return 1;
+    }
+    for (const TNodeData& archive : ListBackupArchives(folder)) {
+        const QString count =
+            archive.itemCount < 0 ? QStringLiteral("damaged") : QString::number(archive.itemCount);
+        Print(stdout,
+              QStringLiteral("%1\t%2\t%3\t%4\n")
+                  .arg(archive.caption, FormatSize(archive.filesize), count, archive.filename));
+    }
+    return 0;
+}
+
+int RunRestoreCommand(const QStringList& arguments)
+{
+    bool keep = false;
+    QStringList archives;
+    for (const QString& argument : arguments) {
+        if (argument == u"--keep-archive")
+            keep = true;
+        else if (argument.startsWith(QLatin1Char('-')))
+            archives.clear(), archives.append(QString()); // marks bad usage below
+        else
+            archives.append(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
+    }
+    if (archives.isEmpty() || archives.contains(QString())) {
+        Print(stderr, QStringLiteral("usage: twinscout-cli restore [--keep-archive] ARCHIVE...\n"));
+        return 2;
+    }
+    std::atomic<bool> stop{false};
+    TRestoreEvents events;
+    events.Extracted = [](const QString& archive) {
+        Print(stdout, QStringLiteral("restored: %1\n").arg(archive));
+    };
+    if (keep)
+        events.Recycle = [](const QStringList&) { return QStringList(); };
+    const TRestoreReport report = RestoreCheckedArchives(archives, stop, events);
+    if (!report.failedArchive.isEmpty()) {
+        Print(stderr, QStringLiteral("twinscout-cli: cannot restore %1: %2\n")
+                          .arg(report.failedArchive, report.failure.error));
+        return 1;
+    }
+    for (const QString& archive : report.recycled)
+        Print(stdout, QStringLiteral("moved to the trash: %1\n").arg(archive));
+    return 0;
+}

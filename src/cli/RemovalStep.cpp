@@ -1,0 +1,188 @@
+#include "RemovalStep.h"
+
+#include "app/OperationLog.h"
+#include "config/AppConfig.h"
+#include "config/LanguageTables.h"
+#include "config/TextFormat.h"
+#include "platform/WindowMessage.h"
+#include "removal/BackupStep.h"
+#include "removal/DeletionJob.h"
+#include "removal/GeneralThread.h"
+#include "removal/RemovalProgress.h"
+#include "review/SelectionRules.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <unistd.h>
+
+namespace {
+
+QString Text(const char* key, const char* def)
+{
+    return Translate(QStringLiteral("Message"), QString::fromLatin1(key), QString::fromLatin1(def));
+}
+
+void Print(const QString& text)
+{
+    fputs(text.toLocal8Bit().constData(), stderr);
+    fflush(stderr);
+}
+
+// The first letter of the answer: y, n or a; empty at the end of input.
+QString Ask(const QString& question)
+{
+    Print(question);
+    char line[64];
+    if (!fgets(line, sizeof line, stdin))
+        return {};
+    return QString::fromLocal8Bit(line).trimmed().left(1).toLower();
+}
+
+// Plays the window for the deletion job on the command line.
+class TRemovalMonitor : public TMessageTarget
+{
+public:
+    explicit TRemovalMonitor(bool ask) : fAsk(ask) {}
+
+    int Succeeded = 0;
+    int Failed = 0;
+    bool BackupFailed = false;
+
+protected:
+    void WindowMessage(const TWindowMessage&) override {}
+    qintptr SentMessage(const TWindowMessage& message) override
+    {
+        switch (message.LParam) {
+        case rpBackupFailed:
+            BackupFailed = true;
+            Print(Text("BackupFailed", "Backup Failed:") + QLatin1Char(' ') + message.Text +
+                  QLatin1Char('\n'));
+            break;
+        case rpDeleteFailed:
+            return AnswerFailure(message);
+        case rpDeleteEnd:
+            Succeeded = static_cast<int>(message.WParam / 65536);
+            Failed = static_cast<int>(message.WParam % 65536);
+            break;
+        case rpJobEnd:
+            QCoreApplication::exit(0);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+
+private:
+    qintptr AnswerFailure(const TWindowMessage& message)
+    {
+        const auto* row = reinterpret_cast<const TFileData*>(message.WParam);
+        QString text =
+            QStringLiteral("%1: \"%2\". ")
+                .arg(Text("deletefileerr", "Could not delete the file"), row->FileData->FileName());
+        if (!message.Text.isEmpty())
+            text += message.Text + QLatin1Char(' ');
+        if (!fAsk) {
+            Print(text + QLatin1Char('\n'));
+            return deContinue;
+        }
+        const QString answer = Ask(text + QStringLiteral("\n") + Text("Continuedelete", "") +
+                                   QStringLiteral(" [Y/n/a] "));
+        if (answer == u"n")
+            return deStop;
+        if (answer == u"a")
+            return deContinueSilently;
+        return deContinue;
+    }
+
+    bool fAsk;
+};
+
+// Unticks groups in which every file is ticked: a group never loses its last copy here.
+void RefuseWholeGroups(TResultRows& rows)
+{
+    size_t begin = 0;
+    while (begin < rows.RowCount()) {
+        size_t end = begin;
+        bool keepsOne = false;
+        while (end < rows.RowCount() && rows.Row(end)->Group == rows.Row(begin)->Group) {
+            keepsOne = keepsOne || !rows.Row(end)->Checked;
+            ++end;
+        }
+        if (!keepsOne) {
+            QString names;
+            for (size_t i = begin; i < end; ++i) {
+                rows.Row(i)->Checked = false;
+                names += QStringLiteral("\n  ") + rows.Row(i)->FileData->FileName();
+            }
+            Print(QStringLiteral("twinscout-cli: not removing every copy of a group:") + names +
+                  QLatin1Char('\n'));
+        }
+        begin = end;
+    }
+}
+
+} // namespace
+
+QSet<PDuplicateFile> SelectFiles(TResultRows& rows, const TScanOptions& options)
+{
+    QSet<PDuplicateFile> ticked;
+    if (options.KeepRule == 0)
+        return ticked;
+    ApplySelectionRule(rows, options.KeepRule);
+    RefuseWholeGroups(rows);
+    for (size_t i = 0; i < rows.RowCount(); ++i) {
+        if (rows.Row(i)->Checked)
+            ticked.insert(rows.Row(i)->FileData);
+    }
+    return ticked;
+}
+
+int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
+{
+    using TRemoval = TScanOptions::TRemoval;
+    if (options.Removal == TRemoval::None)
+        return 0;
+    RefuseWholeGroups(rows);
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    if (checked.isEmpty())
+        return 0;
+    if (!options.Yes) {
+        const QString answer =
+            Ask(QStringLiteral("%1 (%2) [y/N] ")
+                    .arg(Text("DeleteFiles", "Are you sure you want to delete them?"))
+                    .arg(checked.size()));
+        if (answer != u"y")
+            return 0;
+    }
+
+    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
+    environment.StartInstallReport = nullptr;
+    TAppConfig config;
+    LoadAppConfig(config, environment);
+    TDeletionSettings settings;
+    settings.RecycleDelete = options.Removal != TRemoval::Backup;
+    settings.AutoBackup = options.Removal != TRemoval::Trash;
+    settings.BackupFolder = options.BackupDir.isEmpty() ? config.backPath : options.BackupDir;
+
+    TOperationLog log(config.LogPath);
+    log.OpenLog();
+    std::atomic<bool> canceled{false};
+    TRemovalMonitor monitor(!options.Yes && isatty(STDIN_FILENO));
+    TDeletionJob job(checked, monitor.Port(), settings, canceled, &log,
+                     BackupStepTo(settings.BackupFolder));
+    TGeneralThread::Create([&job] { job.DeletionJob(); });
+    QCoreApplication::exec();
+    log.CloseLog();
+
+    if (!monitor.BackupFailed) {
+        QString summary = FormatText(Text("delsucceed", "%d file(s) deleted."),
+                                     {QString::number(monitor.Succeeded)});
+        if (monitor.Failed > 0)
+            summary +=
+                QLatin1Char(',') + FormatText(Text("delfailed", "%d file(s) deletion failed"),
+                                              {QString::number(monitor.Failed)});
+        Print(summary + QLatin1Char('\n'));
+    }
+    return monitor.BackupFailed || monitor.Failed > 0 ? 1 : 0;
+}

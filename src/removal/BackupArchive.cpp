@@ -1,0 +1,351 @@
+#include "BackupArchive.h"
+
+#include "config/PublicFuns.h"
+#include "removal/RemovalProgress.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+constexpr qint64 kStampUnitsPerDay = 100000000; // eight decimals of a day
+// A later backup that finds its name taken moves on by one unit; this many tries at most.
+constexpr int kNameTries = 1000;
+
+QString ErrnoText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+void Report(const TBackupProgress& progress, TRemovalCode code, qint64 value)
+{
+    if (progress)
+        progress(static_cast<int>(code), value);
+}
+
+QString NameForUnits(qint64 units, const QString& decimalSeparator)
+{
+    return QStringLiteral("TSC") + QString::number(units / kStampUnitsPerDay) + decimalSeparator +
+           QStringLiteral("%1").arg(units % kStampUnitsPerDay, 8, 10, QLatin1Char('0')) +
+           QStringLiteral(".bak");
+}
+
+bool FitsInt32(qint64 value)
+{
+    return value >= std::numeric_limits<qint32>::min() &&
+           value <= std::numeric_limits<qint32>::max();
+}
+
+void AppendLe32(QByteArray* bytes, qint64 value)
+{
+    const auto word = static_cast<quint32>(static_cast<qint32>(value));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes->append(static_cast<char>((word >> shift) & 0xFF));
+}
+
+// The "UT" field: a flags byte, then the times it names. The central copy holds only the
+// modification time, as Info-ZIP writes it.
+QByteArray ExtendedTimestamp(const struct statx& info, bool central)
+{
+    const qint64 birth =
+        (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : info.stx_mtime.tv_sec;
+    const qint64 times[3] = {info.stx_mtime.tv_sec, info.stx_atime.tv_sec, birth};
+    // A time that 32 bits cannot hold is left out; the DOS time still stands for it.
+    quint8 flags = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (FitsInt32(times[i]))
+            flags = static_cast<quint8>(flags | (1u << i));
+    }
+    if (!(flags & 1u))
+        return {};
+    QByteArray field(1, static_cast<char>(flags));
+    for (int i = 0; i < (central ? 1 : 3); ++i) {
+        if (flags & (1u << i))
+            AppendLe32(&field, times[i]);
+    }
+    return field;
+}
+
+// Owns the archive while it is written under a temporary name; whatever happens before
+// Commit, no file of it stays behind.
+class TPendingArchive
+{
+public:
+    ~TPendingArchive()
+    {
+        if (fZip)
+            zip_discard(fZip);
+        if (!fTempName.isEmpty())
+            unlink(fTempName.constData());
+    }
+
+    bool Open(const QString& folder, const QString& finalName, QString* error);
+    // False for a file that cannot be read; a file that is gone is skipped with true.
+    bool Add(const QString& path, QString* error);
+    bool Close(const std::atomic<bool>& canceled, QString* error);
+    bool Commit(const QString& folder, qint64 units, const QString& decimalSeparator,
+                QString* finalPath, QString* error);
+    int Items() const { return fItems; }
+
+private:
+    QString fFinalPath; // for the messages: the name the user will see
+    QByteArray fTempName;
+    zip_t* fZip = nullptr;
+    int fItems = 0;
+};
+
+bool TPendingArchive::Open(const QString& folder, const QString& finalName, QString* error)
+{
+    fFinalPath = folder + finalName;
+    // A dot name: the restore list never shows it, even if the program dies while writing.
+    QByteArray pattern = QFile::encodeName(folder + QLatin1Char('.') + finalName) + "-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *error = QStringLiteral("The archive \"%1\" cannot be created: %2.")
+                     .arg(fFinalPath, ErrnoText(errno));
+        return false;
+    }
+    close(fd);
+    fTempName = pattern;
+    int code = 0;
+    fZip = zip_open(fTempName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!fZip) {
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, code);
+        *error = QStringLiteral("The archive \"%1\" cannot be created: %2.")
+                     .arg(fFinalPath, QString::fromLocal8Bit(zip_error_strerror(&zipError)));
+        zip_error_fini(&zipError);
+        return false;
+    }
+    return true;
+}
+
+bool TPendingArchive::Add(const QString& path, QString* error)
+{
+    // Full, clean paths: the restore takes nothing else.
+    const QString fullPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray native = QFile::encodeName(fullPath);
+    struct statx info
+    {
+    };
+    if (statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+              &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true;
+        *error =
+            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(fullPath, ErrnoText(errno));
+        return false;
+    }
+    // The scan lists regular files only; anything else has no content to keep.
+    if (!S_ISREG(info.stx_mode))
+        return true;
+    // The content is read when the archive is written; a file that cannot be read must fail
+    // now, before a single file is removed.
+    const int fd = open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        *error =
+            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(fullPath, ErrnoText(errno));
+        return false;
+    }
+    close(fd);
+
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source = zip_source_file_create(native.constData(), 0, 0, &zipError);
+    if (!source) {
+        *error = QStringLiteral("The file \"%1\" cannot be read: %2.")
+                     .arg(fullPath, QString::fromLocal8Bit(zip_error_strerror(&zipError)));
+        zip_error_fini(&zipError);
+        return false;
+    }
+    zip_error_fini(&zipError);
+    const zip_int64_t index = zip_file_add(fZip, fullPath.toUtf8().constData(), source,
+                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        *error = QStringLiteral("The file \"%1\" cannot be added to the archive: %2.")
+                     .arg(fullPath, QString::fromLocal8Bit(zip_strerror(fZip)));
+        return false;
+    }
+    const auto item = static_cast<zip_uint64_t>(index);
+    const zip_uint32_t unixMode = S_IFREG | (info.stx_mode & 07777u);
+    const QByteArray local = ExtendedTimestamp(info, false);
+    const QByteArray central = ExtendedTimestamp(info, true);
+    bool ok =
+        zip_file_set_external_attributes(fZip, item, 0, ZIP_OPSYS_UNIX, unixMode << 16) == 0 &&
+        zip_file_set_mtime(fZip, item, static_cast<time_t>(info.stx_mtime.tv_sec), 0) == 0;
+    if (ok && !local.isEmpty()) {
+        ok = zip_file_extra_field_set(fZip, item, kExtendedTimestampId, ZIP_EXTRA_FIELD_NEW,
+                                      reinterpret_cast<const zip_uint8_t*>(local.constData()),
+                                      static_cast<zip_uint16_t>(local.size()), ZIP_FL_LOCAL) == 0 &&
+             zip_file_extra_field_set(fZip, item, kExtendedTimestampId, ZIP_EXTRA_FIELD_NEW,
+                                      reinterpret_cast<const zip_uint8_t*>(central.constData()),
+                                      static_cast<zip_uint16_t>(central.size()),
+                                      ZIP_FL_CENTRAL) == 0;
+    }
+    if (!ok) {
+        *error = QStringLiteral("The file \"%1\" cannot be added to the archive: %2.")
+                     .arg(fullPath, QString::fromLocal8Bit(zip_strerror(fZip)));
+        return false;
+    }
+    ++fItems;
+    return true;
+}
+
+int CancelWriting(zip_t*, void* canceled)
+{
+    return static_cast<const std::atomic<bool>*>(canceled)->load() ? 1 : 0;
+}
+
+bool TPendingArchive::Close(const std::atomic<bool>& canceled, QString* error)
+{
+    // Writing reads every file; a cancel must not wait for all of them.
+    zip_register_cancel_callback_with_state(fZip, CancelWriting, nullptr,
+                                            const_cast<void*>(static_cast<const void*>(&canceled)));
+    if (zip_close(fZip) != 0) {
+        if (!canceled)
+            *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
+                         .arg(fFinalPath, QString::fromLocal8Bit(zip_strerror(fZip)));
+        return false;
+    }
+    fZip = nullptr;
+    // The originals are removed for good next: the archive must be on the disk first.
+    const int fd = open(fTempName.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || fsync(fd) != 0) {
+        *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
+                     .arg(fFinalPath, ErrnoText(errno));
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
+// Never replaces an archive: a name already taken holds files that may be gone.
+int RenameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // File systems without that flag.
+    if (QFile::exists(QFile::decodeName(to)))
+        return EEXIST;
+    return rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+bool TPendingArchive::Commit(const QString& folder, qint64 units, const QString& decimalSeparator,
+                             QString* finalPath, QString* error)
+{
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const QString path = folder + NameForUnits(units + attempt, decimalSeparator);
+        const int code = RenameNoReplace(fTempName, QFile::encodeName(path));
+        if (code == EEXIST)
+            continue;
+        if (code != 0) {
+            *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
+                         .arg(path, ErrnoText(code));
+            return false;
+        }
+        fTempName.clear();
+        *finalPath = path;
+        const int folderFd =
+            open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            fsync(folderFd);
+            close(folderFd);
+        }
+        return true;
+    }
+    *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
+                 .arg(fFinalPath, ErrnoText(EEXIST));
+    return false;
+}
+
+bool WriteBackup(const QStringList& files, const QString& backupFolder,
+                 const std::atomic<bool>& canceled, const TBackupProgress& progress,
+                 const TBackupNaming& naming, QString* archivePath, QString* error)
+{
+    if (backupFolder.isEmpty()) {
+        *error = QStringLiteral("No backup folder is set.");
+        return false;
+    }
+    const QString folder = IncludeBackslash(backupFolder);
+    if (!QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("The backup folder \"%1\" does not exist.").arg(backupFolder);
+        return false;
+    }
+    const TDateTime now = naming.Now ? naming.Now() : NowLocalDateTime();
+    const QString separator =
+        naming.DecimalSeparator.isEmpty() ? UserDecimalSeparator() : naming.DecimalSeparator;
+    const qint64 units = std::llround(now * static_cast<double>(kStampUnitsPerDay));
+
+    TPendingArchive archive;
+    if (!archive.Open(folder, NameForUnits(units, separator), error))
+        return false;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (canceled)
+            return false;
+        if (!archive.Add(files.at(i), error))
+            return false;
+        Report(progress, rpBackupFile, i);
+    }
+    if (canceled)
+        return false;
+    // Nothing left to keep; an archive without items would only clutter the restore list.
+    if (archive.Items() == 0)
+        return true;
+    if (!archive.Close(canceled, error))
+        return false;
+    return archive.Commit(folder, units, separator, archivePath, error);
+}
+
+} // namespace
+
+QString UserDecimalSeparator()
+{
+    return QLocale().decimalPoint();
+}
+
+QString BackupArchiveName(TDateTime now, const QString& decimalSeparator)
+{
+    return NameForUnits(std::llround(now * static_cast<double>(kStampUnitsPerDay)),
+                        decimalSeparator);
+}
+
+bool BackupCheckedFiles(const QStringList& files, const QString& backupFolder,
+                        const std::atomic<bool>& canceled, const TBackupProgress& progress,
+                        QString* backerrmsg, const TBackupNaming& naming, QString* archivePath)
+{
+    const qint64 count = files.size();
+    Report(progress, rpBackupStart, count + 2);
+    QString error;
+    QString path;
+    const bool written =
+        WriteBackup(files, backupFolder, canceled, progress, naming, &path, &error);
+    if (archivePath)
+        *archivePath = path;
+    if (!error.isEmpty()) {
+        if (backerrmsg)
+            *backerrmsg = error;
+        Report(progress, rpBackupFailed, 0);
+    }
+    Report(progress, rpBackupEnd, count);
+    return written;
+}

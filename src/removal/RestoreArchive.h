@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <atomic>
+#include <functional>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One backup archive of the restore list.
+struct TNodeData
+{
+    QString caption;  // the backup's date and time: short date and long time of the user
+    QString filename; // full path of the archive
+    qint64 filesize = 0;
+    TDateTime stamp = 0;   // the time its name holds
+    qint64 itemCount = -1; // -1 when the archive cannot be read
+};
+
+// The time an archive name holds, by the naming rule of the backups ("TSC", day count with the
+// given decimal separator, ".bak"); false for every other name.
+bool ParseBackupArchiveName(const QString& name, const QString& decimalSeparator, TDateTime* stamp);
+QString BackupCaption(TDateTime stamp);
+
+// The archives in `folder`, in the order the file system gives them.
+QList<TNodeData> ListBackupArchives(const QString& folder);
+QList<TNodeData> ListBackupArchives(const QString& folder, const QString& decimalSeparator);
+
+// Empty when an item name is an absolute, normalised path (no "", "." or ".." segment);
+// else why it is refused.
+QString ItemPathFault(const QString& name);
+
+enum TExtractStatus
+{
+    esRestored, // every item is back at its path
+    esStopped,  // FStop was set before the archive was begun; nothing written
+    esFailed,   // see `error`; items refused by name stop the archive before anything is written
+};
+
+struct TExtractItem
+{
+    QString name; // the path it is restored to
+    bool restored = false;
+    QString error;
+};
+
+struct TExtractResult
+{
+    TExtractStatus status = esFailed;
+    QString error; // the first failure
+    QList<TExtractItem> items;
+};
+
+using TExtractProgress = std::function<void(qint64 itemsDone, qint64 itemCount)>;
+
+// Writes every file item of the archive back to the full path it names: missing folders are
+// made, an existing file is replaced (only once its new content is complete), mode bits and
+// times are restored. `FStop` is read once, before the start, so that an archive is never
+// left half restored.
+TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& FStop,
+                              const TExtractProgress& progress = {});
+
+// Moves the archives to the trash; returns those that left their place (or were gone already).
+// Failures are silent: the caller keeps their rows.
+QStringList RecycleCheckedArchives(const QStringList& archives);
+
+// What the restore job tells the window; all are called on the job's thread, in this order.
+struct TRestoreEvents
+{
+    std::function<void(int count)> Started;                 // bar maximum, position 0
+    std::function<void(const QString& archive)> Extracting; // the label
+    std::function<void(const QString& archive)> Extracted;  // bar + 1
+    std::function<void(const QString& archive, const TExtractResult& result)> Failed;
+    // Takes the archives to the trash and answers those that went. Empty: RecycleCheckedArchives.
+    // A dialog runs it in its own thread; keeping the archives is a function answering none.
+    std::function<QStringList(const QStringList& archives)> Recycle;
+    std::function<void()> Finished; // closes the wait dialog; not called after a failure
+};
+
+struct TRestoreReport
+{
+    TExtractStatus status = esRestored; // esStopped when FStop ended it early
+    QStringList restored;
+    QStringList recycled;
+    QString failedArchive;
+    TExtractResult failure;
+};
+
+// The restore job over the ticked archives, in their order: each is extracted; when all are
+// done, or FStop is set between two, every ticked archive (restored or not) goes to the trash.
+// The first archive that fails stops the job and none goes to the trash.
+TRestoreReport RestoreCheckedArchives(const QStringList& archives, const std::atomic<bool>& FStop,
+                                      const TRestoreEvents& events = {});

@@ -1,0 +1,8 @@
+# Backup archives and their restore. Debian's libzip CMake config also needs the zipcmp,
+# zipmerge and ziptool packages installed.
+find_package(libzip REQUIRED)
+target_sources(twinscout-core PRIVATE
+  removal/BackupArchive.cpp
+  removal/RestoreArchive.cpp
+)
+target_link_libraries(twinscout-core PRIVATE libzip::zip)
