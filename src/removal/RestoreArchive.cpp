@@ -410,7 +410,10 @@ TRestoreReport RestoreCheckedArchives(const QStringList& archives, const std::at
     }
     if (report.restored.size() < archives.size())
         report.status = esStopped;
-    report.recycled = events.Recycle ? events.Recycle(archives) : RecycleCheckedArchives(archives);
+    // Only archives whose files are back go to the trash: after a stop the others may hold the
+    // only copy of files that were deleted for good.
+    report.recycled =
+        events.Recycle ? events.Recycle(report.restored) : RecycleCheckedArchives(report.restored);
     if (events.Finished)
         events.Finished();
     return report;

@@ -88,7 +88,7 @@ struct TRestoreReport
 };
 
 // The restore job over the ticked archives, in their order: each is extracted; when all are
-// done, or FStop is set between two, every ticked archive (restored or not) goes to the trash.
-// The first archive that fails stops the job and none goes to the trash.
+// done, or FStop is set between two, the restored archives go to the trash (those not restored
+// stay). The first archive that fails stops the job and none goes to the trash.
 TRestoreReport RestoreCheckedArchives(const QStringList& archives, const std::atomic<bool>& FStop,
                                       const TRestoreEvents& events = {});

@@ -385,11 +385,12 @@ void TestRestoreArchive::restoreJob_data()
         << -1 << false << false
         << "start:2 extracting:1 extracted:1 extracting:2 extracted:2 recycle:2 finished"
         << QByteArray("second") << 0 << 2;
-    QTest::newRow("stopped before the start: all to the trash, none restored")
-        << 0 << false << false << "start:2 recycle:2 finished" << QByteArray("<missing>") << 0 << 2;
-    QTest::newRow("stopped after the first: all to the trash")
-        << 1 << false << false << "start:2 extracting:1 extracted:1 recycle:2 finished"
-        << QByteArray("first") << 0 << 2;
+    // After a stop only restored archives go: the others may hold the only copies.
+    QTest::newRow("stopped before the start: none restored, none to the trash")
+        << 0 << false << false << "start:2 recycle:0 finished" << QByteArray("<missing>") << 2 << 0;
+    QTest::newRow("stopped after the first: only the first to the trash")
+        << 1 << false << false << "start:2 extracting:1 extracted:1 recycle:1 finished"
+        << QByteArray("first") << 1 << 1;
     QTest::newRow("a failure keeps every archive")
         << -1 << true << false << "start:2 extracting:1 extracted:1 extracting:2 failed:2"
         << QByteArray("first") << 2 << 0;
