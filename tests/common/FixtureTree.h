@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A folder tree built at run time for one test, removed with it.
@@ -60,6 +62,15 @@ public:
 private:
     QTemporaryDir fDir;
 };
+
+// Sets a file's access and modification times, in whole seconds since 1970.
+inline void SetTimes(const QString& path, qint64 accessed, qint64 modified)
+{
+    timespec times[2] = {};
+    times[0].tv_sec = accessed;
+    times[1].tv_sec = modified;
+    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+}
 
 // Bytes that differ from file to file by seed.
 inline QByteArray PatternBytes(int size, int seed)

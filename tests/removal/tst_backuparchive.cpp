@@ -96,14 +96,6 @@ QByteArray Le32(qint64 value)
     return bytes;
 }
 
-void SetTimes(const QString& path, qint64 accessed, qint64 modified)
-{
-    timespec times[2] = {};
-    times[0].tv_sec = accessed;
-    times[1].tv_sec = modified;
-    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
-}
-
 // Every entry, hidden ones too: a failed backup must not leave a temporary file.
 QStringList Entries(const QString& folder)
 {

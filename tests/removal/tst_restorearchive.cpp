@@ -71,14 +71,6 @@ void WriteZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& i
     QVERIFY(zip_close(zip) == 0);
 }
 
-void SetTimes(const QString& path, qint64 accessed, qint64 modified)
-{
-    timespec times[2] = {};
-    times[0].tv_sec = accessed;
-    times[1].tv_sec = modified;
-    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
-}
-
 QByteArray Content(const QString& path)
 {
     QFile file(path);
