@@ -131,6 +131,7 @@ TLanguageTables::~TLanguageTables() = default;
 
 void TLanguageTables::SelectLanguageFile(const QString& baseName)
 {
+    std::lock_guard guard(fLock);
     const QString path = fFolder + baseName + QStringLiteral(".ini");
     fCurrentFile = !baseName.isEmpty() && FileExistsEx(path)
                        ? path
@@ -156,6 +157,7 @@ QString TLanguageTables::Value(const TIniFile* table, const QString& section, co
 
 QString TLanguageTables::Translate(const QString& section, const QString& key, const QString& def)
 {
+    std::lock_guard guard(fLock);
     if (!fCurrent)
         Reload();
     QString text = Value(fCurrent.get(), section, key);
@@ -227,6 +229,7 @@ QString TLanguageTables::DetectLanguage(const QString& uiLanguageCode) const
 
 QString TLanguageTables::LanguageFontName() const
 {
+    std::lock_guard guard(fLock);
     if (!fCurrent)
         return QStringLiteral("Tahoma");
     const QString lang = QStringLiteral("Lang");
@@ -238,6 +241,7 @@ QString TLanguageTables::LanguageFontName() const
 
 int TLanguageTables::LanguageFontSize() const
 {
+    std::lock_guard guard(fLock);
     if (!fCurrent)
         return 8;
     const QString lang = QStringLiteral("Lang");
@@ -249,6 +253,7 @@ int TLanguageTables::LanguageFontSize() const
 
 QString TLanguageTables::LanguageCharset() const
 {
+    std::lock_guard guard(fLock);
     static const QStringList kCharsets = {
         QStringLiteral("ANSI_CHARSET"),        QStringLiteral("DEFAULT_CHARSET"),
         QStringLiteral("SYMBOL_CHARSET"),      QStringLiteral("SHIFTJIS_CHARSET"),

@@ -3,11 +3,13 @@
 #include "IniFile.h"
 
 #include <memory>
+#include <mutex>
 #include <QString>
 #include <QStringList>
 
 // The language files of a Languages folder: the current language, English as the fallback and
-// the built-in English defaults as the last resort.
+// the built-in English defaults as the last resort. Safe to use from any thread: jobs word
+// their failure reasons on their own threads.
 class TLanguageTables
 {
 public:
@@ -35,6 +37,7 @@ private:
     void Reload();
     static QString Value(const TIniFile* table, const QString& section, const QString& key);
 
+    mutable std::recursive_mutex fLock;
     QString fFolder;
     QString fCurrentFile;
     std::unique_ptr<TIniFile> fCurrent;
