@@ -8,6 +8,7 @@
 #include "removal/BackupStep.h"
 #include "removal/DeletionJob.h"
 #include "removal/GeneralThread.h"
+#include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
 #include "review/SelectionRules.h"
 
@@ -98,27 +99,14 @@ private:
     bool fAsk;
 };
 
-// Unticks groups in which every file is ticked: a group never loses its last copy here.
-void RefuseWholeGroups(TResultRows& rows)
+// A group never loses its last copy here: not by the ticks, and not because the kept copy
+// vanished or changed since the scan.
+void RefuseGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
 {
-    size_t begin = 0;
-    while (begin < rows.RowCount()) {
-        size_t end = begin;
-        bool keepsOne = false;
-        while (end < rows.RowCount() && rows.Row(end)->Group == rows.Row(begin)->Group) {
-            keepsOne = keepsOne || !rows.Row(end)->Checked;
-            ++end;
-        }
-        if (!keepsOne) {
-            QString names;
-            for (size_t i = begin; i < end; ++i) {
-                rows.Row(i)->Checked = false;
-                names += QStringLiteral("\n  ") + rows.Row(i)->FileData->FileName();
-            }
-            Print(QStringLiteral("twinscout-cli: not removing every copy of a group:") + names +
-                  QLatin1Char('\n'));
-        }
-        begin = end;
+    for (const QStringList& names : UntickGroupsWithoutKeptCopy(rows, checkFiles)) {
+        Print(QStringLiteral("twinscout-cli: not removing these copies, no other copy would be "
+                             "left:\n  ") +
+              names.join(QStringLiteral("\n  ")) + QLatin1Char('\n'));
     }
 }
 
@@ -130,7 +118,7 @@ QSet<PDuplicateFile> SelectFiles(TResultRows& rows, const TScanOptions& options)
     if (options.KeepRule == 0)
         return ticked;
     ApplySelectionRule(rows, options.KeepRule);
-    RefuseWholeGroups(rows);
+    RefuseGroupsWithoutKeptCopy(rows, false);
     for (size_t i = 0; i < rows.RowCount(); ++i) {
         if (rows.Row(i)->Checked)
             ticked.insert(rows.Row(i)->FileData);
@@ -143,7 +131,7 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     using TRemoval = TScanOptions::TRemoval;
     if (options.Removal == TRemoval::None)
         return 0;
-    RefuseWholeGroups(rows);
+    RefuseGroupsWithoutKeptCopy(rows, true);
     const TCheckedFiles checked = rows.CollectCheckedFiles();
     if (checked.isEmpty())
         return 0;

@@ -4,6 +4,7 @@
 #include "FixtureTree.h"
 #include "removal/DeletionJob.h"
 #include "removal/GeneralThread.h"
+#include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
 #include "search/FileRecordStore.h"
 
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void answersToAFailure();
     void cancelBetweenFiles();
     void changedAndVanishedFiles();
+    void groupKeepsAnIntactCopy_data();
+    void groupKeepsAnIntactCopy();
 };
 
 void TestDeletionJob::modes_data()
@@ -232,6 +235,33 @@ void TestDeletionJob::changedAndVanishedFiles()
     QCOMPARE(window.Counts, PackDeleteCounts(2, 1));
     QVERIFY(!fixture.Rows.Row(1)->deleted);
     QVERIFY(fixture.Rows.Row(2)->deleted);
+}
+
+void TestDeletionJob::groupKeepsAnIntactCopy_data()
+{
+    QTest::addColumn<QString>("kept");   // what happens to a, the unticked file
+    QTest::addColumn<bool>("allTicked"); // a ticked as well
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("kept copy intact") << "" << false << false;
+    QTest::newRow("kept copy gone") << "remove" << false << true;
+    QTest::newRow("kept copy changed") << "change" << false << true;
+    QTest::newRow("every copy ticked") << "" << true << true;
+}
+
+void TestDeletionJob::groupKeepsAnIntactCopy()
+{
+    QFETCH(QString, kept);
+    QFETCH(bool, allTicked);
+    QFETCH(bool, refused);
+    TJobFixture fixture;
+    if (kept == "remove")
+        QVERIFY(QFile::remove(fixture.File("a")));
+    if (kept == "change")
+        fixture.Tree.Write("files/a", "changed!");
+    fixture.Rows.Row(0)->Checked = allTicked;
+    const QList<QStringList> untouched = UntickGroupsWithoutKeptCopy(fixture.Rows, true);
+    QCOMPARE(untouched.size(), refused ? 1 : 0);
+    QCOMPARE(fixture.Rows.CheckedCount(), refused ? 0 : 3);
 }
 
 QTEST_GUILESS_MAIN(TestDeletionJob)

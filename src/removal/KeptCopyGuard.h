@@ -1,0 +1,11 @@
+#pragma once
+
+#include "review/ResultRows.h"
+
+#include <QList>
+#include <QStringList>
+
+// Unticks every group that would be left without a copy: all of its rows are ticked, or, with
+// `checkFiles`, none of its unticked files is still there as the scan found it. Returns the
+// file names of each group it unticked.
+QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles);
