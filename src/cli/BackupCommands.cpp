@@ -4,6 +4,7 @@
 #include "config/PublicFuns.h"
 #include "removal/RestoreArchive.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <QDir>
@@ -44,7 +45,10 @@ int RunBackupsCommand(const QStringList& arguments)
         Print(stderr, QStringLiteral("twinscout-cli: not a folder: %1\n").arg(folder));
         return 1;
     }
-    for (const TNodeData& archive : ListBackupArchives(folder)) {
+    QList<TNodeData> list = ListBackupArchives(folder);
+    std::sort(list.begin(), list.end(),
+              [](const TNodeData& a, const TNodeData& b) { return a.stamp < b.stamp; });
+    for (const TNodeData& archive : list) {
         const QString count =
             archive.itemCount < 0 ? QStringLiteral("damaged") : QString::number(archive.itemCount);
         Print(stdout,
@@ -57,16 +61,17 @@ int RunBackupsCommand(const QStringList& arguments)
 int RunRestoreCommand(const QStringList& arguments)
 {
     bool keep = false;
+    bool badUsage = false;
     QStringList archives;
     for (const QString& argument : arguments) {
         if (argument == u"--keep-archive")
             keep = true;
         else if (argument.startsWith(QLatin1Char('-')))
-            archives.clear(), archives.append(QString()); // marks bad usage below
+            badUsage = true;
         else
             archives.append(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
     }
-    if (archives.isEmpty() || archives.contains(QString())) {
+    if (archives.isEmpty() || badUsage) {
         Print(stderr, QStringLiteral("usage: twinscout-cli restore [--keep-archive] ARCHIVE...\n"));
         return 2;
     }
