@@ -161,7 +161,9 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
                      BackupStepTo(settings.BackupFolder));
     TGeneralThread::Create([&job] { job.DeletionJob(); });
     QCoreApplication::exec();
-    log.CloseLog();
+    if (!log.CloseLog())
+        Print(QStringLiteral("twinscout-cli: the log could not be written to %1\n")
+                  .arg(config.LogPath));
 
     if (!monitor.BackupFailed) {
         QString summary = FormatText(Text("delsucceed", "%d file(s) deleted."),

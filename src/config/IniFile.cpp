@@ -301,9 +301,8 @@ bool TIniFile::UpdateFile()
 
 qint64 TIniFile64::ReadInt64(const QString& section, const QString& key, qint64 def) const
 {
-    QString text = ReadString(section, key, QString());
-    if (text.size() > 2 && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        text = QLatin1Char('$') + text.mid(2);
+    // TextToInteger takes "0x" as "$" already.
+    const QString text = ReadString(section, key, QString());
     qint64 value = 0;
     return TIniFile::TextToInteger(text, &value) ? value : def;
 }

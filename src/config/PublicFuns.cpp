@@ -1,10 +1,12 @@
 #include "PublicFuns.h"
 
 #include "EnvironmentStrings.h"
+#include "LanguageTables.h"
 #include "platform/FileLock.h"
 #include "platform/Trash.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +31,21 @@ bool PathExists(const QByteArray& native)
 QString Scaled(double value, const char* unit)
 {
     return QLocale().toString(value, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit);
+}
+
+QString ErrnoText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Keeps why a removal failed; always false, so callers can return it.
+bool Failed(QString* reason, int* error, const QString& text, int code)
+{
+    if (reason)
+        *reason = text;
+    if (error)
+        *error = code;
+    return false;
 }
 
 QString WithSlash(const QString& path)
@@ -132,7 +149,7 @@ bool IsFileInUse(const QString& path)
     return locked;
 }
 
-bool DeleteToRecycleBin(const QString& path, bool toRecycleBin)
+bool DeleteToRecycleBin(const QString& path, bool toRecycleBin, QString* reason, int* error)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info
@@ -141,15 +158,20 @@ bool DeleteToRecycleBin(const QString& path, bool toRecycleBin)
     if (path.isEmpty() || lstat(native.constData(), &info) != 0)
         return true;
     if (S_ISREG(info.st_mode) && IsFileInUse(path))
-        return false;
-    if (toRecycleBin)
-        return MoveToTrash(path);
+        return Failed(reason, error,
+                      Translate(QStringLiteral("Message"), QStringLiteral("FileInUse"),
+                                QStringLiteral("The file is in use by another process.")),
+                      EBUSY);
+    if (toRecycleBin) {
+        QString why;
+        return MoveToTrash(path, &why) || Failed(reason, error, why, 0);
+    }
     if (S_ISDIR(info.st_mode))
         return QDir(path).removeRecursively();
-    return unlink(native.constData()) == 0;
+    return unlink(native.constData()) == 0 || Failed(reason, error, ErrnoText(errno), errno);
 }
 
-bool DeleteFileForced(const QString& path)
+bool DeleteFileForced(const QString& path, QString* reason, int* error)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info
@@ -157,7 +179,7 @@ bool DeleteFileForced(const QString& path)
     };
     if (path.isEmpty() || lstat(native.constData(), &info) != 0)
         return true;
-    return unlink(native.constData()) == 0;
+    return unlink(native.constData()) == 0 || Failed(reason, error, ErrnoText(errno), errno);
 }
 
 QString ProgramFilesDir()

@@ -32,10 +32,12 @@ struct TFixedFileInfo
 TFixedFileInfo GetFileFixedVersion(const QString& path);
 
 // Removes a file or folder to the trash, or for good; false when it is in use or the removal
-// fails. A path that does not exist counts as removed.
-bool DeleteToRecycleBin(const QString& path, bool toRecycleBin);
+// fails, with a translated `reason` and the system's error code (0 when there is none). A path
+// that does not exist counts as removed.
+bool DeleteToRecycleBin(const QString& path, bool toRecycleBin, QString* reason = nullptr,
+                        int* error = nullptr);
 bool IsFileInUse(const QString& path);
-bool DeleteFileForced(const QString& path);
+bool DeleteFileForced(const QString& path, QString* reason = nullptr, int* error = nullptr);
 
 // Well-known folders with a trailing "/", the Linux counterparts of the system's folders.
 QString ProgramFilesDir();

@@ -3,75 +3,38 @@
 #include "app/OperationLog.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
-#include "platform/Trash.h"
 #include "RemovalProgress.h"
 
-#include <cerrno>
-#include <cstring>
 #include <QFile>
 #include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-bool Exists(const QByteArray& native)
-{
-    struct stat info
-    {
-    };
-    return lstat(native.constData(), &info) == 0;
-}
-
-void SetReason(QString* reason, int* error, const QString& text, int code)
-{
-    if (reason)
-        *reason = text;
-    if (error)
-        *error = code;
-}
-
-} // namespace
 
 bool RecycleFile(const QString& path, QString* reason, int* error)
 {
-    if (!Exists(QFile::encodeName(path)))
-        return true;
-    if (IsFileInUse(path)) {
-        SetReason(reason, error,
-                  Translate(QStringLiteral("Message"), QStringLiteral("FileInUse"),
-                            QStringLiteral("The file is in use by another process.")),
-                  EBUSY);
-        return false;
-    }
-    QString why;
-    if (MoveToTrash(path, &why))
-        return true;
-    SetReason(reason, error, why, 0);
-    return false;
+    return DeleteToRecycleBin(path, true, reason, error);
 }
 
 bool DeleteFilePermanently(const QString& path, QString* reason, int* error)
 {
-    const QByteArray native = QFile::encodeName(path);
-    if (!Exists(native))
-        return true;
-    if (unlink(native.constData()) == 0)
-        return true;
-    const int code = errno;
-    SetReason(reason, error, QString::fromLocal8Bit(std::strerror(code)), code);
-    return false;
+    return DeleteFileForced(path, reason, error);
 }
 
-bool StillAsScanned(const TDuplicateFile& file, QString* reason)
+TScanMatch FileAsScanned(const TDuplicateFile& file)
 {
     struct stat info
     {
     };
     if (lstat(QFile::encodeName(file.FileName()).constData(), &info) != 0)
-        return true;
+        return smGone;
     const qint64 modified =
         static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     if (S_ISREG(info.st_mode) && info.st_size == file.FileSize && modified == file.LastNs)
+        return smSame;
+    return smChanged;
+}
+
+bool StillAsScanned(const TDuplicateFile& file, QString* reason)
+{
+    if (FileAsScanned(file) != smChanged)
         return true;
     if (reason)
         *reason = Translate(QStringLiteral("Message"), QStringLiteral("FileChanged"),

@@ -57,3 +57,11 @@ bool DeleteFilePermanently(const QString& path, QString* reason = nullptr, int* 
 // Whether the file is still the one the scan found (size and modification time); a file that
 // is gone counts as unchanged, since there is nothing left to lose.
 bool StillAsScanned(const TDuplicateFile& file, QString* reason = nullptr);
+
+enum TScanMatch
+{
+    smGone,    // nothing at the path any more
+    smSame,    // size and modification time as the scan found them
+    smChanged, // something else is there now
+};
+TScanMatch FileAsScanned(const TDuplicateFile& file);

@@ -2,22 +2,6 @@
 
 #include "DeletionJob.h"
 
-#include <QFile>
-#include <sys/stat.h>
-
-namespace {
-
-bool IsIntact(const TDuplicateFile& file)
-{
-    struct stat info
-    {
-    };
-    return lstat(QFile::encodeName(file.FileName()).constData(), &info) == 0 &&
-           StillAsScanned(file);
-}
-
-} // namespace
-
 QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
 {
     QList<QStringList> refused;
@@ -30,7 +14,7 @@ QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFile
             const PFileData row = rows.Row(end);
             ticked = ticked || row->Checked;
             if (!row->Checked && !keepsOne)
-                keepsOne = !checkFiles || IsIntact(*row->FileData);
+                keepsOne = !checkFiles || FileAsScanned(*row->FileData) == smSame;
             ++end;
         }
         if (ticked && !keepsOne) {
