@@ -1,6 +1,8 @@
 #include "BackupArchive.h"
 
+#include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "config/TextFormat.h"
 #include "removal/RemovalProgress.h"
 
 #include <cerrno>
@@ -20,6 +22,42 @@
 #include <zip.h>
 
 namespace {
+
+QString ArchiveCreateError(const QString& a0, const QString& a1)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("ArchiveCreateErr"),
+                                QStringLiteral("The archive \"%s\" cannot be created: %s.")),
+                      {a0, a1});
+}
+
+QString FileReadError(const QString& a0, const QString& a1)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("BackupReadErr"),
+                                QStringLiteral("The file \"%s\" cannot be read: %s.")),
+                      {a0, a1});
+}
+
+QString ArchiveAddError(const QString& a0, const QString& a1)
+{
+    return FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("ArchiveAddErr"),
+                  QStringLiteral("The file \"%s\" cannot be added to the archive: %s.")),
+        {a0, a1});
+}
+
+QString ArchiveWriteError(const QString& a0, const QString& a1)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("ArchiveWriteErr"),
+                                QStringLiteral("The archive \"%s\" cannot be written: %s.")),
+                      {a0, a1});
+}
+
+QString BackupFolderMissingError(const QString& a0)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("BackupFolderMissing"),
+                                QStringLiteral("The backup folder \"%s\" does not exist.")),
+                      {a0});
+}
 
 constexpr qint64 kStampUnitsPerDay = 100000000; // eight decimals of a day
 // A later backup that finds its name taken moves on by one unit; this many tries at most.
@@ -114,8 +152,7 @@ bool TPendingArchive::Open(const QString& folder, const QString& finalName, QStr
     QByteArray pattern = QFile::encodeName(folder + QLatin1Char('.') + finalName) + "-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        *error = QStringLiteral("The archive \"%1\" cannot be created: %2.")
-                     .arg(fFinalPath, ErrnoText(errno));
+        *error = ArchiveCreateError(fFinalPath, ErrnoText(errno));
         return false;
     }
     close(fd);
@@ -125,8 +162,8 @@ bool TPendingArchive::Open(const QString& folder, const QString& finalName, QStr
     if (!fZip) {
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, code);
-        *error = QStringLiteral("The archive \"%1\" cannot be created: %2.")
-                     .arg(fFinalPath, QString::fromLocal8Bit(zip_error_strerror(&zipError)));
+        *error =
+            ArchiveCreateError(fFinalPath, QString::fromLocal8Bit(zip_error_strerror(&zipError)));
         zip_error_fini(&zipError);
         return false;
     }
@@ -145,8 +182,7 @@ bool TPendingArchive::Add(const QString& path, QString* error)
               &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return true;
-        *error =
-            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(fullPath, ErrnoText(errno));
+        *error = FileReadError(fullPath, ErrnoText(errno));
         return false;
     }
     // The scan lists regular files only; anything else has no content to keep.
@@ -158,8 +194,7 @@ bool TPendingArchive::Add(const QString& path, QString* error)
     if (fd < 0) {
         if (errno == ENOENT)
             return true;
-        *error =
-            QStringLiteral("The file \"%1\" cannot be read: %2.").arg(fullPath, ErrnoText(errno));
+        *error = FileReadError(fullPath, ErrnoText(errno));
         return false;
     }
     close(fd);
@@ -168,8 +203,7 @@ bool TPendingArchive::Add(const QString& path, QString* error)
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_file_create(native.constData(), 0, 0, &zipError);
     if (!source) {
-        *error = QStringLiteral("The file \"%1\" cannot be read: %2.")
-                     .arg(fullPath, QString::fromLocal8Bit(zip_error_strerror(&zipError)));
+        *error = FileReadError(fullPath, QString::fromLocal8Bit(zip_error_strerror(&zipError)));
         zip_error_fini(&zipError);
         return false;
     }
@@ -178,8 +212,7 @@ bool TPendingArchive::Add(const QString& path, QString* error)
                                            ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
         zip_source_free(source);
-        *error = QStringLiteral("The file \"%1\" cannot be added to the archive: %2.")
-                     .arg(fullPath, QString::fromLocal8Bit(zip_strerror(fZip)));
+        *error = ArchiveAddError(fullPath, QString::fromLocal8Bit(zip_strerror(fZip)));
         return false;
     }
     const auto item = static_cast<zip_uint64_t>(index);
@@ -199,8 +232,7 @@ bool TPendingArchive::Add(const QString& path, QString* error)
                                       ZIP_FL_CENTRAL) == 0;
     }
     if (!ok) {
-        *error = QStringLiteral("The file \"%1\" cannot be added to the archive: %2.")
-                     .arg(fullPath, QString::fromLocal8Bit(zip_strerror(fZip)));
+        *error = ArchiveAddError(fullPath, QString::fromLocal8Bit(zip_strerror(fZip)));
         return false;
     }
     ++fItems;
@@ -219,16 +251,14 @@ bool TPendingArchive::Close(const std::atomic<bool>& canceled, QString* error)
                                             const_cast<void*>(static_cast<const void*>(&canceled)));
     if (zip_close(fZip) != 0) {
         if (!canceled)
-            *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
-                         .arg(fFinalPath, QString::fromLocal8Bit(zip_strerror(fZip)));
+            *error = ArchiveWriteError(fFinalPath, QString::fromLocal8Bit(zip_strerror(fZip)));
         return false;
     }
     fZip = nullptr;
     // The originals are removed for good next: the archive must be on the disk first.
     const int fd = open(fTempName.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || fsync(fd) != 0) {
-        *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
-                     .arg(fFinalPath, ErrnoText(errno));
+        *error = ArchiveWriteError(fFinalPath, ErrnoText(errno));
         if (fd >= 0)
             close(fd);
         return false;
@@ -259,8 +289,7 @@ bool TPendingArchive::Commit(const QString& folder, qint64 units, const QString&
         if (code == EEXIST)
             continue;
         if (code != 0) {
-            *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
-                         .arg(path, ErrnoText(code));
+            *error = ArchiveWriteError(path, ErrnoText(code));
             return false;
         }
         fTempName.clear();
@@ -273,8 +302,7 @@ bool TPendingArchive::Commit(const QString& folder, qint64 units, const QString&
         }
         return true;
     }
-    *error = QStringLiteral("The archive \"%1\" cannot be written: %2.")
-                 .arg(fFinalPath, ErrnoText(EEXIST));
+    *error = ArchiveWriteError(fFinalPath, ErrnoText(EEXIST));
     return false;
 }
 
@@ -283,12 +311,13 @@ bool WriteBackup(const QStringList& files, const QString& backupFolder,
                  const TBackupNaming& naming, QString* archivePath, QString* error)
 {
     if (backupFolder.isEmpty()) {
-        *error = QStringLiteral("No backup folder is set.");
+        *error = Translate(QStringLiteral("Message"), QStringLiteral("NoBackupFolder"),
+                           QStringLiteral("No backup folder is set."));
         return false;
     }
     const QString folder = IncludeBackslash(backupFolder);
     if (!QFileInfo(folder).isDir()) {
-        *error = QStringLiteral("The backup folder \"%1\" does not exist.").arg(backupFolder);
+        *error = BackupFolderMissingError(backupFolder);
         return false;
     }
     const TDateTime now = naming.Now ? naming.Now() : NowLocalDateTime();

@@ -1,6 +1,8 @@
 #include "RestoreArchive.h"
 
+#include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "config/TextFormat.h"
 #include "removal/BackupArchive.h"
 
 #include <cerrno>
@@ -20,6 +22,27 @@
 #include <zip.h>
 
 namespace {
+
+QString FolderError(const QString& a0, const QString& a1)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("RestoreFolderErr"),
+                                QStringLiteral("The folder of \"%s\" cannot be made: %s.")),
+                      {a0, a1});
+}
+
+QString ArchiveOpenError(const QString& a0, const QString& a1)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("ArchiveOpenErr"),
+                                QStringLiteral("The archive \"%s\" cannot be opened: %s.")),
+                      {a0, a1});
+}
+
+QString ArchiveReadError(const QString& a0, const QString& a1)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("ArchiveReadErr"),
+                                QStringLiteral("The archive \"%s\" cannot be read: %s.")),
+                      {a0, a1});
+}
 
 // Years 1 to 9999, all a date-time number can show.
 constexpr TDateTime kFirstDay = -693593.0;
@@ -165,8 +188,7 @@ QString RestoreItem(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, cons
 {
     const QByteArray target = QFile::encodeName(name);
     if (const int code = MakeParentFolders(target))
-        return QStringLiteral("The folder of \"%1\" cannot be made: %2.")
-            .arg(name, ErrnoText(code));
+        return FolderError(name, ErrnoText(code));
     QByteArray temp = target.left(target.lastIndexOf('/') + 1) + ".tsc-restore-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -301,15 +323,20 @@ QList<TNodeData> ListBackupArchives(const QString& folder, const QString& decima
 QString ItemPathFault(const QString& name)
 {
     if (name.isEmpty())
-        return QStringLiteral("the name is empty");
+        return Translate(QStringLiteral("Message"), QStringLiteral("ItemNameEmpty"),
+                         QStringLiteral("the name is empty"));
     if (!name.startsWith(QLatin1Char('/')))
-        return QStringLiteral("the name is not an absolute path");
+        return Translate(QStringLiteral("Message"), QStringLiteral("ItemNameRelative"),
+                         QStringLiteral("the name is not an absolute path"));
     const QStringList segments = name.mid(1).split(QLatin1Char('/'));
     for (const QString& segment : segments) {
         if (segment.isEmpty())
-            return QStringLiteral("the name has an empty path segment");
+            return Translate(QStringLiteral("Message"), QStringLiteral("ItemNameEmptySegment"),
+                             QStringLiteral("the name has an empty path segment"));
         if (segment == u"." || segment == u"..")
-            return QStringLiteral("the name has a \"%1\" segment").arg(segment);
+            return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("ItemNameDots"),
+                                        QStringLiteral("the name has a \"%s\" segment")),
+                              {segment});
     }
     return {};
 }
@@ -326,8 +353,7 @@ TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& F
     const TArchiveReader reader(archive, ZIP_RDONLY | ZIP_CHECKCONS);
     zip_t* zip = reader.Zip();
     if (!zip) {
-        result.error =
-            QStringLiteral("The archive \"%1\" cannot be opened: %2.").arg(archive, reader.Error());
+        result.error = ArchiveOpenError(archive, reader.Error());
         return result;
     }
     const zip_int64_t count = zip_get_num_entries(zip, 0);
@@ -338,8 +364,7 @@ TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& F
         TPlannedItem planned;
         planned.index = static_cast<zip_uint64_t>(i);
         if (zip_stat_index(zip, planned.index, 0, &planned.stat) != 0 || !planned.stat.name) {
-            result.error = QStringLiteral("The archive \"%1\" cannot be read: %2.")
-                               .arg(archive, QString::fromLocal8Bit(zip_strerror(zip)));
+            result.error = ArchiveReadError(archive, QString::fromLocal8Bit(zip_strerror(zip)));
             return result;
         }
         planned.name = QString::fromUtf8(planned.stat.name);
@@ -349,10 +374,11 @@ TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& F
         if (!fault.isEmpty()) {
             result.items.append({planned.name, false, fault});
             if (result.error.isEmpty())
-                result.error =
-                    QStringLiteral("The archive \"%1\" holds the item \"%2\", which is refused: "
-                                   "%3. Nothing was restored from it.")
-                        .arg(archive, planned.name, fault);
+                result.error = FormatText(
+                    Translate(QStringLiteral("Message"), QStringLiteral("ArchiveItemRefused"),
+                              QStringLiteral("The archive \"%s\" holds the item \"%s\", which is "
+                                             "refused: %s. Nothing was restored from it.")),
+                    {archive, planned.name, fault});
         }
         plan.append(planned);
     }
