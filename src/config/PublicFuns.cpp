@@ -4,6 +4,7 @@
 #include "LanguageTables.h"
 #include "platform/FileLock.h"
 #include "platform/Trash.h"
+#include "TextFormat.h"
 
 #include <cerrno>
 #include <cstring>
@@ -36,6 +37,36 @@ QString Scaled(double value, const char* unit)
 QString ErrnoText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString TrashErrorText(const TTrashError& error)
+{
+    switch (error.Fault) {
+    case tfNone:
+    case tfSystem:
+        return error.Detail;
+    case tfNoDataFolder:
+        return Translate(
+            QStringLiteral("Message"), QStringLiteral("TrashNoDataFolder"),
+            QStringLiteral("The user's data folder is unknown, so there is no trash."));
+    case tfHomeTrash:
+        return Translate(QStringLiteral("Message"), QStringLiteral("TrashNotCreated"),
+                         QStringLiteral("The trash folder cannot be created."));
+    case tfNoTrash:
+        return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("TrashNone"),
+                                    QStringLiteral("No trash can take files on %s.")),
+                          {error.Detail});
+    case tfInfoFile:
+        return Translate(QStringLiteral("Message"), QStringLiteral("TrashInfoErr"),
+                         QStringLiteral("The trash information cannot be written."));
+    case tfTooMany:
+        return Translate(QStringLiteral("Message"), QStringLiteral("TrashFull"),
+                         QStringLiteral("The trash holds too many items of this name."));
+    case tfStillThere:
+        return Translate(QStringLiteral("Message"), QStringLiteral("TrashStillThere"),
+                         QStringLiteral("The file is still in its place."));
+    }
+    return error.Detail;
 }
 
 // Keeps why a removal failed; always false, so callers can return it.
@@ -163,8 +194,8 @@ bool DeleteToRecycleBin(const QString& path, bool toRecycleBin, QString* reason,
                                 QStringLiteral("The file is in use by another process.")),
                       EBUSY);
     if (toRecycleBin) {
-        QString why;
-        return MoveToTrash(path, &why) || Failed(reason, error, why, 0);
+        TTrashError why;
+        return MoveToTrash(path, &why) || Failed(reason, error, TrashErrorText(why), 0);
     }
     if (S_ISDIR(info.st_mode))
         return QDir(path).removeRecursively();

@@ -20,16 +20,16 @@ struct TTrashFolder
     QString TopDir; // the mount point, for relative Path= entries; empty for the home trash
 };
 
-bool SetError(QString* error, const QString& text)
+bool SetError(TTrashError* error, TTrashFault fault, const QString& detail = {})
 {
     if (error)
-        *error = text;
+        *error = {fault, detail};
     return false;
 }
 
-QString ErrnoText()
+bool SetSystemError(TTrashError* error)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return SetError(error, tfSystem, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 bool DeviceOf(const QByteArray& path, dev_t* device)
@@ -83,11 +83,11 @@ bool PrepareTrash(const TTrashFolder& trash)
            MakePrivateFolder(trash.Root + QStringLiteral("/info"));
 }
 
-bool FindTrash(const QString& path, dev_t device, TTrashFolder* trash, QString* error)
+bool FindTrash(const QString& path, dev_t device, TTrashFolder* trash, TTrashError* error)
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty() || !QDir::isAbsolutePath(dataHome))
-        return SetError(error, QStringLiteral("the user's data folder is unknown"));
+        return SetError(error, tfNoDataFolder);
     dev_t homeDevice = 0;
     if (DeviceOf(QFile::encodeName(ExistingAncestor(dataHome)), &homeDevice) &&
         homeDevice == device) {
@@ -95,7 +95,7 @@ bool FindTrash(const QString& path, dev_t device, TTrashFolder* trash, QString* 
         *trash = {dataHome + QStringLiteral("/Trash"), QString()};
         if (PrepareTrash(*trash))
             return true;
-        return SetError(error, QStringLiteral("the home trash cannot be created"));
+        return SetError(error, tfHomeTrash);
     }
     const QString topDir = MountPointOf(path, device);
     const QString uid = QString::number(getuid());
@@ -113,11 +113,11 @@ bool FindTrash(const QString& path, dev_t device, TTrashFolder* trash, QString* 
     *trash = {topDir + QStringLiteral("/.Trash-") + uid, topDir};
     if (PrepareTrash(*trash))
         return true;
-    return SetError(error, QStringLiteral("no trash can take files on %1").arg(topDir));
+    return SetError(error, tfNoTrash, topDir);
 }
 
 // Creates the info file with a name no other item uses; returns the name chosen.
-QString WriteInfoFile(const TTrashFolder& trash, const QString& path, QString* error)
+QString WriteInfoFile(const TTrashFolder& trash, const QString& path, TTrashError* error)
 {
     const QString baseName = QFileInfo(path).fileName();
     QString entryPath = path;
@@ -138,14 +138,14 @@ QString WriteInfoFile(const TTrashFolder& trash, const QString& path, QString* e
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            SetError(error, ErrnoText());
+            SetSystemError(error);
             return {};
         }
         const bool written =
             write(fd, content.constData(), size_t(content.size())) == content.size();
         if (close(fd) != 0 || !written) {
             unlink(infoPath.constData());
-            SetError(error, QStringLiteral("the trash information cannot be written"));
+            SetError(error, tfInfoFile);
             return {};
         }
         // A leftover item of the same name in files/ means the name is taken after all.
@@ -159,19 +159,19 @@ QString WriteInfoFile(const TTrashFolder& trash, const QString& path, QString* e
         }
         return name;
     }
-    SetError(error, QStringLiteral("the trash holds too many items of this name"));
+    SetError(error, tfTooMany);
     return {};
 }
 
 } // namespace
 
-bool MoveToTrash(const QString& path, QString* error)
+bool MoveToTrash(const QString& path, TTrashError* error)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QByteArray native = QFile::encodeName(absolute);
     dev_t device = 0;
     if (!DeviceOf(native, &device))
-        return SetError(error, ErrnoText());
+        return SetSystemError(error);
     TTrashFolder trash;
     if (!FindTrash(absolute, device, &trash, error))
         return false;
@@ -182,14 +182,15 @@ bool MoveToTrash(const QString& path, QString* error)
                                                   QStringLiteral(".trashinfo"));
     const QByteArray target = QFile::encodeName(trash.Root + QStringLiteral("/files/") + name);
     if (rename(native.constData(), target.constData()) != 0) {
-        const QString reason = ErrnoText();
+        const int code = errno;
         unlink(infoPath.constData());
-        return SetError(error, reason);
+        errno = code;
+        return SetSystemError(error);
     }
     struct stat left
     {
     };
     if (lstat(native.constData(), &left) == 0)
-        return SetError(error, QStringLiteral("the file is still in its place"));
+        return SetError(error, tfStillThere);
     return true;
 }
