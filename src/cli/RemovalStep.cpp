@@ -43,7 +43,7 @@ QString Ask(const QString& question)
 class TRemovalMonitor : public TMessageTarget
 {
 public:
-    explicit TRemovalMonitor(bool ask) : fAsk(ask) {}
+    TRemovalMonitor(bool ask, bool showProgress) : fAsk(ask), fShowProgress(showProgress) {}
 
     int Succeeded = 0;
     int Failed = 0;
@@ -54,7 +54,22 @@ protected:
     qintptr SentMessage(const TWindowMessage& message) override
     {
         switch (message.LParam) {
+        case rpBackupStart:
+            StartProgress(Text("WaitBackup", "backup files"), message.WParam - 2);
+            break;
+        case rpDeleteStart:
+            StartProgress(Text("Deletefile", "delete file(s)"), message.WParam);
+            break;
+        case rpBackupFile:
+        case rpDeleteFile:
+            ++fDone;
+            DrawProgress();
+            break;
+        case rpBackupEnd:
+            ClearProgress();
+            break;
         case rpBackupFailed:
+            ClearProgress();
             BackupFailed = true;
             Print(Text("BackupFailed", "Backup Failed:") + QLatin1Char(' ') + message.Text +
                   QLatin1Char('\n'));
@@ -62,6 +77,7 @@ protected:
         case rpDeleteFailed:
             return AnswerFailure(message);
         case rpDeleteEnd:
+            ClearProgress();
             Succeeded = static_cast<int>(message.WParam / 65536);
             Failed = static_cast<int>(message.WParam % 65536);
             break;
@@ -75,8 +91,28 @@ protected:
     }
 
 private:
+    // On a terminal, one line that counts the files of the step.
+    void StartProgress(const QString& label, quintptr total)
+    {
+        fLabel = label;
+        fTotal = total;
+        fDone = 0;
+        DrawProgress();
+    }
+    void DrawProgress()
+    {
+        if (fShowProgress)
+            Print(QStringLiteral("\r\x1b[K%1 %2/%3").arg(fLabel).arg(fDone).arg(fTotal));
+    }
+    void ClearProgress()
+    {
+        if (fShowProgress)
+            Print(QStringLiteral("\r\x1b[K"));
+    }
+
     qintptr AnswerFailure(const TWindowMessage& message)
     {
+        ClearProgress();
         const auto* row = reinterpret_cast<const TFileData*>(message.WParam);
         QString text =
             QStringLiteral("%1: \"%2\". ")
@@ -97,6 +133,10 @@ private:
     }
 
     bool fAsk;
+    bool fShowProgress;
+    QString fLabel;
+    quintptr fTotal = 0;
+    quintptr fDone = 0;
 };
 
 // A group never loses its last copy here: not by the ticks, and not because the kept copy
@@ -156,7 +196,8 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     TOperationLog log(config.LogPath);
     log.OpenLog();
     std::atomic<bool> canceled{false};
-    TRemovalMonitor monitor(!options.Yes && isatty(STDIN_FILENO));
+    TRemovalMonitor monitor(!options.Yes && isatty(STDIN_FILENO),
+                            !options.Quiet && isatty(STDERR_FILENO));
     TDeletionJob job(checked, monitor.Port(), settings, canceled, &log,
                      BackupStepTo(settings.BackupFolder));
     TGeneralThread::Create([&job] { job.DeletionJob(); });
