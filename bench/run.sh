@@ -2,7 +2,7 @@
 # Times twinscout-cli against jdupes, fdupes, rdfind and rmlint on generated
 # corpora and checks that they find the same duplicate groups.
 #   bench/run.sh [big|small|both]
-# Env: TWINSCOUT_CLI (default build/src/cli/twinscout-cli, relative to the repo),
+# Env: TWINSCOUT_CLI (default build/bin/twinscout-cli, relative to the repo),
 #      BENCH_DIR (default /tmp/twinscout-bench), RUNS (default 3),
 #      BENCH_FILES (file count instead of the preset's, for quick trials).
 set -euo pipefail
@@ -16,7 +16,7 @@ case "${1:-both}" in
   *) echo "usage: $0 [big|small|both]" >&2; exit 2 ;;
 esac
 
-cli=${TWINSCOUT_CLI:-build/src/cli/twinscout-cli}
+cli=${TWINSCOUT_CLI:-build/bin/twinscout-cli}
 [[ $cli == /* ]] || cli="$repo/$cli"
 if [[ ! -x $cli ]]; then
   echo "run.sh: no twinscout CLI at $cli" >&2

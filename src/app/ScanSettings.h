@@ -1,0 +1,17 @@
+#pragma once
+
+#include "search/DuplicateFile.h"
+
+#include <QtGlobal>
+
+// What a scan searches for, worked out from the compare mode and size range of the settings.
+struct TScanSettings
+{
+    bool Valid = false; // false: the compare mode names no search, so none is started
+    TDuplicateType Mode = dtFileName;
+    qint64 MinSize = -1;
+    qint64 MaxSize = -1;
+};
+
+// 0 name and size, 1 partial digest, 2 full digest (both from 1 byte on), 3 empty files.
+TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+// One running copy per user. The first start holds the lock file "<name>.lock"; a later start
+// finds it held, asks the first through the local socket "<folder>/<name>" to bring its window
+// to the front, and ends.
+class TSingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `folder` empty: the user's private folder, see UserFolder.
+    explicit TSingleInstance(const QString& name = QStringLiteral("TSCMutex2012"),
+                             const QString& folder = {}, QObject* parent = nullptr);
+    ~TSingleInstance() override;
+
+    // True: this is the first instance. That is also the answer when no lock can be made at
+    // all, since a broken lock must not keep the program from starting. False: another copy
+    // holds the lock and has been asked to restore its window, if it listens yet.
+    bool Acquire();
+    // Answers later starts; called by the first instance once its main window exists.
+    void Listen();
+    // Drops the lock and the socket, so that a relaunched copy can take over.
+    void Release();
+
+    // XDG_RUNTIME_DIR when it is this user's private folder, else "<temp>/twinscout-<uid>",
+    // made with mode 0700 when missing. Empty when neither can be trusted: a folder that
+    // others could write to would let them take the lock or pose as the first instance.
+    static QString UserFolder();
+
+Q_SIGNALS:
+    void RestoreRequested();
+
+private:
+    QString SocketPath() const;
+    void AskToRestore() const;
+    void Accept();
+    void ReadRequest(QLocalSocket* socket);
+
+    QString fName;
+    QString fFolder;
+    std::unique_ptr<QLockFile> fLock;
+    QLocalServer* fServer = nullptr;
+};

@@ -1,0 +1,1 @@
+target_sources(twinscout-core PRIVATE app/SingleInstance.cpp app/Elevation.cpp)

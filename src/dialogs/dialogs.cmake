@@ -1,0 +1,1 @@
+target_sources(twinscout-core PRIVATE dialogs/DiskInfo.cpp)

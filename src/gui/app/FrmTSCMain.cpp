@@ -1,0 +1,388 @@
+#include "FrmTSCMain.h"
+
+#include "app/MessageRelay.h"
+#include "app/OperationLog.h"
+#include "app/ToolIcons.h"
+#include "config/AppPaths.h"
+#include "config/LanguageTables.h"
+#include "config/MessageDialog.h"
+#include "config/ShellActions.h"
+#include "dialogs/DiskInfo.h"
+#include "dialogs/FrmSelPath.h"
+#include "platform/RegFun.h"
+#include "removal/FrmWaitting.h"
+#include "removal/RemovalProgress.h"
+#include "review/ResultListView.h"
+#include "review/ResultModel.h"
+#include "review/SelectionRules.h"
+#include "search/SearchHolper.h"
+#include "search/SearchProgress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kMenuKeepOne = 0;
+
+QString TranslateKey(const QString& section, const QString& key, const QString& def)
+{
+    return Translate(section, key, def);
+}
+
+} // namespace
+
+TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmTSCMain"));
+    setWindowTitle(QStringLiteral("Twinscout"));
+    fDiskSource = [] { return BuildDiskList(); };
+    BuildLayout();
+    FormCreate(environment);
+}
+
+TFrmTSCMain::~TFrmTSCMain()
+{
+    FormDestroy();
+    // The list must let go of the rows before they and the search result go.
+    lvfile->setModel(nullptr);
+    delete fModel;
+    fModel = nullptr;
+}
+
+void TFrmTSCMain::BuildLayout()
+{
+    setMinimumSize(800, 600);
+    resize(1008, 601);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    pnl1 = new QWidget(central);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1->setFixedHeight(48);
+    auto* bar = new QHBoxLayout(pnl1);
+    bar->setContentsMargins(8, 8, 8, 8);
+    edPath = new QLineEdit(pnl1);
+    edPath->setObjectName(QStringLiteral("edPath"));
+    // Read-only rather than disabled: the folders stay legible and Enter still scans.
+    edPath->setReadOnly(true);
+    btnFolder = new QPushButton(pnl1);
+    btnFolder->setObjectName(QStringLiteral("btnFolder"));
+    btnScan = new QPushButton(QStringLiteral("Scan"), pnl1);
+    btnScan->setObjectName(QStringLiteral("btnScan"));
+    btnDel = new QPushButton(QStringLiteral("Delete"), pnl1);
+    btnDel->setObjectName(QStringLiteral("btnDel"));
+    btnDel->setEnabled(false);
+    bar->addWidget(edPath, 1);
+    bar->addWidget(btnFolder);
+    bar->addWidget(btnScan);
+    bar->addWidget(btnDel);
+    column->addWidget(pnl1);
+
+    spl1 = new QSplitter(Qt::Horizontal, central);
+    spl1->setObjectName(QStringLiteral("spl1"));
+    lvfile = new TResultListView(spl1);
+    fModel = new TResultModel(fRows, this);
+    lvfile->setModel(fModel);
+    pnl3 = new QWidget(spl1);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    // The preview pane docks here; until it exists the panel stays hidden.
+    pnl3->hide();
+    spl1->setStretchFactor(0, 1);
+    column->addWidget(spl1, 1);
+    setCentralWidget(central);
+
+    stat1 = new QLabel(this);
+    stat1->setObjectName(QStringLiteral("stat1"));
+    stat1->setMinimumWidth(800);
+    statusBar()->addWidget(stat1, 1);
+
+    tmrInfo = new QTimer(this);
+    tmrInfo->setInterval(100);
+    tmr1 = new QTimer(this);
+    tmr1->setInterval(10);
+    pmPop = new QMenu(this);
+    fRelay = new TMessageRelay(
+        [this](const TWindowMessage& message) -> qintptr {
+            if (message.Msg == WM_SEARCHPROGRESS)
+                SearchProgress(message);
+            return 0;
+        },
+        [this](const TWindowMessage& message) -> qintptr {
+            return message.Msg == WM_REMOVAL_PROGRESS ? RemovalProgress(message) : 0;
+        },
+        this);
+
+    connect(btnFolder, &QPushButton::clicked, this, &TFrmTSCMain::btnFolderClick);
+    connect(btnScan, &QPushButton::clicked, this, &TFrmTSCMain::btnScanClick);
+    connect(btnDel, &QPushButton::clicked, this, &TFrmTSCMain::btnDelClick);
+    connect(edPath, &QLineEdit::returnPressed, this, &TFrmTSCMain::btnScanClick);
+    connect(tmrInfo, &QTimer::timeout, this, &TFrmTSCMain::tmrInfoTimer);
+    connect(tmr1, &QTimer::timeout, this, &TFrmTSCMain::tmr1Timer);
+    connect(fModel, &TResultModel::CheckedCountChanged, this,
+            [this](int checked) { btnDel->setEnabled(checked > 0); });
+    connect(lvfile, &TResultListView::DeleteRequested, this, &TFrmTSCMain::btnDelClick);
+    connect(lvfile, &TResultListView::RowMenuRequested, this,
+            [this](const QPoint& where) { pmPop->popup(where); });
+    lvfile->SetEmptyHint([this] { return FTickt != 0 && !tmrInfo->isActive(); },
+                         [this] { return Text("nofiles", "No duplicate files found"); });
+}
+
+void TFrmTSCMain::FormCreate(const TConfigEnvironment& environment)
+{
+    apppath = ExecutableFolder();
+    LoadAppConfig(fConfig, environment);
+    FTickt = 0;
+    fIsJP = ReadRegInteger(HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Pellworks\\Twinscout"),
+                           QStringLiteral("IsJP"), -1) == 1;
+    if (environment.Languages)
+        fLanguageList = environment.Languages->ListLanguages();
+    fLog = std::make_unique<TOperationLog>(fConfig.LogPath);
+    fLog->OpenLog();
+    fSearchHolper = std::make_unique<TSearchHolper>();
+    edPath->setText(FolderListText(fConfig.includePath));
+    lvfile->ApplyFontStep(fConfig.FontSize, font());
+    fModel->SetGroupColors(fConfig.GroupColor1, fConfig.GroupColor2);
+
+    const int icon = IconSizeForDpi(screen() ? screen()->logicalDotsPerInch() : 96);
+    for (QPushButton* button : {btnFolder, btnScan, btnDel})
+        button->setIconSize(QSize(icon, icon));
+    btnFolder->setIcon(FolderIcon());
+    btnScan->setIcon(ScanIcon());
+    btnDel->setIcon(DeleteIcon());
+}
+
+void TFrmTSCMain::FormDestroy()
+{
+    // A removal still running writes into the rows and the log: it ends first.
+    if (fRemovalRunning) {
+        FCanceled = true;
+        QEventLoop wait;
+        while (fRemovalRunning)
+            wait.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (fSearchHolper) {
+        fSearchHolper->Stop();
+        fSearchHolper->WaitForIdle(-1);
+    }
+    SaveAppConfig(fConfig);
+    if (fLog)
+        fLog->CloseLog();
+}
+
+void TFrmTSCMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        localize();
+}
+
+void TFrmTSCMain::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+}
+
+QString TFrmTSCMain::Text(const char* key, const char* def) const
+{
+    return Translate(QStringLiteral("Message"), QString::fromLatin1(key), QString::fromLatin1(def));
+}
+
+void TFrmTSCMain::localize()
+{
+    TLanguageTables& languages = LanguageTables();
+    // The language may name a face this desktop lacks; the desktop's own font reads better
+    // than a substitute.
+    QFont windowFont = font();
+    const QString face = languages.LanguageFontName();
+    if (QFontDatabase::hasFamily(face))
+        windowFont.setFamily(face);
+    setFont(windowFont);
+
+    TTaskMessageDialog::Localize(TranslateKey);
+    edPath->setFont(windowFont);
+    edPath->setText(FolderListText(fConfig.includePath));
+
+    const QString form = objectName();
+    for (QPushButton* button : {btnFolder, btnScan, btnDel}) {
+        const QString name = form + QLatin1Char('.') + button->objectName();
+        button->setText(Translate(QStringLiteral("Translation"), name + QStringLiteral(".caption"),
+                                  button->text()));
+        button->setToolTip(Translate(QStringLiteral("Translation"), name + QStringLiteral(".Hint"),
+                                     button->text()));
+    }
+
+    lvfile->ApplyFontStep(fConfig.FontSize, windowFont);
+    fModel->SetHeaderTexts({Text("FileName", "Name"), Text("FolderName", "Path"),
+                            Text("FileSize", "Size"), Text("LastDate", "Date Modified"),
+                            Text("CreateDate", "Date Created")});
+    FillRowMenu();
+}
+
+QString TFrmTSCMain::FolderListText(const QStringList& folders) const
+{
+    if (folders.isEmpty())
+        return Text("selectdir", "Please select one or more folders to search.");
+    QString text = folders.join(QLatin1Char(';'));
+    if (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return text;
+}
+
+void TFrmTSCMain::btnFolderClick()
+{
+    if (ShowFolderDialog())
+        edPath->setText(FolderListText(fConfig.includePath));
+}
+
+bool TFrmTSCMain::ShowFolderDialog()
+{
+    if (!fSelPath)
+        fSelPath = new TFrmSelPath(fConfig, fDiskSource, this);
+    return fSelPath->exec() == QDialog::Accepted;
+}
+
+bool TFrmTSCMain::ShowFileProperties(const QString& path)
+{
+    return ShowPropertiesOf(path);
+}
+
+int TFrmTSCMain::ShowMessageDlg(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons)
+{
+    return TaskMessageDlg(QString(), text, type, buttons, this,
+                          TTaskMessageDialog::DefaultKindFor(buttons));
+}
+
+TfrmWaitting* TFrmTSCMain::WaitDialog()
+{
+    if (!fxwndwhnt1) {
+        fxwndwhnt1 = new TfrmWaitting(this);
+        connect(fxwndwhnt1->btn1, &QPushButton::clicked, this, &TFrmTSCMain::CancelClick);
+    }
+    return fxwndwhnt1;
+}
+
+void TFrmTSCMain::CancelClick()
+{
+    FCanceled = true;
+    fSearchHolper->Stop();
+}
+
+QString TFrmTSCMain::StatusText() const
+{
+    return stat1->text();
+}
+
+TMessagePort TFrmTSCMain::Port() const
+{
+    return fRelay->Port();
+}
+
+void TFrmTSCMain::RestoreWindow()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFrmTSCMain::tmr1Timer()
+{
+    // The update schedule and the news check run here once they exist; the timer fires once.
+    tmr1->stop();
+}
+
+void TFrmTSCMain::UpdateDeleteButton()
+{
+    btnDel->setEnabled(fRows.CheckedCount() > 0);
+}
+
+void TFrmTSCMain::FillRowMenu()
+{
+    pmPop->clear();
+    QAction* keepOne = pmPop->addAction(Translate(
+        QStringLiteral("Translation"), QStringLiteral("frmTSCMain.btnKeepOne.Caption"),
+        QStringLiteral("Keep One")));
+    keepOne->setData(kMenuKeepOne);
+    connect(keepOne, &QAction::triggered, this, &TFrmTSCMain::KeepOne);
+    pmPop->addSeparator();
+    const struct
+    {
+        int Tag;
+        const char* Key;
+        const char* Default;
+    } entries[] = {{1, "ppmExecute", "Execute"}, {2, "ppmFileProperties", "FileProperties"},
+                   {3, "ppmOpen", "Open"},       {4, "-", "-"},
+                   {5, "ppmDelete", "Delete"},   {6, "-", "-"},
+                   {7, "ppmExport", "Export"}};
+    for (const auto& entry : entries) {
+        if (entry.Key[0] == '-') {
+            pmPop->addSeparator();
+            continue;
+        }
+        QAction* action = pmPop->addAction(Translate(QStringLiteral("Translation"),
+                                                     QString::fromLatin1(entry.Key),
+                                                     QString::fromLatin1(entry.Default)));
+        action->setData(entry.Tag);
+        const int tag = entry.Tag;
+        connect(action, &QAction::triggered, this, [this, tag] { RunRowAction(tag); });
+        // The list's export comes with the export formats; until then the entry stays off.
+        if (tag == 7)
+            action->setEnabled(false);
+    }
+}
+
+int TFrmTSCMain::SelectedRow() const
+{
+    int first = -1;
+    for (const QModelIndex& index : lvfile->selectionModel()->selectedRows()) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
+void TFrmTSCMain::RunRowAction(int tag)
+{
+    const int row = SelectedRow();
+    if (row < 0 || !fModel->Row(row) || !fModel->Row(row)->FileData)
+        return;
+    const QString path = fModel->Row(row)->FileData->FileName();
+    switch (tag) {
+    case 1:
+        OpenDocument(path);
+        break;
+    case 2:
+        ShowFileProperties(path);
+        break;
+    case 3:
+        ShowInFolder(path);
+        break;
+    case 5:
+        DeleteOneFile(row);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmTSCMain::KeepOne()
+{
+    ApplySelectionRule(fRows, fConfig.keep);
+    fModel->ChecksChanged();
+    UpdateDeleteButton();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "config/AppConfig.h"
+#include "config/MsgDlg.h"
+#include "platform/WindowMessage.h"
+#include "review/ResultRows.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <QMainWindow>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTimer;
+class TDiskList;
+class TFrmSelPath;
+class TMessageRelay;
+class TOperationLog;
+class TResultListView;
+class TResultModel;
+class TSearchHolper;
+class TfrmWaitting;
+
+// The main window: the search bar, the result list and the status bar. Searches and removals
+// run on workers that reach the window only through its messages.
+class TFrmTSCMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `environment` says where the settings live; the program passes this machine's.
+    explicit TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent = nullptr);
+    ~TFrmTSCMain() override;
+
+    void btnScanClick();
+    void StartScan();
+    void btnFolderClick();
+    void btnDelClick();
+    QString FolderListText(const QStringList& folders) const;
+    bool ShowFileProperties(const QString& path);
+    // Every message box of the program; returns the clicked button's result.
+    virtual int ShowMessageDlg(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons);
+    void localize();
+
+    void ClearResultList();
+    int FillResultList(bool filtered);
+    void ShowSearchResult(quint32 elapsedMs);
+    // The answer to a failed removal: 0 go on, 1 stop, 2 go on without asking again.
+    int ConfirmDeleteError(const TFileData& row, const QString& reason);
+    void FillRowMenu();
+    void RunRowAction(int tag);
+    // The row menu's "Keep One": the chosen selection rule over the whole list.
+    void KeepOne();
+    // Brings the window to the front, also from the minimised state (a second start asks).
+    void RestoreWindow();
+
+    using TDiskSource = std::function<std::unique_ptr<TDiskList>()>;
+    void SetDiskSource(TDiskSource source) { fDiskSource = std::move(source); }
+
+    TAppConfig& Config() { return fConfig; }
+    TResultRows& Rows() { return fRows; }
+    TResultModel* Model() const { return fModel; }
+    TResultListView* ResultList() const { return lvfile; }
+    TSearchHolper* SearchHolper() const { return fSearchHolper.get(); }
+    TfrmWaitting* WaitDialog();
+    QString StatusText() const;
+    QMenu* RowMenu() const { return pmPop; }
+    bool IsJP() const { return fIsJP; }
+    TMessagePort Port() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The folder dialog, modal; true when it closed with OK.
+    virtual bool ShowFolderDialog();
+
+private:
+    void FormCreate(const TConfigEnvironment& environment);
+    void FormDestroy();
+    void BuildLayout();
+    void SearchProgress(const TWindowMessage& message);
+    qintptr RemovalProgress(const TWindowMessage& message);
+    void tmrInfoTimer();
+    void tmr1Timer();
+    void CancelClick();
+    void OpenScanDialog();
+    void OpenRemovalDialog();
+    void UpdateDeleteButton();
+    void ShowDeletionResult(quintptr counts);
+    int SelectedRow() const;
+    void DeleteOneFile(int row);
+    QString Text(const char* key, const char* def) const;
+
+    TAppConfig fConfig;
+    QString apppath;
+    bool fIsJP = false;
+    QStringList fLanguageList;
+    std::unique_ptr<TOperationLog> fLog;
+    std::unique_ptr<TSearchHolper> fSearchHolper;
+    TResultRows fRows; // after the facade: rows refer to its records, so they go first
+    TDiskSource fDiskSource;
+
+    QWidget* pnl1 = nullptr;
+    QLineEdit* edPath = nullptr;
+    QPushButton* btnFolder = nullptr;
+    QPushButton* btnScan = nullptr;
+    QPushButton* btnDel = nullptr;
+    QSplitter* spl1 = nullptr;
+    TResultListView* lvfile = nullptr;
+    TResultModel* fModel = nullptr;
+    QWidget* pnl3 = nullptr;
+    QLabel* stat1 = nullptr;
+    QTimer* tmrInfo = nullptr;
+    QTimer* tmr1 = nullptr;
+    QMenu* pmPop = nullptr;
+    TfrmWaitting* fxwndwhnt1 = nullptr;
+    TFrmSelPath* fSelPath = nullptr;
+    TMessageRelay* fRelay = nullptr;
+
+    quint32 FTickt = 0;
+    QString InfoMsg;
+    int gPos = 0;
+    std::atomic<bool> FCanceled{false};
+    QString curFilters;
+    bool fRemovalRunning = false;
+};

@@ -1,0 +1,142 @@
+// Removing the ticked files: confirmation, the job behind the wait dialog, its messages.
+#include "FrmTSCMain.h"
+
+#include "app/OperationLog.h"
+#include "config/LanguageTables.h"
+#include "config/TextFormat.h"
+#include "removal/BackupStep.h"
+#include "removal/DeletionJob.h"
+#include "removal/FrmWaitting.h"
+#include "removal/GeneralThread.h"
+#include "removal/RemovalProgress.h"
+#include "review/ResultListView.h"
+#include "review/ResultModel.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+void TFrmTSCMain::btnDelClick()
+{
+    if (fRemovalRunning)
+        return;
+    TCheckedFiles checked = fRows.CollectCheckedFiles();
+    if (checked.isEmpty())
+        return;
+    if (ShowMessageDlg(mtInformation, Text("DeleteFiles", "Are you sure you want to delete them?"),
+                       Buttons({mbYes, mbNo})) != TTaskMessageDialog::Result(mbYes))
+        return;
+
+    FCanceled = false;
+    btnDel->setEnabled(false);
+    TDeletionSettings settings;
+    settings.RecycleDelete = fConfig.RecycleDelete;
+    settings.AutoBackup = fConfig.AutoBackup;
+    settings.BackupFolder = fConfig.backPath;
+    auto job = std::make_shared<TDeletionJob>(std::move(checked), Port(), settings,
+                                              FCanceled, fLog.get(),
+                                              BackupStepTo(settings.BackupFolder));
+    fRemovalRunning = true;
+    TGeneralThread::Create([job] { job->DeletionJob(); });
+    OpenRemovalDialog();
+}
+
+void TFrmTSCMain::OpenRemovalDialog()
+{
+    TfrmWaitting* dialog = WaitDialog();
+    dialog->g1->setVisible(true);
+    dialog->SetMarquee(false);
+    // The job may already have ended while the window got here.
+    if (fRemovalRunning)
+        dialog->exec();
+}
+
+qintptr TFrmTSCMain::RemovalProgress(const TWindowMessage& message)
+{
+    TfrmWaitting* dialog = WaitDialog();
+    switch (message.LParam) {
+    case rpJobStart:
+        lvfile->setEnabled(false);
+        dialog->g1->setVisible(true);
+        break;
+    case rpJobEnd:
+        lvfile->setEnabled(true);
+        dialog->g1->setVisible(false);
+        UpdateDeleteButton();
+        fRemovalRunning = false;
+        dialog->CloseDialog();
+        break;
+    case rpBackupStart:
+        dialog->lblinfo->setText(Text("WaitBackup", "backup files"));
+        dialog->SetMaximum(static_cast<int>(message.WParam));
+        dialog->SetPosition(0);
+        break;
+    case rpBackupFile:
+    case rpDeleteFile:
+        dialog->SetPosition(dialog->Position() + 1);
+        break;
+    case rpBackupEnd:
+        dialog->SetPosition(dialog->Maximum());
+        break;
+    case rpBackupFailed:
+        ShowMessageDlg(mtError, Text("BackupFailed", "Backup Failed:") + message.Text,
+                       Buttons({mbOK}));
+        break;
+    case rpDeleteStart:
+        dialog->lblinfo->setText(Text("Deletefile", "delete file(s)"));
+        dialog->SetMaximum(static_cast<int>(message.WParam));
+        dialog->SetPosition(0);
+        break;
+    case rpDeleteEnd:
+        ShowDeletionResult(message.WParam);
+        break;
+    case rpDeleteFailed:
+        return ConfirmDeleteError(*reinterpret_cast<const TFileData*>(message.WParam),
+                                  message.Text);
+    default:
+        break;
+    }
+    return 0;
+}
+
+void TFrmTSCMain::ShowDeletionResult(quintptr counts)
+{
+    const quintptr succeeded = counts / 65536;
+    const quintptr failed = counts % 65536;
+    QString text = FormatText(Text("delsucceed", "%d file(s) deleted."), {QString::number(succeeded)});
+    if (failed > 0)
+        text += QLatin1Char(',') + FormatText(Text("delfailed", "%d file(s) deletion failed"),
+                                              {QString::number(failed)});
+    TfrmWaitting* dialog = WaitDialog();
+    dialog->SetPosition(dialog->Maximum());
+    stat1->setText(text);
+    fModel->RemoveDeletedRows();
+}
+
+int TFrmTSCMain::ConfirmDeleteError(const TFileData& row, const QString& reason)
+{
+    QString text = QStringLiteral("%1: \"%2\". ").arg(Text("deletefileerr", ""),
+                                                       row.FileData->FileName());
+    if (!reason.isEmpty())
+        text += reason + QLatin1Char(' ');
+    text += QLatin1Char('\n') + Text("Continuedelete", "");
+    const int answer = ShowMessageDlg(mtError, text, Buttons({mbYes, mbNo, mbYesToAll}));
+    if (answer == TTaskMessageDialog::Result(mbNo))
+        return deStop;
+    if (answer == TTaskMessageDialog::Result(mbYesToAll))
+        return deContinueSilently;
+    return deContinue;
+}
+
+void TFrmTSCMain::DeleteOneFile(int row)
+{
+    QString reason;
+    const QString path = fModel->Row(row)->FileData->FileName();
+    if (RecycleFile(path, &reason)) {
+        fModel->RemoveRow(row);
+        UpdateDeleteButton();
+        return;
+    }
+    ShowMessageDlg(mtError, Text("deletefileerr", "") + QLatin1Char(':') + reason,
+                   Buttons({mbOK}));
+}

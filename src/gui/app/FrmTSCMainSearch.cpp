@@ -1,0 +1,156 @@
+// The scan: from the Scan button to the filled list, through the worker's progress messages.
+#include "FrmTSCMain.h"
+
+#include "app/MessageRelay.h"
+#include "app/ScanSettings.h"
+#include "config/LanguageTables.h"
+#include "config/TextFormat.h"
+#include "removal/FrmWaitting.h"
+#include "review/ResultListView.h"
+#include "review/ResultModel.h"
+#include "search/SearchHolper.h"
+#include "search/SearchProgress.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <time.h>
+
+namespace {
+
+// Milliseconds since the system started, as a 32-bit tick count; never 0, which means
+// "no search yet".
+quint32 TickCount()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto ticks = static_cast<quint32>(static_cast<quint64>(now.tv_sec) * 1000 +
+                                            static_cast<quint64>(now.tv_nsec) / 1000000);
+    return ticks == 0 ? 1 : ticks;
+}
+
+} // namespace
+
+void TFrmTSCMain::btnScanClick()
+{
+    const QString text = edPath->text();
+    if (text.isEmpty() || text == FolderListText({})) {
+        ShowMessageDlg(mtError, Text("NoFolder", ""), Buttons({mbOK}));
+        return;
+    }
+    curFilters = fConfig.includeKeywords.join(QLatin1Char('\n'));
+    StartScan();
+}
+
+void TFrmTSCMain::StartScan()
+{
+    // A removal that goes on behind a closed wait dialog still writes into the rows.
+    if (fConfig.includePath.isEmpty() || fRemovalRunning)
+        return;
+    ClearResultList();
+    const TScanSettings scan =
+        ScanSettingsFor(fConfig.CompareMode, fConfig.MinSize, fConfig.MaxSize);
+    if (!scan.Valid)
+        return;
+    fSearchHolper->FindDuplicateFiles(fRelay, scan.Mode, fConfig.includePath,
+                                      fConfig.includeKeywords, fConfig.excludePathCustom,
+                                      fConfig.excludeKeywordsCustom, scan.MinSize, scan.MaxSize);
+}
+
+void TFrmTSCMain::ClearResultList()
+{
+    fModel->BeginFill();
+    fRows.ClearResultList();
+    fModel->EndFill();
+}
+
+int TFrmTSCMain::FillResultList(bool filtered)
+{
+    const TDuplicateResult* result = fSearchHolper->DuplicateResult();
+    // One reset for the whole fill: 200,000 rows take a few dozen milliseconds, and letting
+    // the list paint in between would show it half built.
+    fModel->BeginFill();
+    const int added = result ? fRows.FillResultList(*result, filtered) : 0;
+    if (!result)
+        fRows.ClearResultList();
+    fModel->EndFill();
+    return added;
+}
+
+void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
+{
+    FillResultList(false);
+    const QString text = FormatText(Text("searchduplicateover", ""),
+                                    {QString::number(fRows.FCount),
+                                     QString::number(fRows.RowCount()),
+                                     QString::number(static_cast<qint64>(elapsedMs / 1000))});
+    tmrInfo->stop();
+    stat1->setText(text);
+    btnDel->setEnabled(false);
+    lvfile->viewport()->update();
+    WaitDialog()->CloseDialog();
+}
+
+void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
+{
+    switch (message.WParam) {
+    case psSearchStart:
+        FTickt = TickCount();
+        ClearResultList();
+        fRows.FCount = 0;
+        stat1->clear();
+        InfoMsg.clear();
+        gPos = 0;
+        tmrInfo->start();
+        OpenScanDialog();
+        break;
+    case psCollectStart:
+        InfoMsg = Text("BeginCountFiles", "Preparing for scan...");
+        break;
+    case psFolderDone:
+        InfoMsg = FormatText(Text("CountFiles", "%d files were scanned..."),
+                             {QString::number(message.LParam)});
+        break;
+    case psCollectDone:
+        WaitDialog()->SetPosition(0);
+        WaitDialog()->SetMaximum(static_cast<int>(message.LParam));
+        InfoMsg = FormatText(Text("EndCountFiles", ""), {QString::number(message.LParam)});
+        break;
+    case psHashFile:
+        ++gPos;
+        InfoMsg = Text("HashFiles", "Current Files:") + message.Text;
+        break;
+    case psGroupStart:
+        InfoMsg = Text("CountResult", "Calculating scan results...");
+        break;
+    case psSearchDone:
+        if (fSearchHolper)
+            ShowSearchResult(TickCount() - FTickt);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmTSCMain::OpenScanDialog()
+{
+    TfrmWaitting* dialog = WaitDialog();
+    dialog->setWindowTitle(Text("Scanning", "Scanning..."));
+    dialog->lblinfo->clear();
+    dialog->g1->setVisible(true);
+    dialog->SetMarquee(true);
+    dialog->btn1->setText(
+        Translate(QStringLiteral("GUI"), QStringLiteral("ButtonCancel"), QStringLiteral("Cancel")));
+    // Modal until the last message closes it; the messages keep coming inside.
+    dialog->exec();
+}
+
+void TFrmTSCMain::tmrInfoTimer()
+{
+    TfrmWaitting* dialog = WaitDialog();
+    const QFontMetrics metrics(dialog->lblinfo->font());
+    dialog->lblinfo->setText(metrics.elidedText(InfoMsg, Qt::ElideMiddle, dialog->lblinfo->width()));
+    dialog->SetPosition(gPos != 0 ? gPos : dialog->Maximum());
+}

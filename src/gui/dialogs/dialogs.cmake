@@ -1,0 +1,1 @@
+target_sources(twinscout-gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FrmSelPath.cpp)

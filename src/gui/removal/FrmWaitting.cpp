@@ -1,0 +1,66 @@
+#include "FrmWaitting.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+TfrmWaitting::TfrmWaitting(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmWaitting"));
+    setWindowTitle(QStringLiteral("Waitting..."));
+    setFixedSize(497, 117);
+    setModal(true);
+
+    lblinfo = new QLabel(this);
+    lblinfo->setObjectName(QStringLiteral("lblinfo"));
+    // One line that long paths must not widen; the text is cut at the end instead.
+    lblinfo->setGeometry(43, 20, 406, qMax(13, fontMetrics().height() + 2));
+    lblinfo->setTextFormat(Qt::PlainText);
+
+    g1 = new QProgressBar(this);
+    g1->setObjectName(QStringLiteral("g1"));
+    g1->setGeometry(43, 48, 406, 17);
+    g1->setTextVisible(false);
+
+    btn1 = new QPushButton(QStringLiteral("Cancel"), this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setGeometry(374, 78, 75, 25);
+    btn1->setAutoDefault(false);
+    ApplyBar();
+}
+
+void TfrmWaitting::SetMarquee(bool marquee)
+{
+    fMarquee = marquee;
+    ApplyBar();
+}
+
+void TfrmWaitting::SetMaximum(int maximum)
+{
+    fMaximum = maximum;
+    ApplyBar();
+}
+
+void TfrmWaitting::SetPosition(int position)
+{
+    fPosition = position;
+    ApplyBar();
+}
+
+void TfrmWaitting::CloseDialog()
+{
+    if (isVisible())
+        done(QDialog::Accepted);
+}
+
+void TfrmWaitting::ApplyBar()
+{
+    if (fMarquee) {
+        g1->setRange(0, 0);
+        return;
+    }
+    g1->setRange(0, qMax(fMaximum, 0));
+    g1->setValue(qBound(0, fPosition, qMax(fMaximum, 0)));
+}

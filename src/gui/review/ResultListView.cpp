@@ -1,0 +1,222 @@
+#include "ResultListView.h"
+
+#include "EmptyResultArt.h"
+#include "ResultDelegate.h"
+#include "ResultModel.h"
+
+#include <algorithm>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kBaseRowHeight = 30;
+constexpr int kBaseHeaderHeight = 22;
+constexpr int kPathColumn = 1;
+constexpr int kInitialWidths[] = {200, 381, 80, 80, 80};
+constexpr QSize kArtSize(208, 182);
+constexpr QRgb kEmptyTextColor = qRgb(139, 139, 139);
+
+// Base plus step halves of it, truncated: 0, 1 and 2 give 1x, 1.5x and 2x.
+int Stepped(int base, int step)
+{
+    return base + base * step / 2;
+}
+
+} // namespace
+
+// A header whose height follows the font step instead of the style's measure.
+class TResultHeader : public QHeaderView
+{
+public:
+    explicit TResultHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    void SetHeight(int height)
+    {
+        fHeight = height;
+        updateGeometry();
+    }
+    int Height() const { return fHeight; }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        size.setHeight(fHeight);
+        return size;
+    }
+
+private:
+    int fHeight = kBaseHeaderHeight;
+};
+
+TResultListView::TResultListView(QWidget* parent)
+    : QTreeView(parent), fDelegate(new TResultDelegate(kIndent, this)),
+      fHeader(new TResultHeader(this))
+{
+    setObjectName(QStringLiteral("lvfile"));
+    fHeader->setSectionsMovable(true);
+    fHeader->setFirstSectionMovable(true);
+    fHeader->setSectionsClickable(false);
+    fHeader->setStretchLastSection(false);
+    fHeader->setSectionResizeMode(QHeaderView::Interactive);
+    fHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setHeader(fHeader);
+    setItemDelegate(fDelegate);
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        Q_EMIT FileClicked(index.data(TResultModel::FileNameRole).toString());
+    });
+}
+
+void TResultListView::setModel(QAbstractItemModel* model)
+{
+    QTreeView::setModel(model);
+    const int count = std::min(fHeader->count(), static_cast<int>(std::size(kInitialWidths)));
+    for (int i = 0; i < count; ++i)
+        fHeader->resizeSection(i, kInitialWidths[i]);
+    if (isVisible())
+        FillSpareWidth();
+}
+
+void TResultListView::ApplyFontStep(int step, const QFont& windowFont)
+{
+    step = std::clamp(step, 0, 2);
+    int base = windowFont.pointSize();
+    if (base <= 0)
+        base = QFontInfo(windowFont).pointSize(); // a font given in pixels
+    QFont font = windowFont;
+    font.setPointSize(Stepped(base, step));
+    setFont(font);
+    fDelegate->SetRowHeight(Stepped(kBaseRowHeight, step));
+    fHeader->SetHeight(Stepped(kBaseHeaderHeight, step));
+    updateGeometries();
+    // Every row is measured anew with the new height.
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+int TResultListView::RowHeight() const
+{
+    return fDelegate->RowHeight();
+}
+
+int TResultListView::HeaderHeight() const
+{
+    return fHeader->Height();
+}
+
+void TResultListView::SetEmptyHint(std::function<bool()> shouldShow, std::function<QString()> text)
+{
+    fShowEmptyHint = std::move(shouldShow);
+    fEmptyText = std::move(text);
+    viewport()->update();
+}
+
+void TResultListView::ToggleSelectedChecks()
+{
+    auto* resultModel = qobject_cast<TResultModel*>(model());
+    if (!resultModel)
+        return;
+    QList<int> rows;
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        rows.append(current.row());
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty())
+        return;
+    // All rows follow the current one, so a mixed selection ends up uniformly ticked or not.
+    const PFileData lead = resultModel->Row(rows.constFirst());
+    if (lead)
+        resultModel->SetRowsChecked(rows, !lead->Checked);
+}
+
+void TResultListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !(event->modifiers() & Qt::ControlModifier)) {
+        ToggleSelectedChecks();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete) {
+        Q_EMIT DeleteRequested();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void TResultListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    // The row menu acts on the selection, so it must include the row that was clicked.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && !selectionModel()->isSelected(index))
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                     QItemSelectionModel::Rows);
+    event->accept();
+}
+
+void TResultListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    Q_EMIT RowMenuRequested(event->globalPos());
+    event->accept();
+}
+
+void TResultListView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (!model() || model()->rowCount() > 0 || !fShowEmptyHint || !fShowEmptyHint())
+        return;
+    const QString text = fEmptyText ? fEmptyText() : QString();
+    const QFontMetrics metrics(font());
+    const int width = viewport()->width();
+    const int height = viewport()->height();
+    const QRect art(QPoint((width - kArtSize.width()) / 2,
+                           (height - kArtSize.height()) / 2 - metrics.height() - 5),
+                    kArtSize);
+    QPainter painter(viewport());
+    PaintEmptyResultArt(painter, art);
+    painter.setPen(QColor(kEmptyTextColor));
+    painter.setFont(font());
+    const int textWidth = metrics.horizontalAdvance(text);
+    painter.drawText(
+        QRect((width - textWidth) / 2, art.bottom() + 1 + 10, textWidth, metrics.height()),
+        Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void TResultListView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    FillSpareWidth();
+}
+
+void TResultListView::FillSpareWidth()
+{
+    if (fHeader->count() <= kPathColumn)
+        return;
+    int others = 0;
+    for (int i = 0; i < fHeader->count(); ++i) {
+        if (i != kPathColumn)
+            others += fHeader->sectionSize(i);
+    }
+    const int spare = viewport()->width() - others;
+    fHeader->resizeSection(kPathColumn, std::max(spare, fHeader->minimumSectionSize()));
+}

@@ -1,0 +1,200 @@
+#include "ResultModel.h"
+
+#include "config/AppConfig.h"
+#include "config/PublicFuns.h"
+
+#include <QLocale>
+
+QColor ColorFromConfig(int color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+namespace {
+
+QString DateText(TDateTime value)
+{
+    return QLocale().toString(DateTimeToQDateTime(value).date(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+TResultModel::TResultModel(TResultRows& rows, QObject* parent)
+    : QAbstractTableModel(parent),
+      fRows(rows), fHeaderTexts{QStringLiteral("Name"), QStringLiteral("Path"),
+                                QStringLiteral("Size"), QStringLiteral("Date Modified"),
+                                QStringLiteral("Date Created")}
+{
+    const TAppConfig defaults;
+    SetGroupColors(defaults.GroupColor1, defaults.GroupColor2);
+}
+
+void TResultModel::BeginFill()
+{
+    beginResetModel();
+}
+
+void TResultModel::EndFill()
+{
+    endResetModel();
+}
+
+void TResultModel::RemoveDeletedRows()
+{
+    beginResetModel();
+    fRows.RemoveDeletedRows();
+    endResetModel();
+}
+
+void TResultModel::RemoveRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    // The rows can only drop flagged rows, and other rows may carry a flag a deletion left on
+    // them: flag this row alone for the moment and give the others theirs back.
+    QList<PFileData> flagged;
+    for (size_t i = 0; i < fRows.RowCount(); ++i) {
+        if (fRows.Row(i)->deleted) {
+            flagged.append(fRows.Row(i));
+            fRows.Row(i)->deleted = false;
+        }
+    }
+    const PFileData target = fRows.Row(static_cast<size_t>(row));
+    target->deleted = true;
+    beginRemoveRows({}, row, row);
+    fRows.RemoveDeletedRows();
+    endRemoveRows();
+    for (const PFileData data : flagged) {
+        if (data != target)
+            data->deleted = true;
+    }
+}
+
+void TResultModel::ChecksChanged()
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, ColName), index(rowCount() - 1, ColName), {Qt::CheckStateRole});
+}
+
+void TResultModel::SetHeaderTexts(const QStringList& five)
+{
+    for (int i = 0; i < ColumnCount && i < five.size(); ++i)
+        fHeaderTexts[i] = five.at(i);
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void TResultModel::SetGroupColors(int color1, int color2)
+{
+    fGroupBrush1 = QBrush(ColorFromConfig(color1));
+    fGroupBrush2 = QBrush(ColorFromConfig(color2));
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1),
+                           {Qt::BackgroundRole});
+}
+
+void TResultModel::SetRowsChecked(const QList<int>& rows, bool checked)
+{
+    int first = rowCount();
+    int last = -1;
+    for (const int row : rows) {
+        const PFileData data = Row(row);
+        if (!data)
+            continue;
+        data->Checked = checked;
+        first = qMin(first, row);
+        last = qMax(last, row);
+    }
+    if (last < 0)
+        return;
+    Q_EMIT dataChanged(index(first, ColName), index(last, ColName), {Qt::CheckStateRole});
+    Q_EMIT CheckedCountChanged(fRows.CheckedCount());
+}
+
+PFileData TResultModel::Row(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= fRows.RowCount())
+        return nullptr;
+    return fRows.Row(static_cast<size_t>(row));
+}
+
+int TResultModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(fRows.RowCount());
+}
+
+int TResultModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TResultModel::CellText(const TDuplicateFile& file, int column) const
+{
+    switch (column) {
+    case ColName:
+        return file.BaseName();
+    case ColFolder:
+        return file.Folder ? file.Folder->Path : QString();
+    case ColSize:
+        return FormatSize(file.FileSize);
+    case ColLastDate:
+        return DateText(file.LastTime());
+    case ColCreateDate:
+        return DateText(file.CreateTime());
+    default:
+        return {};
+    }
+}
+
+QVariant TResultModel::data(const QModelIndex& index, int role) const
+{
+    // Each cell is computed from its own row only: the view asks for visible cells alone, so a
+    // list of any length costs the same to paint.
+    const PFileData row = index.isValid() ? Row(index.row()) : nullptr;
+    if (!row || !row->FileData)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return CellText(*row->FileData, index.column());
+    case Qt::CheckStateRole:
+        if (index.column() == ColName)
+            return row->Checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::BackgroundRole:
+        return row->Group % 2 == 0 ? fGroupBrush1 : fGroupBrush2;
+    case GroupRole:
+        return row->Group;
+    case FileNameRole:
+        return row->FileData->FileName();
+    default:
+        return {};
+    }
+}
+
+bool TResultModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const PFileData row = index.isValid() ? Row(index.row()) : nullptr;
+    if (!row || role != Qt::CheckStateRole || index.column() != ColName)
+        return false;
+    row->Checked = value.toInt() == Qt::Checked;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+    Q_EMIT CheckedCountChanged(fRows.CheckedCount());
+    return true;
+}
+
+Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == ColName)
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < ColumnCount)
+        return fHeaderTexts.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "review/ResultRows.h"
+
+#include <QAbstractTableModel>
+#include <QBrush>
+#include <QList>
+#include <QStringList>
+
+// A flat five-column table over the window's result rows. The rows stay in TResultRows; the
+// model only presents them, so a fill of hundreds of thousands of rows copies nothing.
+class TResultModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum
+    {
+        GroupRole = Qt::UserRole + 1, // the row's group number (int)
+        FileNameRole                  // the full path
+    };
+    enum
+    {
+        ColName,
+        ColFolder,
+        ColSize,
+        ColLastDate,
+        ColCreateDate,
+        ColumnCount
+    };
+
+    explicit TResultModel(TResultRows& rows, QObject* parent = nullptr);
+
+    // Around the window's ClearResultList / FillResultList.
+    void BeginFill();
+    void EndFill();
+    void RemoveDeletedRows();
+    // Drops one row, whatever its deleted flag says.
+    void RemoveRow(int row);
+    // After ticks were set in the rows directly (a selection rule): repaints the check boxes.
+    void ChecksChanged();
+    void SetHeaderTexts(const QStringList& five);
+    // 0x00BBGGRR, as stored in the configuration.
+    void SetGroupColors(int color1, int color2);
+    // Ticks or unticks several rows at once, with one CheckedCountChanged.
+    void SetRowsChecked(const QList<int>& rows, bool checked);
+    PFileData Row(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+Q_SIGNALS:
+    // After the user ticked or unticked rows; `checked` is the number of ticked rows.
+    void CheckedCountChanged(int checked);
+
+private:
+    QVariant CellText(const TDuplicateFile& file, int column) const;
+
+    TResultRows& fRows;
+    QStringList fHeaderTexts;
+    QBrush fGroupBrush1;
+    QBrush fGroupBrush2;
+};
+
+// A configuration colour (0x00BBGGRR) as a QColor.
+QColor ColorFromConfig(int color);

@@ -1,0 +1,10 @@
+target_sources(twinscout-gui PRIVATE
+  app/AppIcon.cpp
+  app/FrmTSCMain.cpp
+  app/FrmTSCMainRemoval.cpp
+  app/FrmTSCMainSearch.cpp
+  app/ToolIcons.cpp
+  config/MessageDialog.cpp
+  config/ShellActions.cpp
+  removal/FrmWaitting.cpp
+)

@@ -1,0 +1,2 @@
+twinscout_add_test(tst_singleinstance app/tst_singleinstance.cpp)
+twinscout_add_test(tst_elevation app/tst_elevation.cpp)

@@ -1,0 +1,50 @@
+#include "app/ScanSettings.h"
+
+#include <QtTest>
+
+class TestScanSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void compareModeChoosesSearch_data();
+    void compareModeChoosesSearch();
+};
+
+void TestScanSettings::compareModeChoosesSearch_data()
+{
+    QTest::addColumn<int>("compareMode");
+    QTest::addColumn<qint64>("minSize");
+    QTest::addColumn<qint64>("maxSize");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("to");
+    QTest::newRow("name and size keeps empty files") << 0 << -1LL << -1LL << true << int(dtFileName) << -1LL << -1LL;
+    QTest::newRow("name and size range") << 0 << 10LL << 99LL << true << int(dtFileName) << 10LL << 99LL;
+    QTest::newRow("partial digest from 1 byte") << 1 << -1LL << 500LL << true << int(dtMd5Part) << 1LL << 500LL;
+    QTest::newRow("partial digest 0 raised") << 1 << 0LL << -1LL << true << int(dtMd5Part) << 1LL << -1LL;
+    QTest::newRow("full digest keeps a minimum") << 2 << 4096LL << -1LL << true << int(dtMd5) << 4096LL << -1LL;
+    QTest::newRow("full digest from 1 byte") << 2 << -1LL << -1LL << true << int(dtMd5) << 1LL << -1LL;
+    QTest::newRow("empty files") << 3 << 10LL << 20LL << true << int(dtDataSize) << 0LL << 0LL;
+    QTest::newRow("unknown mode") << 4 << -1LL << -1LL << false << 0 << -1LL << -1LL;
+    QTest::newRow("negative mode") << -1 << -1LL << -1LL << false << 0 << -1LL << -1LL;
+}
+
+void TestScanSettings::compareModeChoosesSearch()
+{
+    QFETCH(int, compareMode);
+    QFETCH(qint64, minSize);
+    QFETCH(qint64, maxSize);
+    QFETCH(bool, valid);
+    const TScanSettings scan = ScanSettingsFor(compareMode, minSize, maxSize);
+    QCOMPARE(scan.Valid, valid);
+    if (!valid)
+        return;
+    QTEST(int(scan.Mode), "mode");
+    QTEST(scan.MinSize, "from");
+    QTEST(scan.MaxSize, "to");
+}
+
+QTEST_GUILESS_MAIN(TestScanSettings)
+#include "tst_scansettings.moc"

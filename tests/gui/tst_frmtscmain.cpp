@@ -1,0 +1,307 @@
+#include "FixtureTree.h"
+
+#include "app/FrmTSCMain.h"
+#include "config/LanguageTables.h"
+#include "removal/FrmWaitting.h"
+#include "review/ResultListView.h"
+#include "review/ResultModel.h"
+#include "search/SearchHolper.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+struct TShownMessage
+{
+    TMsgDlgType Type;
+    QString Text;
+    TMsgDlgButtons Buttons;
+};
+
+// The window with its message boxes and folder dialog answered by the test.
+class TTestWindow : public TFrmTSCMain
+{
+public:
+    using TFrmTSCMain::TFrmTSCMain;
+
+    QList<TShownMessage> Shown;
+    QList<int> Answers; // taken one by one; Yes when none is left
+    QStringList PickedFolders;
+
+    int ShowMessageDlg(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons) override
+    {
+        Shown.append({type, text, buttons});
+        return Answers.isEmpty() ? 6 : Answers.takeFirst();
+    }
+
+protected:
+    bool ShowFolderDialog() override
+    {
+        Config().includePath = PickedFolders;
+        return true;
+    }
+};
+
+} // namespace
+
+class TestFrmTSCMain : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void scanFillsListAndStatus();
+    void scanWithoutFoldersAsksForThem();
+    void emptyResultReportsNothingFound();
+    void deletionAnswersFailures_data();
+    void deletionAnswersFailures();
+    void keepOneTicksAllButOnePerGroup();
+    void languageOfConfigShowsInWindow_data();
+    void languageOfConfigShowsInWindow();
+    void secondStartRestoresWindow();
+
+private:
+    std::unique_ptr<TTestWindow> NewWindow();
+    void Scan(TTestWindow& window, const QString& folder, int compareMode = 2);
+    TConfigEnvironment Environment() const;
+
+    std::unique_ptr<TFixtureTree> fTree;
+    QTemporaryDir fHome;
+};
+
+void TestFrmTSCMain::initTestCase()
+{
+    // Settings, registry, trash and log stay inside the test's own folders.
+    QVERIFY(fHome.isValid());
+    qputenv("HOME", fHome.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (fHome.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (fHome.path() + QStringLiteral("/data")).toUtf8());
+}
+
+void TestFrmTSCMain::init()
+{
+    fTree = std::make_unique<TFixtureTree>();
+    fTree->MakeFolder("exe");
+    fTree->MakeFolder("config");
+}
+
+TConfigEnvironment TestFrmTSCMain::Environment() const
+{
+    TConfigEnvironment environment;
+    environment.ExecutableFolder = fTree->Path("exe") + "/";
+    environment.AppDataDir = fTree->Path("config") + "/";
+    environment.Languages = &LanguageTables();
+    environment.UiLanguageCode = "0409";
+    environment.ReadSetupGuid = [] { return QStringLiteral("{TEST}"); };
+    environment.WriteSetupGuid = [](const QString&) { return true; };
+    return environment;
+}
+
+std::unique_ptr<TTestWindow> TestFrmTSCMain::NewWindow()
+{
+    auto window = std::make_unique<TTestWindow>(Environment());
+    window->show();
+    return window;
+}
+
+void TestFrmTSCMain::Scan(TTestWindow& window, const QString& folder, int compareMode)
+{
+    window.PickedFolders = {folder};
+    window.btnFolderClick();
+    window.Config().CompareMode = compareMode;
+    window.btnScanClick();
+    QTRY_VERIFY(!window.StatusText().isEmpty());
+    QVERIFY(window.SearchHolper()->WaitForIdle(5000));
+}
+
+void TestFrmTSCMain::scanFillsListAndStatus()
+{
+    fTree->Write("data/a/one.bin", PatternBytes(3000, 1));
+    fTree->Write("data/b/one.bin", PatternBytes(3000, 1));
+    fTree->Write("data/a/two.bin", PatternBytes(5000, 2));
+    fTree->Write("data/b/two.bin", PatternBytes(5000, 2));
+    fTree->Write("data/c/two.bin", PatternBytes(5000, 2));
+    fTree->Write("data/c/unique.bin", PatternBytes(5000, 3));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+
+    QCOMPARE(window->findChild<QLineEdit*>("edPath")->text(), fTree->Path("data"));
+    TResultRows& rows = window->Rows();
+    QCOMPARE(rows.RowCount(), size_t(5));
+    QList<int> groups;
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        groups << rows.Row(i)->Group;
+    QCOMPARE(groups, (QList<int>{0, 0, 1, 1, 1}));
+    QCOMPARE(window->Model()->rowCount(), 5);
+    QVERIFY(window->StatusText().startsWith(
+        "Found 2 groups of duplicates, a total of 5 files, in "));
+    QVERIFY(!window->WaitDialog()->isVisible());
+    QCOMPARE(window->WaitDialog()->windowTitle(), QString("Scanning..."));
+    QVERIFY(window->WaitDialog()->Marquee());
+    // The bar's range is the candidates left after the size prune; digests counted up to it.
+    QCOMPARE(window->WaitDialog()->Maximum(), 6);
+    QVERIFY(!window->findChild<QPushButton*>("btnDel")->isEnabled());
+    QVERIFY(window->Shown.isEmpty());
+
+    // Settings are written when the window goes.
+    window.reset();
+    QVERIFY(QFile::exists(fTree->Path("config/Twinscout/Config.ini")));
+}
+
+void TestFrmTSCMain::scanWithoutFoldersAsksForThem()
+{
+    fTree->Write("data/a.bin", PatternBytes(100, 1));
+    fTree->Write("data/b.bin", PatternBytes(100, 1));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+    QCOMPARE(window->Rows().RowCount(), size_t(2));
+
+    window->PickedFolders = {};
+    window->btnFolderClick();
+    QCOMPARE(window->findChild<QLineEdit*>("edPath")->text(),
+             QString("Please select one or more folders to search."));
+    window->btnScanClick();
+    QCOMPARE(window->Shown.size(), 1);
+    QCOMPARE(window->Shown[0].Type, mtError);
+    QCOMPARE(window->Shown[0].Buttons, Buttons({mbOK}));
+    QVERIFY(window->Shown[0].Text.startsWith("No folder is selected."));
+    QCOMPARE(window->Rows().RowCount(), size_t(2));
+}
+
+void TestFrmTSCMain::emptyResultReportsNothingFound()
+{
+    fTree->Write("data/a.bin", PatternBytes(100, 1));
+    fTree->Write("data/b.bin", PatternBytes(200, 1));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+    QCOMPARE(window->Rows().RowCount(), size_t(0));
+    QVERIFY(window->StatusText().startsWith("Found 0 groups of duplicates, a total of 0 files"));
+}
+
+void TestFrmTSCMain::deletionAnswersFailures_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("rowsLeft");
+    // Ticked and removed in name order: a-1, a-2 (changed), b-1, b-2 (changed), c-1, c-2.
+    QTest::newRow("yes goes on") << 6 << 2 << "4 file(s) deleted.,2 file(s) deletion failed" << 5;
+    QTest::newRow("no stops") << 7 << 1 << "1 file(s) deleted.,1 file(s) deletion failed" << 8;
+    QTest::newRow("yes to all stops asking")
+        << 14 << 1 << "4 file(s) deleted.,2 file(s) deletion failed" << 5;
+}
+
+void TestFrmTSCMain::deletionAnswersFailures()
+{
+    QFETCH(int, answer);
+    QFETCH(int, questions);
+    QFETCH(QString, status);
+    QFETCH(int, rowsLeft);
+    // Three groups of three copies with the same times.
+    for (const char* group : {"a", "b", "c"}) {
+        const QByteArray content = PatternBytes(1000 + group[0], group[0]);
+        for (int copy = 0; copy < 3; ++copy) {
+            const QString name = QString("data/%1/%2-%3.bin").arg(QChar(group[0])).arg(QChar(group[0])).arg(copy);
+            fTree->Write(name, content);
+            SetTimes(fTree->Path(name), 1'600'000'000, 1'600'000'000);
+        }
+    }
+    auto window = NewWindow();
+    window->Config().RecycleDelete = true; // with auto backup on: removed for good, no archive
+    window->Config().AutoBackup = true;
+    window->Config().keep = 5; // oldest modified: all equal, so the first copy stays
+    Scan(*window, fTree->Path("data"));
+    QCOMPARE(window->Rows().RowCount(), size_t(9));
+    window->KeepOne();
+    QCOMPARE(window->Rows().CheckedCount(), 6);
+    QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
+    // Changed after the scan: no longer known to be copies, so they stay.
+    fTree->Write("data/a/a-2.bin", "changed");
+    fTree->Write("data/b/b-2.bin", "changed");
+
+    window->Answers = {6, answer, answer};
+    window->btnDelClick();
+    QTRY_COMPARE(window->StatusText(), status);
+    QTRY_VERIFY(window->ResultList()->isEnabled());
+    QCOMPARE(window->Shown.size(), 1 + questions);
+    QCOMPARE(window->Shown[0].Buttons, Buttons({mbYes, mbNo}));
+    QCOMPARE(window->Shown[1].Type, mtError);
+    QCOMPARE(window->Shown[1].Buttons, Buttons({mbYes, mbNo, mbYesToAll}));
+    QVERIFY(window->Shown[1].Text.startsWith(
+        QString("Could not delete the file: \"%1\". The file changed after the scan")
+            .arg(fTree->Path("data/a/a-2.bin"))));
+    QVERIFY(window->Shown[1].Text.endsWith(
+        "\nDo you want to continue deleting the remaining files?"));
+    QCOMPARE(window->Model()->rowCount(), rowsLeft);
+    QVERIFY(QFile::exists(fTree->Path("data/a/a-2.bin")));
+    QVERIFY(!QFile::exists(fTree->Path("data/a/a-1.bin")));
+    QVERIFY(QFile::exists(fTree->Path("data/a/a-0.bin")));
+    // What could not be removed stays ticked, so Delete stays available.
+    QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
+}
+
+void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
+{
+    fTree->Write("data/x1.bin", PatternBytes(500, 1));
+    fTree->Write("data/x2.bin", PatternBytes(500, 1));
+    SetTimes(fTree->Path("data/x1.bin"), 1'600'000'000, 1'600'000'000);
+    SetTimes(fTree->Path("data/x2.bin"), 1'700'000'000, 1'700'000'000);
+    auto window = NewWindow();
+    window->Config().keep = 4; // newest modified stays
+    Scan(*window, fTree->Path("data"));
+    QMenu* menu = window->RowMenu();
+    QList<QAction*> actions = menu->actions();
+    QCOMPARE(actions.size(), 9);
+    QCOMPARE(actions[0]->text(), QString("Keep One"));
+    QStringList texts;
+    for (QAction* action : actions.mid(2))
+        texts << (action->isSeparator() ? QString("-") : action->text());
+    QCOMPARE(texts, (QStringList{"Execute", "FileProperties", "Open", "-", "Delete", "-", "Export"}));
+    actions[0]->trigger();
+    const TResultRows& rows = window->Rows();
+    QCOMPARE(rows.Row(0)->FileData->FileName(), fTree->Path("data/x1.bin"));
+    QVERIFY(rows.Row(0)->Checked);
+    QVERIFY(!rows.Row(1)->Checked);
+    QCOMPARE(window->Model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestFrmTSCMain::languageOfConfigShowsInWindow_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("scan");
+    QTest::addColumn<QString>("yes");
+    QTest::newRow("English") << "English" << "Scan" << "Yes";
+    QTest::newRow("German") << "German" << "Suchen" << "Ja";
+}
+
+void TestFrmTSCMain::languageOfConfigShowsInWindow()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, scan);
+    QFETCH(QString, yes);
+    fTree->Write("config/Twinscout/Config.ini", QString("[General]\nLanguage=%1\n").arg(language).toUtf8());
+    auto window = NewWindow();
+    QCOMPARE(window->findChild<QPushButton*>("btnScan")->text(), scan);
+    QCOMPARE(TTaskMessageDialog::Caption(mbYes), yes);
+    QCOMPARE(window->Model()->headerData(0, Qt::Horizontal).toString(),
+             Translate("Message", "FileName", "Name"));
+    QCOMPARE(window->RowMenu()->actions()[0]->text(),
+             Translate("Translation", "frmTSCMain.btnKeepOne.Caption", "Keep One"));
+}
+
+void TestFrmTSCMain::secondStartRestoresWindow()
+{
+    auto window = NewWindow();
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+    window->RestoreWindow();
+    QTRY_VERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
+}
+
+QTEST_MAIN(TestFrmTSCMain)
+#include "tst_frmtscmain.moc"
