@@ -60,6 +60,8 @@ private Q_SLOTS:
     void deletionAnswersFailures_data();
     void deletionAnswersFailures();
     void keepOneTicksAllButOnePerGroup();
+    void rowMenuDeletesOneFile_data();
+    void rowMenuDeletesOneFile();
     void languageOfConfigShowsInWindow_data();
     void languageOfConfigShowsInWindow();
     void secondStartRestoresWindow();
@@ -267,6 +269,46 @@ void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
     QVERIFY(rows.Row(0)->Checked);
     QVERIFY(!rows.Row(1)->Checked);
     QCOMPARE(window->Model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestFrmTSCMain::rowMenuDeletesOneFile_data()
+{
+    QTest::addColumn<bool>("inUse");
+    QTest::newRow("free file goes to the trash") << false;
+    QTest::newRow("file in use stays") << true;
+}
+
+void TestFrmTSCMain::rowMenuDeletesOneFile()
+{
+    QFETCH(bool, inUse);
+    const QString first = fTree->Write("data/first.bin", PatternBytes(700, 5));
+    fTree->Write("data/second.bin", PatternBytes(700, 5));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+    QCOMPARE(window->Model()->rowCount(), 2);
+    QCOMPARE(window->Rows().Row(0)->FileData->FileName(), first);
+
+    QProcess holder;
+    if (inUse) {
+        holder.start("flock", {"--nonblock", first, "-c", "echo locked; sleep 30"});
+        QVERIFY(holder.waitForReadyRead(5000));
+    }
+    window->ResultList()->selectionModel()->select(
+        window->Model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window->RunRowAction(5);
+    holder.kill();
+    holder.waitForFinished();
+
+    QCOMPARE(QFile::exists(first), inUse);
+    QCOMPARE(window->Model()->rowCount(), inUse ? 2 : 1);
+    QCOMPARE(window->Shown.size(), inUse ? 1 : 0);
+    if (inUse) {
+        QCOMPARE(window->Shown[0].Type, mtError);
+        QCOMPARE(window->Shown[0].Text,
+                 QString("Could not delete the file:The file is in use by another process."));
+    } else {
+        QVERIFY(QFile::exists(fHome.path() + "/data/Trash/files/first.bin"));
+    }
 }
 
 void TestFrmTSCMain::languageOfConfigShowsInWindow_data()

@@ -188,8 +188,14 @@ void TFrmTSCMain::FormDestroy()
 void TFrmTSCMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        localize();
+    if (event->spontaneous())
+        return;
+    localize();
+    // The start-up work waits for the command surface; the first showing stands in for it.
+    if (!fStartupDone) {
+        fStartupDone = true;
+        tmr1->start();
+    }
 }
 
 void TFrmTSCMain::closeEvent(QCloseEvent* event)
@@ -230,6 +236,7 @@ void TFrmTSCMain::localize()
     fModel->SetHeaderTexts({Text("FileName", "Name"), Text("FolderName", "Path"),
                             Text("FileSize", "Size"), Text("LastDate", "Date Modified"),
                             Text("CreateDate", "Date Created")});
+    lvfile->FitNarrowColumns();
     FillRowMenu();
 }
 

@@ -128,4 +128,5 @@ private:
     std::atomic<bool> FCanceled{false};
     QString curFilters;
     bool fRemovalRunning = false;
+    bool fStartupDone = false;
 };

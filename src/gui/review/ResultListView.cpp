@@ -4,7 +4,11 @@
 #include "ResultDelegate.h"
 #include "ResultModel.h"
 
+#include "config/PublicFuns.h"
+
 #include <algorithm>
+#include <QDate>
+#include <QLocale>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -107,6 +111,25 @@ void TResultListView::ApplyFontStep(int step, const QFont& windowFont)
     // Every row is measured anew with the new height.
     scheduleDelayedItemsLayout();
     viewport()->update();
+}
+
+void TResultListView::FitNarrowColumns()
+{
+    if (!model() || fHeader->count() < 5)
+        return;
+    const QString date = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
+    const QString widest[] = {FormatSize(1099511627775LL), date, date};
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(fHeader->font());
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, fHeader) + 12;
+    for (int column = 2; column < 5; ++column) {
+        const QString title = model()->headerData(column, Qt::Horizontal).toString();
+        const int needed = std::max(titles.horizontalAdvance(title),
+                                    cells.horizontalAdvance(widest[column - 2])) + margins;
+        if (fHeader->sectionSize(column) < needed)
+            fHeader->resizeSection(column, needed);
+    }
+    FillSpareWidth();
 }
 
 int TResultListView::RowHeight() const

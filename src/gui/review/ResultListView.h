@@ -27,6 +27,9 @@ public:
     void SetEmptyHint(std::function<bool()> shouldShow, std::function<QString()> text);
 
     void setModel(QAbstractItemModel* model) override;
+    // Widens the size and date columns to their header and to the widest text they can show
+    // in this font and locale; the designed widths are only a minimum.
+    void FitNarrowColumns();
 
 Q_SIGNALS:
     void DeleteRequested();
