@@ -45,6 +45,22 @@ private Q_SLOTS:
     void userFolder();
 };
 
+namespace {
+
+// A new first copy takes the instance and answers the start after it.
+void TakesOverAndAnswers(const QString& folder)
+{
+    TSingleInstance next(kName, folder);
+    QVERIFY(next.Acquire());
+    next.Listen();
+    QSignalSpy restores(&next, &TSingleInstance::RestoreRequested);
+    TSingleInstance later(kName, folder);
+    QVERIFY(!later.Acquire());
+    QVERIFY(restores.wait());
+}
+
+} // namespace
+
 void TestSingleInstance::secondStartAsksTheFirstToRestore()
 {
     TFixtureTree tree;
@@ -73,13 +89,7 @@ void TestSingleInstance::releasedLockIsTakenByTheNextCopy()
     first->Release();
     QVERIFY(!QFile::exists(tree.Path(kName)));
 
-    TSingleInstance next(kName, tree.Root());
-    QVERIFY(next.Acquire());
-    next.Listen();
-    QSignalSpy restores(&next, &TSingleInstance::RestoreRequested);
-    TSingleInstance later(kName, tree.Root());
-    QVERIFY(!later.Acquire());
-    QVERIFY(restores.wait());
+    TakesOverAndAnswers(tree.Root());
 }
 
 void TestSingleInstance::crashedFirstCopyIsTakenOver()
@@ -100,13 +110,7 @@ void TestSingleInstance::crashedFirstCopyIsTakenOver()
     QVERIFY(QFile::exists(tree.Path(kName + ".lock")));
     QVERIFY(QFile::exists(tree.Path(kName)));
 
-    TSingleInstance next(kName, tree.Root());
-    QVERIFY(next.Acquire());
-    next.Listen();
-    QSignalSpy restores(&next, &TSingleInstance::RestoreRequested);
-    TSingleInstance later(kName, tree.Root());
-    QVERIFY(!later.Acquire());
-    QVERIFY(restores.wait());
+    TakesOverAndAnswers(tree.Root());
 }
 
 void TestSingleInstance::userFolder_data()
