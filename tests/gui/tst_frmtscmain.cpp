@@ -6,7 +6,9 @@
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
+#include "search/SearchProgress.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void init();
     void scanFillsListAndStatus();
     void scanWithoutFoldersAsksForThem();
+    void waitDialogFollowsMessagesAfterClosing();
     void emptyResultReportsNothingFound();
     void deletionAnswersFailures_data();
     void deletionAnswersFailures();
@@ -172,6 +175,40 @@ void TestFrmTSCMain::scanWithoutFoldersAsksForThem()
     QCOMPARE(window->Shown[0].Buttons, Buttons({mbOK}));
     QVERIFY(window->Shown[0].Text.startsWith("No folder is selected."));
     QCOMPARE(window->Rows().RowCount(), size_t(2));
+}
+
+void TestFrmTSCMain::waitDialogFollowsMessagesAfterClosing()
+{
+    auto window = NewWindow();
+    const TMessagePort port = window->Port();
+    TfrmWaitting* dialog = window->WaitDialog();
+    QString shownText;
+    bool shownModal = false;
+    bool closedEarly = false;
+    QTimer::singleShot(50, [&] {
+        shownModal = dialog->isVisible() && dialog->isModal();
+        port.Post(WM_SEARCHPROGRESS, psCollectStart, 0);
+        port.Post(WM_SEARCHPROGRESS, psFolderDone, 42);
+    });
+    QTimer::singleShot(400, [&] {
+        // The timer copies the last text only; then the user closes the dialog's window.
+        shownText = dialog->lblinfo->text();
+        dialog->reject();
+    });
+    QTimer::singleShot(500, [&] {
+        closedEarly = !dialog->isVisible();
+        port.Post(WM_SEARCHPROGRESS, psSearchDone, 0);
+    });
+    port.Post(WM_SEARCHPROGRESS, psSearchStart, 0);
+    QTRY_VERIFY(!window->StatusText().isEmpty());
+    QVERIFY(shownModal);
+    QCOMPARE(shownText, QString("42 files were scanned..."));
+    QVERIFY(closedEarly);
+    QVERIFY(window->StatusText().startsWith("Found 0 groups of duplicates, a total of 0 files"));
+
+    // Cancel only raises the flag and asks the (idle) search to stop.
+    dialog->btn1->click();
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestFrmTSCMain::emptyResultReportsNothingFound()
