@@ -66,6 +66,8 @@ void TFrmTSCMain::BuildLayout()
 {
     setMinimumSize(800, 600);
     resize(1008, 601);
+    if (const QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
