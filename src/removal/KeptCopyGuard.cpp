@@ -2,9 +2,13 @@
 
 #include "DeletionJob.h"
 
-QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
+namespace {
+
+// Calls `lost` with the first and one-past-last row of every group whose removal would leave
+// no copy behind.
+template <typename TLost>
+void ForGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles, TLost lost)
 {
-    QList<QStringList> refused;
     size_t begin = 0;
     while (begin < rows.RowCount()) {
         size_t end = begin;
@@ -17,15 +21,31 @@ QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFile
                 keepsOne = !checkFiles || FileAsScanned(*row->FileData) == smSame;
             ++end;
         }
-        if (ticked && !keepsOne) {
-            QStringList names;
-            for (size_t i = begin; i < end; ++i) {
-                rows.Row(i)->Checked = false;
-                names.append(rows.Row(i)->FileData->FileName());
-            }
-            refused.append(names);
-        }
+        if (ticked && !keepsOne)
+            lost(begin, end);
         begin = end;
     }
+}
+
+} // namespace
+
+QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
+{
+    QList<QStringList> refused;
+    ForGroupsWithoutKeptCopy(rows, checkFiles, [&rows, &refused](size_t begin, size_t end) {
+        QStringList names;
+        for (size_t i = begin; i < end; ++i) {
+            rows.Row(i)->Checked = false;
+            names.append(rows.Row(i)->FileData->FileName());
+        }
+        refused.append(names);
+    });
     return refused;
+}
+
+int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles)
+{
+    int count = 0;
+    ForGroupsWithoutKeptCopy(rows, checkFiles, [&count](size_t, size_t) { ++count; });
+    return count;
 }

@@ -9,3 +9,5 @@
 // `checkFiles`, none of its unticked files is still there as the scan found it. Returns the
 // file names of each group it unticked.
 QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles);
+// How many groups the ticks would leave without a copy, by the same rules; nothing changes.
+int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles);

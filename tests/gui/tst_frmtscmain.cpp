@@ -63,6 +63,8 @@ private Q_SLOTS:
     void deletionAnswersFailures_data();
     void deletionAnswersFailures();
     void keepOneTicksAllButOnePerGroup();
+    void confirmationWarnsOfGroupsLeftWithoutCopy_data();
+    void confirmationWarnsOfGroupsLeftWithoutCopy();
     void rowMenuDeletesOneFile_data();
     void rowMenuDeletesOneFile();
     void languageOfConfigShowsInWindow_data();
@@ -306,6 +308,40 @@ void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
     QVERIFY(rows.Row(0)->Checked);
     QVERIFY(!rows.Row(1)->Checked);
     QCOMPARE(window->Model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy_data()
+{
+    QTest::addColumn<QString>("kept"); // what becomes of the unticked copy
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("kept copy there") << "keep" << false;
+    QTest::newRow("kept copy ticked too") << "tick" << true;
+    QTest::newRow("kept copy gone") << "remove" << true;
+}
+
+void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy()
+{
+    QFETCH(QString, kept);
+    QFETCH(bool, warned);
+    const QString first = fTree->Write("data/first.bin", PatternBytes(800, 6));
+    fTree->Write("data/second.bin", PatternBytes(800, 6));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+    window->Model()->setData(window->Model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    if (kept == "tick")
+        window->Model()->setData(window->Model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    if (kept == "remove")
+        QVERIFY(QFile::remove(first));
+
+    window->Answers = {7};
+    window->btnDelClick();
+    QCOMPARE(window->Shown.size(), 1);
+    QCOMPARE(window->Shown[0].Type, warned ? mtWarning : mtInformation);
+    QCOMPARE(window->Shown[0].Text.startsWith("1 group(s) would keep no copy"), warned);
+    QVERIFY(window->Shown[0].Text.endsWith("Are you sure you want to delete them?"));
+    // No: nothing is removed.
+    QVERIFY(QFile::exists(fTree->Path("data/second.bin")));
+    QCOMPARE(window->Model()->rowCount(), 2);
 }
 
 void TestFrmTSCMain::rowMenuDeletesOneFile_data()

@@ -259,6 +259,7 @@ void TestDeletionJob::groupKeepsAnIntactCopy()
     if (kept == "change")
         fixture.Tree.Write("files/a", "changed!");
     fixture.Rows.Row(0)->Checked = allTicked;
+    QCOMPARE(CountGroupsWithoutKeptCopy(fixture.Rows, true), refused ? 1 : 0);
     const QList<QStringList> untouched = UntickGroupsWithoutKeptCopy(fixture.Rows, true);
     QCOMPARE(untouched.size(), refused ? 1 : 0);
     QCOMPARE(fixture.Rows.CheckedCount(), refused ? 0 : 3);

@@ -8,6 +8,7 @@
 #include "removal/DeletionJob.h"
 #include "removal/FrmWaitting.h"
 #include "removal/GeneralThread.h"
+#include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
@@ -23,8 +24,18 @@ void TFrmTSCMain::btnDelClick()
     TCheckedFiles checked = fRows.CollectCheckedFiles();
     if (checked.isEmpty())
         return;
-    if (ShowMessageDlg(mtInformation, Text("DeleteFiles", "Are you sure you want to delete them?"),
-                       Buttons({mbYes, mbNo})) != TTaskMessageDialog::Result(mbYes))
+    // The user decides, but must know when a group is about to lose its last copy, also when
+    // the copy meant to stay vanished or changed behind the program's back.
+    QString question = Text("DeleteFiles", "Are you sure you want to delete them?");
+    const int lost = CountGroupsWithoutKeptCopy(fRows, true);
+    if (lost > 0)
+        question = FormatText(Text("NoCopyLeft", "%d group(s) would keep no copy: every file in "
+                                                 "them is ticked, or the copies left unticked "
+                                                 "are gone or changed since the scan."),
+                              {QString::number(lost)}) +
+                   QStringLiteral("\n\n") + question;
+    if (ShowMessageDlg(lost > 0 ? mtWarning : mtInformation, question, Buttons({mbYes, mbNo})) !=
+        TTaskMessageDialog::Result(mbYes))
         return;
 
     FCanceled = false;
