@@ -62,6 +62,8 @@ private Q_SLOTS:
     void emptyResultReportsNothingFound();
     void deletionAnswersFailures_data();
     void deletionAnswersFailures();
+    void backupComesBeforeRemoval_data();
+    void backupComesBeforeRemoval();
     void keepOneTicksAllButOnePerGroup();
     void confirmationWarnsOfGroupsLeftWithoutCopy_data();
     void confirmationWarnsOfGroupsLeftWithoutCopy();
@@ -283,6 +285,47 @@ void TestFrmTSCMain::deletionAnswersFailures()
     QVERIFY(QFile::exists(fTree->Path("data/a/a-0.bin")));
     // What could not be removed stays ticked, so Delete stays available.
     QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
+}
+
+void TestFrmTSCMain::backupComesBeforeRemoval_data()
+{
+    QTest::addColumn<bool>("folderUsable");
+    QTest::newRow("archive written, copy removed") << true;
+    QTest::newRow("archive failed, nothing removed") << false;
+}
+
+void TestFrmTSCMain::backupComesBeforeRemoval()
+{
+    QFETCH(bool, folderUsable);
+    fTree->Write("data/first.bin", PatternBytes(900, 7));
+    const QString second = fTree->Write("data/second.bin", PatternBytes(900, 7));
+    // A file where the folder should be: no archive can be made there.
+    const QString backups = folderUsable ? fTree->MakeFolder("backups")
+                                         : fTree->Write("backups", "not a folder");
+    auto window = NewWindow();
+    window->Config().RecycleDelete = false;
+    window->Config().AutoBackup = true;
+    window->Config().backPath = backups + "/";
+    Scan(*window, fTree->Path("data"));
+    window->Model()->setData(window->Model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    window->btnDelClick();
+    QTRY_VERIFY(window->ResultList()->isEnabled());
+    QTRY_VERIFY(!window->WaitDialog()->isVisible());
+
+    QCOMPARE(QFile::exists(second), !folderUsable);
+    const QStringList archives = QDir(backups).entryList({"TSC*.bak"}, QDir::Files);
+    QCOMPARE(archives.size(), folderUsable ? 1 : 0);
+    if (folderUsable) {
+        QCOMPARE(window->StatusText(), QString("1 file(s) deleted."));
+        QCOMPARE(window->Model()->rowCount(), 1);
+        QCOMPARE(window->Shown.size(), 1); // the confirmation only
+    } else {
+        QVERIFY(window->StatusText().startsWith("Found 1 groups")); // no deletion status
+        QCOMPARE(window->Shown.size(), 2);
+        QCOMPARE(window->Shown[1].Type, mtError);
+        QVERIFY(window->Shown[1].Text.startsWith("Backup Failed:"));
+        QCOMPARE(window->Model()->rowCount(), 2);
+    }
 }
 
 void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
