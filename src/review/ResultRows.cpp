@@ -52,6 +52,12 @@ void TResultRows::RemoveDeletedRows()
                 fRows.end());
 }
 
+void TResultRows::RemoveRow(size_t index)
+{
+    if (index < fRows.size())
+        fRows.erase(fRows.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 int TResultRows::CheckedCount() const
 {
     return static_cast<int>(std::count_if(fRows.begin(), fRows.end(),

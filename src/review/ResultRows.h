@@ -36,6 +36,8 @@ public:
     TCheckedFiles CollectCheckedFiles() const;
     // Drops the rows whose file a deletion removed; group numbers stay as they are.
     void RemoveDeletedRows();
+    // Drops one row, whatever its flags say (the row menu removes a single file).
+    void RemoveRow(size_t index);
     int CheckedCount() const;
 
     size_t RowCount() const { return fRows.size(); }

@@ -7,7 +7,7 @@
 #include "config/LanguageTables.h"
 #include "config/MessageDialog.h"
 #include "config/ShellActions.h"
-#include "dialogs/DiskInfo.h"
+#include "config/TextFormat.h"
 #include "dialogs/FrmSelPath.h"
 #include "platform/RegFun.h"
 #include "removal/FrmWaitting.h"
@@ -19,7 +19,6 @@
 #include "search/SearchProgress.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -28,27 +27,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-
-namespace {
-
-constexpr int kMenuKeepOne = 0;
-
-QString TranslateKey(const QString& section, const QString& key, const QString& def)
-{
-    return Translate(section, key, def);
-}
-
-} // namespace
 
 TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmTSCMain"));
     setWindowTitle(QStringLiteral("Twinscout"));
-    fDiskSource = [] { return BuildDiskList(); };
     BuildLayout();
     FormCreate(environment);
 }
@@ -182,9 +170,18 @@ void TFrmTSCMain::FormDestroy()
         fSearchHolper->Stop();
         fSearchHolper->WaitForIdle(-1);
     }
-    SaveAppConfig(fConfig);
-    if (fLog)
-        fLog->CloseLog();
+    // Nothing is lost quietly: the user learns that this run's settings or log lines are gone.
+    if (!SaveAppConfig(fConfig))
+        ShowMessageDlg(mtError,
+                       FormatText(Text("ConfigNotSaved", "The settings could not be saved to %s."),
+                                  {fConfig.ConfigFile}),
+                       Buttons({mbOK}));
+    if (fLog && !fLog->CloseLog())
+        ShowMessageDlg(mtError,
+                       FormatText(Text("LogNotWritten",
+                                       "The deletion log could not be written to %s."),
+                                  {fConfig.LogPath}),
+                       Buttons({mbOK}));
 }
 
 void TFrmTSCMain::showEvent(QShowEvent* event)
@@ -198,11 +195,6 @@ void TFrmTSCMain::showEvent(QShowEvent* event)
         fStartupDone = true;
         tmr1->start();
     }
-}
-
-void TFrmTSCMain::closeEvent(QCloseEvent* event)
-{
-    QMainWindow::closeEvent(event);
 }
 
 QString TFrmTSCMain::Text(const char* key, const char* def) const
@@ -221,7 +213,7 @@ void TFrmTSCMain::localize()
         windowFont.setFamily(face);
     setFont(windowFont);
 
-    TTaskMessageDialog::Localize(TranslateKey);
+    TTaskMessageDialog::Localize(Translate);
     edPath->setFont(windowFont);
     edPath->setText(FolderListText(fConfig.includePath));
 
@@ -326,7 +318,6 @@ void TFrmTSCMain::FillRowMenu()
     QAction* keepOne = pmPop->addAction(Translate(
         QStringLiteral("Translation"), QStringLiteral("frmTSCMain.btnKeepOne.Caption"),
         QStringLiteral("Keep One")));
-    keepOne->setData(kMenuKeepOne);
     connect(keepOne, &QAction::triggered, this, &TFrmTSCMain::KeepOne);
     pmPop->addSeparator();
     const struct

@@ -59,6 +59,7 @@ public:
     // Brings the window to the front, also from the minimised state (a second start asks).
     void RestoreWindow();
 
+    // The disks the folder dialog offers; none given: this machine's.
     using TDiskSource = std::function<std::unique_ptr<TDiskList>()>;
     void SetDiskSource(TDiskSource source) { fDiskSource = std::move(source); }
 
@@ -75,7 +76,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     // The folder dialog, modal; true when it closed with OK.
     virtual bool ShowFolderDialog();
 

@@ -50,24 +50,9 @@ void TResultModel::RemoveRow(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    // The rows can only drop flagged rows, and other rows may carry a flag a deletion left on
-    // them: flag this row alone for the moment and give the others theirs back.
-    QList<PFileData> flagged;
-    for (size_t i = 0; i < fRows.RowCount(); ++i) {
-        if (fRows.Row(i)->deleted) {
-            flagged.append(fRows.Row(i));
-            fRows.Row(i)->deleted = false;
-        }
-    }
-    const PFileData target = fRows.Row(static_cast<size_t>(row));
-    target->deleted = true;
     beginRemoveRows({}, row, row);
-    fRows.RemoveDeletedRows();
+    fRows.RemoveRow(static_cast<size_t>(row));
     endRemoveRows();
-    for (const PFileData data : flagged) {
-        if (data != target)
-            data->deleted = true;
-    }
 }
 
 void TResultModel::ChecksChanged()
