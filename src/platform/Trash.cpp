@@ -165,28 +165,56 @@ QString WriteInfoFile(const TTrashFolder& trash, const QString& path, TTrashErro
 
 } // namespace
 
-bool MoveToTrash(const QString& path, TTrashError* error)
+bool MoveToTrashAt(int folderFd, const QByteArray& name, const QString& path,
+                   TTrashError* error)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QByteArray native = QFile::encodeName(absolute);
-    dev_t device = 0;
-    if (!DeviceOf(native, &device))
+    struct stat item
+    {
+    };
+    if (fstatat(folderFd, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return SetSystemError(error);
     TTrashFolder trash;
-    if (!FindTrash(absolute, device, &trash, error))
+    if (!FindTrash(path, item.st_dev, &trash, error))
         return false;
-    const QString name = WriteInfoFile(trash, absolute, error);
-    if (name.isEmpty())
+    const QByteArray files = QFile::encodeName(trash.Root + QStringLiteral("/files"));
+    const int filesFd = open(files.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (filesFd < 0)
+        return SetSystemError(error);
+    const QString trashName = WriteInfoFile(trash, path, error);
+    if (trashName.isEmpty()) {
+        close(filesFd);
         return false;
-    const QByteArray infoPath = QFile::encodeName(trash.Root + QStringLiteral("/info/") + name +
-                                                  QStringLiteral(".trashinfo"));
-    const QByteArray target = QFile::encodeName(trash.Root + QStringLiteral("/files/") + name);
-    if (rename(native.constData(), target.constData()) != 0) {
-        const int code = errno;
+    }
+    const QByteArray infoPath = QFile::encodeName(trash.Root + QStringLiteral("/info/") +
+                                                  trashName + QStringLiteral(".trashinfo"));
+    const QByteArray target = QFile::encodeName(trashName);
+    int moved = renameat2(folderFd, name.constData(), filesFd, target.constData(),
+                          RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) // file systems without the flag;
+        moved = renameat(folderFd, name.constData(), filesFd, target.constData()); // name is ours
+    const int code = errno;
+    close(filesFd);
+    if (moved != 0) {
         unlink(infoPath.constData());
         errno = code;
         return SetSystemError(error);
     }
+    return true;
+}
+
+bool MoveToTrash(const QString& path, TTrashError* error)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray native = QFile::encodeName(absolute);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? native.left(slash) : QByteArray("/");
+    const int folderFd = open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return SetSystemError(error);
+    const bool moved = MoveToTrashAt(folderFd, native.mid(slash + 1), absolute, error);
+    close(folderFd);
+    if (!moved)
+        return false;
     struct stat left
     {
     };

@@ -25,3 +25,8 @@ struct TTrashError
 // same file system, else the trash of its own mount. Never deletes instead: when no trash can
 // take the item it stays where it is and `error` says why.
 bool MoveToTrash(const QString& path, TTrashError* error = nullptr);
+// The same for the entry `name` of the open folder `folderFd`, moved by descriptor so that no
+// link or swapped folder on the way is followed; `path` is its full path, which the trash
+// records and which finds the trash of its mount.
+bool MoveToTrashAt(int folderFd, const QByteArray& name, const QString& path,
+                   TTrashError* error = nullptr);

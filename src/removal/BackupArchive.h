@@ -21,6 +21,9 @@ struct TBackupNaming
 
 // The id of the ZIP extra field that carries Unix times in whole seconds ("UT").
 constexpr quint16 kExtendedTimestampId = 0x5455;
+// The id of the ZIP extra field that carries the Unix owner and group ("ux": version 1, then
+// the size and little-endian value of the uid, then of the gid), in both headers.
+constexpr quint16 kUnixOwnerId = 0x7875;
 
 QString UserDecimalSeparator();
 // "TSC45272.73125000.bak": the time as a day count with exactly eight decimals.
