@@ -189,8 +189,10 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     TAppConfig config;
     LoadAppConfig(config, environment);
     TDeletionSettings settings;
-    settings.RecycleDelete = options.Removal != TRemoval::Backup;
-    settings.AutoBackup = options.Removal != TRemoval::Trash;
+    settings.RecycleDelete = options.Removal == TRemoval::Trash;
+    settings.AutoBackup = options.Removal == TRemoval::Backup;
+    settings.ForGoodWithoutBackup = options.Removal == TRemoval::Permanent;
+    settings.ContentsCompared = options.Mode == dtMd5;
     settings.BackupFolder = options.BackupDir.isEmpty() ? config.backPath : options.BackupDir;
 
     TOperationLog log(config.LogPath);
@@ -198,8 +200,8 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     std::atomic<bool> canceled{false};
     TRemovalMonitor monitor(!options.Yes && isatty(STDIN_FILENO),
                             !options.Quiet && isatty(STDERR_FILENO));
-    TDeletionJob job(checked, monitor.Port(), settings, canceled, &log,
-                     BackupStepTo(settings.BackupFolder));
+    TDeletionJob job(checked, CollectKeptCopies(rows, checked), monitor.Port(), settings, canceled,
+                     &log, BackupStepTo(settings.BackupFolder));
     TGeneralThread::Create([&job] { job.DeletionJob(); });
     QCoreApplication::exec();
     if (!log.CloseLog())

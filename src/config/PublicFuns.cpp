@@ -34,7 +34,24 @@ QString Scaled(double value, const char* unit)
     return QLocale().toString(value, 'f', 2) + QLatin1Char(' ') + QLatin1String(unit);
 }
 
-QString ErrnoText(int code)
+// Keeps why a removal failed; always false, so callers can return it.
+bool Failed(QString* reason, int* error, const QString& text, int code)
+{
+    if (reason)
+        *reason = text;
+    if (error)
+        *error = code;
+    return false;
+}
+
+QString WithSlash(const QString& path)
+{
+    return IncludeBackslash(path);
+}
+
+} // namespace
+
+QString SystemErrorText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
@@ -68,23 +85,6 @@ QString TrashErrorText(const TTrashError& error)
     }
     return error.Detail;
 }
-
-// Keeps why a removal failed; always false, so callers can return it.
-bool Failed(QString* reason, int* error, const QString& text, int code)
-{
-    if (reason)
-        *reason = text;
-    if (error)
-        *error = code;
-    return false;
-}
-
-QString WithSlash(const QString& path)
-{
-    return IncludeBackslash(path);
-}
-
-} // namespace
 
 QString FormatSize(qint64 size)
 {
@@ -199,7 +199,7 @@ bool DeleteToRecycleBin(const QString& path, bool toRecycleBin, QString* reason,
     }
     if (S_ISDIR(info.st_mode))
         return QDir(path).removeRecursively();
-    return unlink(native.constData()) == 0 || Failed(reason, error, ErrnoText(errno), errno);
+    return unlink(native.constData()) == 0 || Failed(reason, error, SystemErrorText(errno), errno);
 }
 
 bool DeleteFileForced(const QString& path, QString* reason, int* error)
@@ -210,7 +210,7 @@ bool DeleteFileForced(const QString& path, QString* reason, int* error)
     };
     if (path.isEmpty() || lstat(native.constData(), &info) != 0)
         return true;
-    return unlink(native.constData()) == 0 || Failed(reason, error, ErrnoText(errno), errno);
+    return unlink(native.constData()) == 0 || Failed(reason, error, SystemErrorText(errno), errno);
 }
 
 QString ProgramFilesDir()

@@ -38,6 +38,11 @@ bool DeleteToRecycleBin(const QString& path, bool toRecycleBin, QString* reason 
                         int* error = nullptr);
 bool IsFileInUse(const QString& path);
 bool DeleteFileForced(const QString& path, QString* reason = nullptr, int* error = nullptr);
+// The system's text for an errno value.
+QString SystemErrorText(int code);
+// Why a trash move failed, in the user's language.
+struct TTrashError;
+QString TrashErrorText(const TTrashError& error);
 
 // Well-known folders with a trailing "/", the Linux counterparts of the system's folders.
 QString ProgramFilesDir();

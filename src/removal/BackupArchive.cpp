@@ -4,12 +4,15 @@
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
 #include "removal/RemovalProgress.h"
+#include "removal/ScannedFile.h"
+#include "search/FileRecordStore.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <QByteArray>
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -128,11 +132,14 @@ public:
             zip_discard(fZip);
         if (!fTempName.isEmpty())
             unlink(fTempName.constData());
+        if (fFolderLock >= 0)
+            close(fFolderLock);
     }
 
     bool Open(const QString& folder, const QString& finalName, QString* error);
-    // False for a file that cannot be read; a file that is gone is skipped with true.
-    bool Add(const QString& path, QString* error);
+    // False for a file that cannot be read; a file that is gone or changed since the scan is
+    // skipped with true and `added` false.
+    bool Add(const TDuplicateFile& file, bool* added, QString* error);
     bool Close(const std::atomic<bool>& canceled, QString* error);
     bool Commit(const QString& folder, qint64 units, const QString& decimalSeparator,
                 QString* finalPath, QString* error);
@@ -143,11 +150,44 @@ private:
     QByteArray fTempName;
     zip_t* fZip = nullptr;
     int fItems = 0;
+    int fFolderLock = -1;
 };
+
+// Hidden temporary archives: ours, and the one libzip writes beside it while closing.
+bool IsTemporaryArchive(const char* name)
+{
+    return std::strncmp(name, ".TSC", 4) == 0 && std::strstr(name, ".bak-") != nullptr;
+}
+
+// Every backup holds a shared lock on its folder while it writes. Whoever gets the folder
+// alone finds only temporaries of backups that were killed, and removes them.
+int LockBackupFolder(const QString& folder)
+{
+    const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (DIR* dir = fdopendir(dup(fd))) {
+            while (const dirent* entry = readdir(dir)) {
+                struct stat info
+                {
+                };
+                if (IsTemporaryArchive(entry->d_name) &&
+                    fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(info.st_mode))
+                    unlinkat(fd, entry->d_name, 0);
+            }
+            closedir(dir);
+        }
+    }
+    flock(fd, LOCK_SH | LOCK_NB);
+    return fd;
+}
 
 bool TPendingArchive::Open(const QString& folder, const QString& finalName, QString* error)
 {
     fFinalPath = folder + finalName;
+    fFolderLock = LockBackupFolder(folder);
     // A dot name: the restore list never shows it, even if the program dies while writing.
     QByteArray pattern = QFile::encodeName(folder + QLatin1Char('.') + finalName) + "-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
@@ -170,39 +210,126 @@ bool TPendingArchive::Open(const QString& folder, const QString& finalName, QStr
     return true;
 }
 
-bool TPendingArchive::Add(const QString& path, QString* error)
+// The owner field: version 1, then the uid and the gid, four bytes each.
+QByteArray UnixOwner(const struct statx& info)
 {
+    QByteArray field(1, '\x01');
+    field.append('\x04');
+    AppendLe32(&field, static_cast<qint32>(info.stx_uid));
+    field.append('\x04');
+    AppendLe32(&field, static_cast<qint32>(info.stx_gid));
+    return field;
+}
+
+bool SetExtraField(zip_t* zip, zip_uint64_t item, quint16 id, const QByteArray& local,
+                   const QByteArray& central)
+{
+    return zip_file_extra_field_set(zip, item, id, ZIP_EXTRA_FIELD_NEW,
+                                    reinterpret_cast<const zip_uint8_t*>(local.constData()),
+                                    static_cast<zip_uint16_t>(local.size()), ZIP_FL_LOCAL) == 0 &&
+           zip_file_extra_field_set(zip, item, id, ZIP_EXTRA_FIELD_NEW,
+                                    reinterpret_cast<const zip_uint8_t*>(central.constData()),
+                                    static_cast<zip_uint16_t>(central.size()), ZIP_FL_CENTRAL) == 0;
+}
+
+// An item's content, read when the archive is written: the file is opened again the way the
+// scan reached it, and the read fails when it is not that file or changes while it is read.
+struct TItemSource
+{
+    const TDuplicateFile* File = nullptr;
+    TScannedFile Opened;
+    zip_error_t Error{};
+};
+
+zip_int64_t Failure(TItemSource* source, int zipCode, int systemCode)
+{
+    zip_error_set(&source->Error, zipCode, systemCode);
+    return -1;
+}
+
+zip_int64_t ReadItem(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<TItemSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source->Opened = TScannedFile(*source->File, TScannedFile::lkNone);
+        if (source->Opened.State() == sfFailed)
+            return Failure(source, ZIP_ER_OPEN, source->Opened.Error());
+        if (source->Opened.State() != sfSame)
+            return Failure(source, ZIP_ER_CHANGED, 0);
+        return 0;
+    case ZIP_SOURCE_READ: {
+        ssize_t got = 0;
+        do {
+            got = read(source->Opened.Fd(), data, length);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return Failure(source, ZIP_ER_READ, errno);
+        if (got == 0 && !source->Opened.Unchanged())
+            return Failure(source, ZIP_ER_CHANGED, 0);
+        return got;
+    }
+    case ZIP_SOURCE_CLOSE:
+        source->Opened = TScannedFile();
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->size = static_cast<zip_uint64_t>(source->File->FileSize);
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source->Error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->Error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+        return Failure(source, ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
+bool TPendingArchive::Add(const TDuplicateFile& file, bool* added, QString* error)
+{
+    *added = false;
+    const QString fullPath = file.FileName();
     // Full, clean paths: the restore takes nothing else.
-    const QString fullPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QByteArray native = QFile::encodeName(fullPath);
-    struct statx info
-    {
-    };
-    if (statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
-              &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return true;
-        *error = FileReadError(fullPath, ErrnoText(errno));
+    if (!QDir::isAbsolutePath(fullPath) || QDir::cleanPath(fullPath) != fullPath) {
+        *error = FileReadError(fullPath, ErrnoText(EINVAL));
         return false;
     }
-    // The scan lists regular files only; anything else has no content to keep.
-    if (!S_ISREG(info.stx_mode))
+    const TScannedFile opened(file, TScannedFile::lkNone);
+    // Gone or changed: it is not removed either, so it needs no place in the archive.
+    if (opened.State() == sfGone || opened.State() == sfChanged)
         return true;
     // The content is read when the archive is written; a file that cannot be read must fail
     // now, before a single file is removed.
-    const int fd = open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
+    if (opened.State() != sfSame) {
+        *error = FileReadError(fullPath, ErrnoText(opened.Error()));
+        return false;
+    }
+    struct statx info
+    {
+    };
+    if (statx(opened.Fd(), "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
         *error = FileReadError(fullPath, ErrnoText(errno));
         return false;
     }
-    close(fd);
 
     zip_error_t zipError;
     zip_error_init(&zipError);
-    zip_source_t* source = zip_source_file_create(native.constData(), 0, 0, &zipError);
+    auto* state = new TItemSource;
+    state->File = &file;
+    zip_error_init(&state->Error);
+    zip_source_t* source = zip_source_function_create(ReadItem, state, &zipError);
     if (!source) {
+        zip_error_fini(&state->Error);
+        delete state;
         *error = FileReadError(fullPath, QString::fromLocal8Bit(zip_error_strerror(&zipError)));
         zip_error_fini(&zipError);
         return false;
@@ -217,25 +344,21 @@ bool TPendingArchive::Add(const QString& path, QString* error)
     }
     const auto item = static_cast<zip_uint64_t>(index);
     const zip_uint32_t unixMode = S_IFREG | (info.stx_mode & 07777u);
+    const QByteArray owner = UnixOwner(info);
     const QByteArray local = ExtendedTimestamp(info, false);
     const QByteArray central = ExtendedTimestamp(info, true);
     bool ok =
         zip_file_set_external_attributes(fZip, item, 0, ZIP_OPSYS_UNIX, unixMode << 16) == 0 &&
-        zip_file_set_mtime(fZip, item, static_cast<time_t>(info.stx_mtime.tv_sec), 0) == 0;
-    if (ok && !local.isEmpty()) {
-        ok = zip_file_extra_field_set(fZip, item, kExtendedTimestampId, ZIP_EXTRA_FIELD_NEW,
-                                      reinterpret_cast<const zip_uint8_t*>(local.constData()),
-                                      static_cast<zip_uint16_t>(local.size()), ZIP_FL_LOCAL) == 0 &&
-             zip_file_extra_field_set(fZip, item, kExtendedTimestampId, ZIP_EXTRA_FIELD_NEW,
-                                      reinterpret_cast<const zip_uint8_t*>(central.constData()),
-                                      static_cast<zip_uint16_t>(central.size()),
-                                      ZIP_FL_CENTRAL) == 0;
-    }
+        zip_file_set_mtime(fZip, item, static_cast<time_t>(info.stx_mtime.tv_sec), 0) == 0 &&
+        SetExtraField(fZip, item, kUnixOwnerId, owner, owner);
+    if (ok && !local.isEmpty())
+        ok = SetExtraField(fZip, item, kExtendedTimestampId, local, central);
     if (!ok) {
         *error = ArchiveAddError(fullPath, QString::fromLocal8Bit(zip_strerror(fZip)));
         return false;
     }
     ++fItems;
+    *added = true;
     return true;
 }
 
@@ -306,9 +429,10 @@ bool TPendingArchive::Commit(const QString& folder, qint64 units, const QString&
     return false;
 }
 
-bool WriteBackup(const QStringList& files, const QString& backupFolder,
+bool WriteBackup(const QList<const TDuplicateFile*>& files, const QString& backupFolder,
                  const std::atomic<bool>& canceled, const TBackupProgress& progress,
-                 const TBackupNaming& naming, QString* archivePath, QString* error)
+                 const TBackupNaming& naming, QString* archivePath, TArchivedFiles* archived,
+                 QString* error)
 {
     if (backupFolder.isEmpty()) {
         *error = Translate(QStringLiteral("Message"), QStringLiteral("NoBackupFolder"),
@@ -328,11 +452,15 @@ bool WriteBackup(const QStringList& files, const QString& backupFolder,
     TPendingArchive archive;
     if (!archive.Open(folder, NameForUnits(units, separator), error))
         return false;
+    TArchivedFiles added;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (canceled)
             return false;
-        if (!archive.Add(files.at(i), error))
+        bool isAdded = false;
+        if (!archive.Add(*files.at(i), &isAdded, error))
             return false;
+        if (isAdded)
+            added.insert(files.at(i));
         Report(progress, rpBackupFile, i);
     }
     if (canceled)
@@ -342,7 +470,11 @@ bool WriteBackup(const QStringList& files, const QString& backupFolder,
         return true;
     if (!archive.Close(canceled, error))
         return false;
-    return archive.Commit(folder, units, separator, archivePath, error);
+    if (!archive.Commit(folder, units, separator, archivePath, error))
+        return false;
+    if (archived)
+        *archived = std::move(added);
+    return true;
 }
 
 } // namespace
@@ -358,16 +490,17 @@ QString BackupArchiveName(TDateTime now, const QString& decimalSeparator)
                         decimalSeparator);
 }
 
-bool BackupCheckedFiles(const QStringList& files, const QString& backupFolder,
+bool BackupScannedFiles(const QList<const TDuplicateFile*>& files, const QString& backupFolder,
                         const std::atomic<bool>& canceled, const TBackupProgress& progress,
-                        QString* backerrmsg, const TBackupNaming& naming, QString* archivePath)
+                        QString* backerrmsg, const TBackupNaming& naming, QString* archivePath,
+                        TArchivedFiles* archived)
 {
     const qint64 count = files.size();
     Report(progress, rpBackupStart, count + 2);
     QString error;
     QString path;
     const bool written =
-        WriteBackup(files, backupFolder, canceled, progress, naming, &path, &error);
+        WriteBackup(files, backupFolder, canceled, progress, naming, &path, archived, &error);
     if (archivePath)
         *archivePath = path;
     if (!error.isEmpty()) {
@@ -377,4 +510,17 @@ bool BackupCheckedFiles(const QStringList& files, const QString& backupFolder,
     }
     Report(progress, rpBackupEnd, count);
     return written;
+}
+
+bool BackupCheckedFiles(const QStringList& files, const QString& backupFolder,
+                        const std::atomic<bool>& canceled, const TBackupProgress& progress,
+                        QString* backerrmsg, const TBackupNaming& naming, QString* archivePath)
+{
+    // Files named by path are taken as they are now.
+    TFileRecordStore store;
+    QList<const TDuplicateFile*> records;
+    for (const QString& file : files)
+        records.append(store.NewFileFromPath(QDir::cleanPath(QFileInfo(file).absoluteFilePath())));
+    return BackupScannedFiles(records, backupFolder, canceled, progress, backerrmsg, naming,
+                              archivePath);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeletionJob.h"
 #include "platform/DateTime.h"
 
 #include <atomic>
@@ -29,13 +30,20 @@ QString UserDecimalSeparator();
 // "TSC45272.73125000.bak": the time as a day count with exactly eight decimals.
 QString BackupArchiveName(TDateTime now, const QString& decimalSeparator);
 
-// Packs every file of `files` that exists into one new archive in `backupFolder`, which must
-// exist: items named by their full paths, with mode bits and times. Progress, in this order:
-// rpBackupStart (files + 2), rpBackupFile for each entry handled (its index), rpBackupFailed (0)
-// after a failure, whose text goes to `backerrmsg`, and rpBackupEnd (files).
-// True only when the archive is complete under its final name (then `archivePath` holds it), or
-// when none of the files exists any more (no archive is made). A failure or a cancel leaves no
+// Packs every file of `files` that is still as the scan found it into one new archive in
+// `backupFolder`, which must exist: items named by their full paths, with mode bits and times.
+// Progress, in this order: rpBackupStart (files + 2), rpBackupFile for each entry handled (its
+// index), rpBackupFailed (0) after a failure, whose text goes to `backerrmsg`, and rpBackupEnd
+// (files). True only when the archive is complete under its final name (then `archivePath` holds
+// it), or when none of the files is left (no archive is made); `archived` then names the files in
+// it. Each file is read through the folders the scan listed, never through a link, and must not
+// change while it is read. A failure or a cancel leaves no
 // archive and no partial file; cancel reports no failure.
+bool BackupScannedFiles(const QList<const TDuplicateFile*>& files, const QString& backupFolder,
+                        const std::atomic<bool>& canceled, const TBackupProgress& progress,
+                        QString* backerrmsg, const TBackupNaming& naming = {},
+                        QString* archivePath = nullptr, TArchivedFiles* archived = nullptr);
+// The same for files named by their paths, taken as they are now.
 bool BackupCheckedFiles(const QStringList& files, const QString& backupFolder,
                         const std::atomic<bool>& canceled, const TBackupProgress& progress,
                         QString* backerrmsg, const TBackupNaming& naming = {},

@@ -6,9 +6,12 @@
 TBackupStep BackupStepTo(const QString& backupFolder)
 {
     return [backupFolder](const TCheckedFiles& files, const TMessagePort& window,
-                          const std::atomic<bool>& canceled) {
-        const QStringList paths = files.keys();
+                          const std::atomic<bool>& canceled, TArchivedFiles* archived) {
         const QList<PFileData> rows = files.values();
+        QList<const TDuplicateFile*> records;
+        records.reserve(rows.size());
+        for (const PFileData row : rows)
+            records.append(row->FileData);
         QString backerrmsg;
         auto progress = [&](int code, qint64 value) {
             quintptr datum = static_cast<quintptr>(value);
@@ -19,6 +22,7 @@ TBackupStep BackupStepTo(const QString& backupFolder)
                 text = backerrmsg;
             window.Send(WM_REMOVAL_PROGRESS, datum, code, text);
         };
-        return BackupCheckedFiles(paths, backupFolder, canceled, progress, &backerrmsg);
+        return BackupScannedFiles(records, backupFolder, canceled, progress, &backerrmsg, {},
+                                  nullptr, archived);
     };
 }

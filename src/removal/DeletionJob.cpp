@@ -3,10 +3,46 @@
 #include "app/OperationLog.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "platform/Trash.h"
 #include "RemovalProgress.h"
+#include "ScannedFile.h"
 
-#include <QFile>
-#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString Text(const char* key, const char* def)
+{
+    return Translate(QStringLiteral("Message"), QString::fromLatin1(key), QString::fromUtf8(def));
+}
+
+bool Refuse(QString* reason, int* error, const QString& text, int code = 0)
+{
+    *reason = text;
+    *error = code;
+    return false;
+}
+
+// Why a file the scan found cannot go as it stands now.
+bool RefuseFor(const TScannedFile& file, QString* reason, int* error)
+{
+    switch (file.State()) {
+    case sfChanged:
+        return Refuse(reason, error,
+                      Text("FileChanged", "The file changed after the scan, so it is no longer "
+                                          "known to be a copy."));
+    case sfInUse:
+        return Refuse(reason, error, Text("FileInUse", "The file is in use by another process."),
+                      EBUSY);
+    default:
+        return Refuse(reason, error, SystemErrorText(file.Error()), file.Error());
+    }
+}
+
+} // namespace
 
 bool RecycleFile(const QString& path, QString* reason, int* error)
 {
@@ -20,34 +56,21 @@ bool DeleteFilePermanently(const QString& path, QString* reason, int* error)
 
 TScanMatch FileAsScanned(const TDuplicateFile& file)
 {
-    struct stat info
-    {
-    };
-    if (lstat(QFile::encodeName(file.FileName()).constData(), &info) != 0)
-        return smGone;
-    const qint64 modified =
-        static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    if (S_ISREG(info.st_mode) && info.st_size == file.FileSize && modified == file.LastNs)
+    switch (TScannedFile(file, TScannedFile::lkNone).State()) {
+    case sfSame:
         return smSame;
-    return smChanged;
+    case sfGone:
+        return smGone;
+    default:
+        return smChanged;
+    }
 }
 
-bool StillAsScanned(const TDuplicateFile& file, QString* reason)
-{
-    if (FileAsScanned(file) != smChanged)
-        return true;
-    if (reason)
-        *reason = Translate(QStringLiteral("Message"), QStringLiteral("FileChanged"),
-                            QStringLiteral("The file changed after the scan, so it is no longer "
-                                           "known to be a copy."));
-    return false;
-}
-
-TDeletionJob::TDeletionJob(TCheckedFiles files, TMessagePort window, TDeletionSettings settings,
-                           const std::atomic<bool>& canceled, TOperationLog* log,
-                           TBackupStep backup)
-    : fFiles(std::move(files)), fWindow(std::move(window)), fSettings(std::move(settings)),
-      FCanceled(canceled), fLog(log), fBackup(std::move(backup))
+TDeletionJob::TDeletionJob(TCheckedFiles files, TKeptCopies kept, TMessagePort window,
+                           TDeletionSettings settings, const std::atomic<bool>& canceled,
+                           TOperationLog* log, TBackupStep backup)
+    : fFiles(std::move(files)), fKept(std::move(kept)), fWindow(std::move(window)),
+      fSettings(std::move(settings)), FCanceled(canceled), fLog(log), fBackup(std::move(backup))
 {
 }
 
@@ -60,9 +83,12 @@ void TDeletionJob::DeletionJob()
 {
     Send(rpJobStart, 0);
     bool removeFiles = true;
-    if (!fSettings.RecycleDelete && fSettings.AutoBackup) {
+    // Files removed for good are backed up first, also when the trash switch is on as well:
+    // whoever turned on the backup expects one.
+    if (fSettings.AutoBackup && !fSettings.ForGoodWithoutBackup) {
         // Nothing is removed for good unless the archive was written and closed.
-        removeFiles = fBackup && fBackup(fFiles, fWindow, FCanceled);
+        removeFiles = fBackup && fBackup(fFiles, fWindow, FCanceled, &fArchived);
+        fBackedUp = removeFiles;
         BackupFailed = !removeFiles;
     }
     if (removeFiles)
@@ -70,22 +96,88 @@ void TDeletionJob::DeletionJob()
     Send(rpJobEnd, 0);
 }
 
+bool TDeletionJob::ConfirmKeptCopy(int group, TScannedFile& kept) const
+{
+    if (kept.State() == sfSame && kept.NameStillLeadsHere() && kept.Unchanged())
+        return true;
+    for (const TDuplicateFile* file : fKept.value(group)) {
+        TScannedFile candidate(*file, TScannedFile::lkShared);
+        if (candidate.State() == sfSame) {
+            kept = std::move(candidate);
+            return true;
+        }
+    }
+    kept = TScannedFile();
+    return false;
+}
+
+bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group,
+                              QString* reason, int* error)
+{
+    TScannedFile target(file, TScannedFile::lkExclusive);
+    if (target.State() == sfGone)
+        return true; // removed by other means: nothing left to lose
+    if (target.State() != sfSame)
+        return RefuseFor(target, reason, error);
+    // The kept copy is held with a shared lock while its group's files go, so that a second
+    // removal that keeps another copy cannot take this one.
+    if (!ConfirmKeptCopy(group, kept))
+        return Refuse(reason, error,
+                      Text("NoKeptCopy", "No other copy of this file is left as the scan found "
+                                         "it, so this one is kept."));
+    if (!fSettings.ContentsCompared) {
+        QString why;
+        if (!SameContent(target.Fd(), kept.Fd(), &why))
+            return Refuse(reason, error,
+                          why.isEmpty() ? Text("NotACopy", "Its content differs from the copy "
+                                                           "that is kept, so it is not a copy.")
+                                        : why);
+    }
+    const bool forGood = fSettings.AutoBackup || fSettings.ForGoodWithoutBackup;
+    if (forGood && fBackedUp && !fArchived.contains(&file))
+        return Refuse(reason, error,
+                      Text("NotInBackup", "It is not in the backup archive, so it is not "
+                                          "removed for good."));
+    const QString path = file.FileName();
+    if (FBeforeRemove)
+        FBeforeRemove(path);
+    // The name is what goes; it must still lead to the file that was checked.
+    if (!target.NameStillLeadsHere() || !target.Unchanged())
+        return Refuse(reason, error,
+                      Text("FileChanged", "The file changed after the scan, so it "
+                                          "is no longer known to be a copy."));
+    if (forGood) {
+        if (unlinkat(target.FolderFd(), target.Name().constData(), 0) != 0)
+            return Refuse(reason, error, SystemErrorText(errno), errno);
+        return true;
+    }
+    TTrashError why;
+    if (!MoveToTrashAt(target.FolderFd(), target.Name(), path, &why))
+        return Refuse(reason, error, TrashErrorText(why));
+    return true;
+}
+
 void TDeletionJob::DeleteCheckedFiles()
 {
     Send(rpDeleteStart, static_cast<quintptr>(fFiles.size()));
+    // Group by group, so that one kept copy at a time is held.
+    QList<PFileData> order = fFiles.values();
+    std::stable_sort(order.begin(), order.end(),
+                     [](PFileData a, PFileData b) { return a->Group < b->Group; });
+    TScannedFile kept;
+    int keptGroup = 0;
     bool ask = true;
-    for (auto it = fFiles.cbegin(); it != fFiles.cend(); ++it) {
+    for (const PFileData row : order) {
         if (FCanceled.load())
             break;
-        const QString& path = it.key();
-        const PFileData row = it.value();
+        const QString path = row->FileData->FileName();
+        if (row->Group != keptGroup) {
+            kept = TScannedFile();
+            keptGroup = row->Group;
+        }
         QString reason;
         int error = 0;
-        bool removed = false;
-        if (StillAsScanned(*row->FileData, &reason)) {
-            removed = fSettings.AutoBackup ? DeleteFilePermanently(path, &reason, &error)
-                                           : RecycleFile(path, &reason, &error);
-        }
+        const bool removed = RemoveFile(*row->FileData, kept, row->Group, &reason, &error);
         row->deleted = removed;
         if (fLog)
             fLog->AddLog(path, removed);

@@ -5,30 +5,49 @@
 
 #include <atomic>
 #include <functional>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 class TOperationLog;
+class TScannedFile;
 
-// How a deletion goes: to the trash, or for good after a backup archive.
+// How a deletion goes: to the trash, or for good after a backup archive. Auto backup means
+// a backup, then removal for good, whatever the trash switch says.
 struct TDeletionSettings
 {
     bool RecycleDelete = true;
     bool AutoBackup = false;
     QString BackupFolder;
+    // For good without a backup: the command line's explicit choice; the window never asks it.
+    bool ForGoodWithoutBackup = false;
+    // Whether the scan compared whole contents. When it did not (names, sizes, partial
+    // digests), a file goes only when its bytes equal those of a kept copy at removal time.
+    bool ContentsCompared = false;
 };
 
+// Group number -> the files that group keeps (its files not ticked for removal).
+using TKeptCopies = QHash<int, QList<const TDuplicateFile*>>;
+
+// The files an archive holds, as the backup step read them.
+using TArchivedFiles = QSet<const TDuplicateFile*>;
+
 // Packs the files into an archive before they are removed for good; true when the archive
-// was written. Reports through the window as the backup codes say.
-using TBackupStep = std::function<bool(const TCheckedFiles& files, const TMessagePort& window,
-                                       const std::atomic<bool>& canceled)>;
+// was written, and `archived` names the files in it. Reports through the window as the backup
+// codes say.
+using TBackupStep =
+    std::function<bool(const TCheckedFiles& files, const TMessagePort& window,
+                       const std::atomic<bool>& canceled, TArchivedFiles* archived)>;
 
 // The removal of the ticked files, run on its own thread. Everything it does is reported to
 // the window through WM_REMOVAL_PROGRESS, which is sent, so the window sees it in order.
 class TDeletionJob
 {
 public:
-    TDeletionJob(TCheckedFiles files, TMessagePort window, TDeletionSettings settings,
-                 const std::atomic<bool>& canceled, TOperationLog* log, TBackupStep backup);
+    TDeletionJob(TCheckedFiles files, TKeptCopies kept, TMessagePort window,
+                 TDeletionSettings settings, const std::atomic<bool>& canceled, TOperationLog* log,
+                 TBackupStep backup);
 
     // The whole job: start, the backup when the settings ask for it, the removal, end.
     void DeletionJob();
@@ -37,16 +56,25 @@ public:
     int Succeeded = 0;
     int Failed = 0;
     bool BackupFailed = false;
+    // Runs on the job's thread once a file and its kept copy are checked and locked, right
+    // before the file goes; lets tests change the tree at that exact point.
+    std::function<void(const QString& path)> FBeforeRemove;
 
 private:
     qintptr Send(qintptr code, quintptr datum, const QString& text = {}, qint64 value = 0);
+    bool RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group, QString* reason,
+                    int* error);
+    bool ConfirmKeptCopy(int group, TScannedFile& kept) const;
 
     TCheckedFiles fFiles;
+    TKeptCopies fKept;
     TMessagePort fWindow;
     TDeletionSettings fSettings;
     const std::atomic<bool>& FCanceled;
     TOperationLog* fLog;
     TBackupStep fBackup;
+    TArchivedFiles fArchived;
+    bool fBackedUp = false;
 };
 
 // Moves one file to the trash; a path that is gone counts as removed. False with a reason
@@ -54,14 +82,11 @@ private:
 bool RecycleFile(const QString& path, QString* reason = nullptr, int* error = nullptr);
 // Deletes one file for good; a path that is gone counts as removed.
 bool DeleteFilePermanently(const QString& path, QString* reason = nullptr, int* error = nullptr);
-// Whether the file is still the one the scan found (size and modification time); a file that
-// is gone counts as unchanged, since there is nothing left to lose.
-bool StillAsScanned(const TDuplicateFile& file, QString* reason = nullptr);
 
 enum TScanMatch
 {
     smGone,    // nothing at the path any more
-    smSame,    // size and modification time as the scan found them
-    smChanged, // something else is there now
+    smSame,    // the file the scan found, unchanged
+    smChanged, // something else is there now, or it cannot be checked
 };
 TScanMatch FileAsScanned(const TDuplicateFile& file);

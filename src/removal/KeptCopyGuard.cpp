@@ -49,3 +49,14 @@ int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles)
     ForGroupsWithoutKeptCopy(rows, checkFiles, [&count](size_t, size_t) { ++count; });
     return count;
 }
+
+TKeptCopies CollectKeptCopies(const TResultRows& rows, const TCheckedFiles& checked)
+{
+    TKeptCopies kept;
+    for (size_t i = 0; i < rows.RowCount(); ++i) {
+        const PFileData row = rows.Row(i);
+        if (!checked.contains(row->FileData->FileName()))
+            kept[row->Group].append(row->FileData);
+    }
+    return kept;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeletionJob.h"
 #include "review/ResultRows.h"
 
 #include <QList>
@@ -11,3 +12,5 @@
 QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles);
 // How many groups the ticks would leave without a copy, by the same rules; nothing changes.
 int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles);
+// The copies each group keeps: its files that are not in `checked`.
+TKeptCopies CollectKeptCopies(const TResultRows& rows, const TCheckedFiles& checked);

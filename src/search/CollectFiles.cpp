@@ -17,6 +17,7 @@ void TDuplicateFileThread::CollectFiles()
     request.BeginSize = FbeginSize;
     request.EndSize = FendSize;
     request.Threads = DigestThreadCount();
+    request.Skipped = &FDuplicateResult->Skipped;
     // Only the digest modes read files; keep at most a quarter of the open-file limit.
     rlimit limit{};
     if ((FdtMode == dtMd5 || FdtMode == dtMd5Part) && getrlimit(RLIMIT_NOFILE, &limit) == 0)

@@ -21,7 +21,11 @@ struct TFolderEntry
 {
     QString Path;          // ends with "/"
     QByteArray NativePath; // the same, as the file system spells it
+    // The folder's own identity when it was listed; 0 and 0 when it is not known.
     quint64 Device = 0;
+    quint64 Inode = 0;
+    // The folder it was listed in; null for a chosen folder, which is reached by its path.
+    const TFolderEntry* Parent = nullptr;
     int Fd = -1; // kept open by the search while it reads files, else -1
 };
 
@@ -33,10 +37,13 @@ struct TDuplicateFile
     qint64 FileSize = 0;
     qint64 CreateNs = 0; // UTC nanoseconds since 1970: birth time, else modification time
     qint64 LastNs = 0;   // UTC nanoseconds since 1970: modification time
+    qint64 ChangeNs = 0; // UTC nanoseconds since 1970: status change, which no one can set back
+    quint64 Dev = 0;     // the file's own device: a file mounted over another has not its folder's
     quint64 Inode = 0;
     quint32 Order = 0; // position in walk order
     quint8 Digest[16] = {};
     bool HasDigest = false;
+    bool Unreadable = false; // the digest step could not read it
     // While the worker sorts and groups: true means no record with an equal key was met yet.
     bool bDel = true;
 
@@ -47,7 +54,7 @@ struct TDuplicateFile
     TDateTime LastTime() const;
     // 32 upper-case hexadecimal digits, or empty when the file was not digested.
     QString Md5() const;
-    quint64 Device() const { return Folder ? Folder->Device : 0; }
+    quint64 Device() const { return Dev; }
 };
 using PDuplicateFile = TDuplicateFile*;
 

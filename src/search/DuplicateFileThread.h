@@ -48,6 +48,7 @@ private:
     void HashFiles();
     bool HashWholeFiles();
     bool HashFileParts();
+    void ReportUnreadableFiles();
     void GroupDuplicates();
 
     bool Stopped() const { return FStop.load(std::memory_order_seq_cst) > 0; }

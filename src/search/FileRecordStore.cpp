@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <QFile>
+#include <sys/stat.h>
 
 PDuplicateFile TFileRecordStore::NewFile()
 {
@@ -32,21 +33,39 @@ const char* TFileRecordStore::CopyName(const char* name, size_t length)
     return copy;
 }
 
-TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device)
+TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device, quint64 inode,
+                                          const TFolderEntry* parent)
 {
-    fFolders.push_back(
-        std::make_unique<TFolderEntry>(TFolderEntry{path, QFile::encodeName(path), device, -1}));
+    fFolders.push_back(std::make_unique<TFolderEntry>(
+        TFolderEntry{path, QFile::encodeName(path), device, inode, parent, -1}));
     return fFolders.back().get();
 }
 
 PDuplicateFile TFileRecordStore::NewFileFromPath(const QString& fullPath)
 {
     const qsizetype slash = fullPath.lastIndexOf(QLatin1Char('/'));
-    const TFolderEntry* folder = NewFolder(fullPath.left(slash + 1), 0);
+    const QString folderPath = fullPath.left(slash + 1);
+    struct stat folderInfo
+    {
+    };
+    const bool folderThere = stat(QFile::encodeName(folderPath).constData(), &folderInfo) == 0;
+    const TFolderEntry* folder = NewFolder(folderPath, folderThere ? folderInfo.st_dev : 0,
+                                           folderThere ? folderInfo.st_ino : 0, nullptr);
     const QByteArray name = fullPath.mid(slash + 1).toUtf8();
     PDuplicateFile file = NewFile();
     file->Folder = folder;
     file->Name = CopyName(name.constData(), static_cast<size_t>(name.size()));
+    struct stat info
+    {
+    };
+    if (lstat(QFile::encodeName(fullPath).constData(), &info) == 0) {
+        file->FileSize = info.st_size;
+        file->LastNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+        file->ChangeNs = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
+        file->CreateNs = file->LastNs;
+        file->Dev = info.st_dev;
+        file->Inode = info.st_ino;
+    }
     return file;
 }
 

@@ -16,8 +16,10 @@ public:
 
     PDuplicateFile NewFile();
     const char* CopyName(const char* name, size_t length);
-    TFolderEntry* NewFolder(const QString& path, quint64 device);
-    // A record for a file given by its full path, for callers that build rows by hand.
+    TFolderEntry* NewFolder(const QString& path, quint64 device, quint64 inode,
+                            const TFolderEntry* parent);
+    // A record for a file given by its full path, for callers that build rows by hand; when
+    // the file is there, it carries its identity as it is now.
     PDuplicateFile NewFileFromPath(const QString& fullPath);
 
     // Takes over everything another store holds; its pointers stay valid.

@@ -1,6 +1,7 @@
 #include "FolderWalk.h"
 
 #include "config/PublicFuns.h"
+#include "ScannedFolder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QUtf8StringView>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -132,42 +134,85 @@ bool TFolderWalk::IsFileRejected(qint64 size, const char* name) const
     return fExclude.Matches(text);
 }
 
+void TFolderWalk::Skip(TSkipReason reason, const QString& path, int error) const
+{
+    if (fRequest.Skipped)
+        fRequest.Skipped->Add(reason, path, error);
+}
+
+int TFolderWalk::OpenFolder(const TNode& node, const QByteArray& native) const
+{
+    // A chosen root is opened as the user named it; inside the walk never through a link.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (node.Root ? 0 : O_NOFOLLOW);
+    const int fd = open(native.constData(), flags);
+    if (fd >= 0 || errno != ENAMETOOLONG || !node.Parent || !node.Parent->Entry)
+        return fd;
+    // Deeper than a path can name: from the folder above, reached again step by step.
+    const TScannedFolder parent = OpenScannedFolder(*node.Parent->Entry);
+    if (parent.Fd < 0) {
+        errno = parent.Error;
+        return -1;
+    }
+    const QByteArray name = native.mid(native.lastIndexOf('/') + 1);
+    return openat(parent.Fd, name.constData(), flags | O_NOFOLLOW);
+}
+
 void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<TNode*>& children)
 {
     const QString folderPath = IncludeBackslash(node.Path);
     const QByteArray native = QFile::encodeName(node.Path);
-    // A chosen root is opened as the user named it; inside the walk never through a link.
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (node.Root ? 0 : O_NOFOLLOW);
-    const int fd = open(native.constData(), flags);
+    const int fd = OpenFolder(node, native);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (fd >= 0 && !dir)
-        close(fd);
-    if (!dir)
-        return; // an unreadable folder holds no files and is still reported
+    if (!dir) {
+        const int code = errno;
+        if (fd >= 0)
+            close(fd);
+        // A folder removed since it was listed held nothing; anything else may have.
+        if (code != ENOENT)
+            Skip(code == ENAMETOOLONG ? skPathUnhandled : skFolderUnreadable, node.Path, code);
+        return; // still reported as done
+    }
     const int dirFd = dirfd(dir);
     struct stat folderStat
     {
     };
     fstat(dirFd, &folderStat);
-    TFolderEntry* folder = nullptr;
-    while (const dirent* entry = readdir(dir)) {
+    TFolderEntry* folder = store.NewFolder(folderPath, folderStat.st_dev, folderStat.st_ino,
+                                           node.Parent ? node.Parent->Entry : nullptr);
+    node.Entry = folder;
+    bool keptOpen = false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                Skip(skFolderUnreadable, node.Path, errno); // the listing broke off
+            break;
+        }
         const char* name = entry->d_name;
         if (IsDotOrDotDot(name))
             continue;
         const size_t length = std::strlen(name);
-        // A name that is not UTF-8 cannot be shown or removed through the program's texts.
-        if (!IsValidUtf8(name, length))
-            continue;
         const unsigned char type = entry->d_type;
         if (type == DT_LNK || (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN))
             continue; // links are not followed; devices, pipes and sockets hold no data
+        // A name that is not UTF-8 cannot be shown or removed through the program's texts.
+        if (!IsValidUtf8(name, length)) {
+            Skip(skNameNotUtf8, folderPath + QString::fromUtf8(name, qsizetype(length)));
+            continue;
+        }
         struct statx info
         {
         };
         if (type != DT_DIR &&
             statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                  STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_INO, &info) != 0)
+                  STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_INO,
+                  &info) != 0) {
+            if (errno != ENOENT)
+                Skip(skFileUnreadable, folderPath + QString::fromUtf8(name, qsizetype(length)),
+                     errno);
             continue;
+        }
         if (type == DT_DIR || S_ISDIR(info.stx_mode)) {
             const QString path = folderPath + QString::fromUtf8(name, qsizetype(length));
             if (!IsEntered(path))
@@ -177,6 +222,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
                 std::lock_guard guard(fLock);
                 child = NewNode(path);
             }
+            child->Parent = &node;
             node.Items.push_back({nullptr, child});
             children.push_back(child);
             continue;
@@ -186,8 +232,8 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         const auto size = static_cast<qint64>(info.stx_size);
         if (IsFileRejected(size, name))
             continue;
-        if (!folder) {
-            folder = store.NewFolder(folderPath, folderStat.st_dev);
+        if (!keptOpen) {
+            keptOpen = true;
             std::lock_guard guard(fLock);
             if (OpenFolders.size() < fRequest.OpenFolderLimit) {
                 folder->Fd = fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
@@ -200,10 +246,12 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         file->Name = store.CopyName(name, length);
         file->FileSize = size;
         file->LastNs = ToNanoseconds(info.stx_mtime);
+        file->ChangeNs = ToNanoseconds(info.stx_ctime);
         // Some file systems claim a birth time of 0; that means they do not know it.
         const bool hasBirth = (info.stx_mask & STATX_BTIME) &&
                               (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0);
         file->CreateNs = hasBirth ? ToNanoseconds(info.stx_btime) : file->LastNs;
+        file->Dev = makedev(info.stx_dev_major, info.stx_dev_minor);
         file->Inode = info.stx_ino;
         file->bDel = true;
         node.Items.push_back({file, nullptr});

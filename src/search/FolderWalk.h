@@ -4,6 +4,7 @@
 #include "FileRecordStore.h"
 #include "FolderRules.h"
 #include "NameMatch.h"
+#include "SkippedPaths.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -32,6 +33,8 @@ public:
         int Threads = 1;
         // How many folders may stay open for reading their files afterwards.
         size_t OpenFolderLimit = 0;
+        // Receives what could not be looked at; may be null.
+        TSkippedPaths* Skipped = nullptr;
     };
 
     TFolderWalk(const TRequest& request, const std::atomic<int>& stop);
@@ -59,6 +62,8 @@ private:
         QString Path; // as the walk reached it
         std::vector<TItem> Items;
         bool Root = false;
+        TNode* Parent = nullptr;
+        TFolderEntry* Entry = nullptr; // set once the folder is open
         // 0 waiting, 1 listed, 2 never entered (the walk was stopped first)
         std::atomic<int> State{0};
     };
@@ -73,6 +78,8 @@ private:
     bool IsFileRejected(qint64 size, const char* name) const;
     bool IsEntered(const QString& path) const;
     TNode* NewNode(const QString& path);
+    int OpenFolder(const TNode& node, const QByteArray& native) const;
+    void Skip(TSkipReason reason, const QString& path, int error = 0) const;
     void Advance(bool wait);
     bool Stopped() const { return fStop.load(std::memory_order_seq_cst) > 0; }
 

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <QFile>
 #include <QHashFunctions>
 #include <unistd.h>
 
@@ -65,8 +66,10 @@ struct TFileState
 void SampleFile(PDuplicateFile file, TDigestContext& context, bool keepContent, TFileState& state)
 {
     const int fd = OpenForDigest(Locate(file, context), context);
-    if (fd < 0)
+    if (fd < 0) {
+        file->Unreadable = true;
         return;
+    }
     char* buffer = context.Buffer.data();
     ssize_t got = 0;
     if (file->FileSize <= kWholeReadSize) {
@@ -80,8 +83,10 @@ void SampleFile(PDuplicateFile file, TDigestContext& context, bool keepContent, 
         got = tail < 0 ? -1 : got + tail;
     }
     close(fd);
-    if (got < 0)
+    if (got < 0) {
+        file->Unreadable = true;
         return;
+    }
     state.Readable = true;
     state.Fingerprint = qHashBits(buffer, size_t(got), 0);
     if (state.Complete && keepContent)
@@ -110,8 +115,25 @@ void TDuplicateFileThread::HashFiles()
 {
     Post(psHashStart, static_cast<qintptr>(FFileList.size()));
     const bool completed = FdtMode == dtMd5 ? HashWholeFiles() : HashFileParts();
+    ReportUnreadableFiles();
     if (completed)
         Post(psHashDone, 0);
+}
+
+void TDuplicateFileThread::ReportUnreadableFiles()
+{
+    for (const PDuplicateFile file : FFileList) {
+        if (!file->Unreadable)
+            continue;
+        // Asked again for the reason; a file that opens now was locked or changed meanwhile.
+        const QString path = file->FileName();
+        const int fd = open(QFile::encodeName(path).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        const int code = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            close(fd);
+        FDuplicateResult->Skipped.Add(skFileUnreadable, path, code);
+    }
 }
 
 bool TDuplicateFileThread::HashFileParts()
@@ -122,6 +144,7 @@ bool TDuplicateFileThread::HashFileParts()
                         const PDuplicateFile file = FFileList[i];
                         file->HasDigest =
                             DigestFile(Locate(file, context), false, context, file->Digest);
+                        file->Unreadable = !file->HasDigest;
                     });
 }
 
@@ -154,6 +177,7 @@ bool TDuplicateFileThread::HashWholeFiles()
     auto digestWhole = [this](size_t i, TDigestContext& context) {
         const PDuplicateFile file = FFileList[i];
         file->HasDigest = DigestFile(Locate(file, context), true, context, file->Digest);
+        file->Unreadable = !file->HasDigest;
     };
 
     // Runs once every member of a class has its fingerprint: only members that share theirs

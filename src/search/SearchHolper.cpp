@@ -37,6 +37,7 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
     else
         FDuplicateResult = std::make_unique<TSearchResult>();
 
+    FDuplicateResult->Mode = dt;
     auto worker = std::make_shared<TDuplicateFileThread>(MsgWnd);
     worker->FDuplicateResult = FDuplicateResult.get();
     worker->FPaths = RemoveNestedPaths(inPaths);
@@ -86,11 +87,22 @@ void TSearchHolper::ClearResult()
         return;
     FDuplicateResult->Groups.clear();
     FDuplicateResult->Store.Clear();
+    FDuplicateResult->Skipped.Clear();
 }
 
 const TDuplicateResult* TSearchHolper::DuplicateResult() const
 {
     return FDuplicateResult ? &FDuplicateResult->Groups : nullptr;
+}
+
+bool TSearchHolper::ContentsCompared() const
+{
+    return FDuplicateResult && FDuplicateResult->Mode == dtMd5;
+}
+
+const TSkippedPaths* TSearchHolper::Skipped() const
+{
+    return FDuplicateResult ? &FDuplicateResult->Skipped : nullptr;
 }
 
 bool TSearchHolper::IsBusy() const

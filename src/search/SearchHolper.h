@@ -33,6 +33,10 @@ public:
 
     // Null until the first search.
     const TDuplicateResult* DuplicateResult() const;
+    // Whether the last search compared whole contents (the full digest mode).
+    bool ContentsCompared() const;
+    // What the last search could not look at; null until the first search.
+    const TSkippedPaths* Skipped() const;
     bool ThreadMode() const { return FThreadMode; }
     bool IsBusy() const;
     // Waits until the worker has ended; false on timeout.

@@ -2,10 +2,14 @@
 
 #include "DuplicateFile.h"
 #include "FileRecordStore.h"
+#include "SkippedPaths.h"
 
 // The groups of one search and the store that owns their records.
 struct TSearchResult
 {
     TFileRecordStore Store;
     TDuplicateResult Groups;
+    TDuplicateType Mode = dtFileName; // how the groups were compared
+    // What the search could not look at; a result with entries here may miss copies.
+    TSkippedPaths Skipped;
 };

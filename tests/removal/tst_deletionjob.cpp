@@ -7,8 +7,11 @@
 #include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
 #include "search/FileRecordStore.h"
+#include "search/SearchHolper.h"
 
 #include <fcntl.h>
+#include <memory>
+#include <QProcess>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -56,14 +59,7 @@ struct TJobFixture
         TDuplicateGroup group;
         for (const char* name : {"a", "b", "c", "d"}) {
             const QString path = Tree.Write(QString("files/") + name, "same content");
-            const PDuplicateFile file = Store.NewFileFromPath(path);
-            struct stat info
-            {
-            };
-            ::lstat(QFile::encodeName(path).constData(), &info);
-            file->FileSize = info.st_size;
-            file->LastNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
-            group.append(file);
+            group.append(Store.NewFileFromPath(path));
         }
         Rows.FillResultList({group}, false);
         for (size_t i = 0; i < Rows.RowCount(); ++i)
@@ -72,7 +68,27 @@ struct TJobFixture
     ~TJobFixture() { qunsetenv("XDG_DATA_HOME"); }
 
     QString File(const char* name) const { return Tree.Path(QString("files/") + name); }
+
+    // A job over the ticked rows, keeping the unticked ones, as the window starts it.
+    std::unique_ptr<TDeletionJob> Job(TWindow& window, TDeletionSettings settings,
+                                      const std::atomic<bool>& canceled,
+                                      TOperationLog* log = nullptr, TBackupStep backup = {})
+    {
+        const TCheckedFiles checked = Rows.CollectCheckedFiles();
+        return std::make_unique<TDeletionJob>(checked, CollectKeptCopies(Rows, checked),
+                                              window.Port(), std::move(settings), canceled, log,
+                                              std::move(backup));
+    }
 };
+
+// A backup step that archives nothing but says every file is in the archive.
+bool PretendBackup(const TCheckedFiles& files, const TMessagePort&, const std::atomic<bool>&,
+                   TArchivedFiles* archived)
+{
+    for (const PFileData row : files)
+        archived->insert(row->FileData);
+    return true;
+}
 
 // Runs the job on its own thread, as the program does, and waits for its end.
 void Run(TDeletionJob& job, TWindow& window)
@@ -97,6 +113,12 @@ private Q_SLOTS:
     void changedAndVanishedFiles();
     void groupKeepsAnIntactCopy_data();
     void groupKeepsAnIntactCopy();
+    void hostileChangesBeforeRemoval_data();
+    void hostileChangesBeforeRemoval();
+    void onlyTrueCopiesGo_data();
+    void onlyTrueCopiesGo();
+    void twoRunsWithOppositeKeepRules();
+    void pathLongerThanPathMax();
 };
 
 void TestDeletionJob::modes_data()
@@ -108,7 +130,8 @@ void TestDeletionJob::modes_data()
     QTest::newRow("trash") << true << false << false << true;
     QTest::newRow("backup, then for good") << false << true << true << false;
     QTest::newRow("both off: trash") << false << false << false << true;
-    QTest::newRow("both on: for good, no backup") << true << true << false << false;
+    // Whoever turned the backup on expects one, also with the trash switch on.
+    QTest::newRow("both on: backup, then for good") << true << true << true << false;
 }
 
 void TestDeletionJob::modes()
@@ -122,14 +145,14 @@ void TestDeletionJob::modes()
     TWindow window;
     std::atomic<bool> canceled{false};
     bool backupCalled = false;
-    TDeletionJob job(
-        fixture.Rows.CollectCheckedFiles(), window.Port(),
-        {recycle, backup, fixture.Tree.Path("backups")}, canceled, &log,
-        [&backupCalled](const TCheckedFiles& files, const TMessagePort&, const std::atomic<bool>&) {
-            backupCalled = files.size() == 3;
-            return true;
-        });
-    Run(job, window);
+    const auto job =
+        fixture.Job(window, {recycle, backup, fixture.Tree.Path("backups")}, canceled, &log,
+                    [&backupCalled](const TCheckedFiles& files, const TMessagePort& port,
+                                    const std::atomic<bool>& stop, TArchivedFiles* archived) {
+                        backupCalled = files.size() == 3;
+                        return PretendBackup(files, port, stop, archived);
+                    });
+    Run(*job, window);
     QCOMPARE(backupCalled, backupRuns);
     QCOMPARE(window.Codes, QList<qintptr>({0, 21, 22, 23, 22, 23, 22, 23, 24, 1}));
     QCOMPARE(window.Counts, PackDeleteCounts(3, 0));
@@ -153,13 +176,13 @@ void TestDeletionJob::failedBackupRemovesNothing()
     TJobFixture fixture;
     TWindow window;
     std::atomic<bool> canceled{false};
-    TDeletionJob job(
-        fixture.Rows.CollectCheckedFiles(), window.Port(),
-        {false, true, fixture.Tree.Path("backups")}, canceled, nullptr,
-        [](const TCheckedFiles&, const TMessagePort&, const std::atomic<bool>&) { return false; });
-    Run(job, window);
+    const auto job =
+        fixture.Job(window, {false, true, fixture.Tree.Path("backups")}, canceled, nullptr,
+                    [](const TCheckedFiles&, const TMessagePort&, const std::atomic<bool>&,
+                       TArchivedFiles*) { return false; });
+    Run(*job, window);
     QCOMPARE(window.Codes, QList<qintptr>({0, 1}));
-    QVERIFY(job.BackupFailed);
+    QVERIFY(job->BackupFailed);
     for (const char* name : {"a", "b", "c", "d"})
         QVERIFY(QFile::exists(fixture.File(name)));
 }
@@ -192,9 +215,7 @@ void TestDeletionJob::answersToAFailure()
     TWindow window;
     window.Answers = answers;
     std::atomic<bool> canceled{false};
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, false, {}}, canceled,
-                     nullptr, {});
-    Run(job, window);
+    Run(*fixture.Job(window, {true, false, {}}, canceled), window);
     for (const int fd : locks)
         ::close(fd);
     QCOMPARE(window.Reasons.size(), asked);
@@ -209,9 +230,7 @@ void TestDeletionJob::cancelBetweenFiles()
     TWindow window;
     std::atomic<bool> canceled{false};
     window.CancelAtFirstFile = &canceled;
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, false, {}}, canceled,
-                     nullptr, {});
-    Run(job, window);
+    Run(*fixture.Job(window, {true, false, {}}, canceled), window);
     QCOMPARE(window.Codes, QList<qintptr>({0, 21, 22, 23, 24, 1}));
     QCOMPARE(window.Counts, PackDeleteCounts(1, 0));
     QVERIFY(QFile::exists(fixture.File("c")) && QFile::exists(fixture.File("d")));
@@ -224,9 +243,9 @@ void TestDeletionJob::changedAndVanishedFiles()
     QVERIFY(QFile::remove(fixture.File("c")));
     TWindow window;
     std::atomic<bool> canceled{false};
-    TDeletionJob job(fixture.Rows.CollectCheckedFiles(), window.Port(), {true, true, {}}, canceled,
-                     nullptr, {});
-    Run(job, window);
+    TDeletionSettings settings{true, true, {}};
+    settings.ForGoodWithoutBackup = true;
+    Run(*fixture.Job(window, settings, canceled), window);
     // The changed file stays and fails with its reason; the vanished one counts as removed.
     QVERIFY(QFile::exists(fixture.File("b")));
     QCOMPARE(
@@ -263,6 +282,219 @@ void TestDeletionJob::groupKeepsAnIntactCopy()
     const QList<QStringList> untouched = UntickGroupsWithoutKeptCopy(fixture.Rows, true);
     QCOMPARE(untouched.size(), refused ? 1 : 0);
     QCOMPARE(fixture.Rows.CheckedCount(), refused ? 0 : 3);
+}
+
+namespace {
+
+// Puts `content` at `path` as a new file with the given modification time (new inode).
+void RenameOver(const TFixtureTree& tree, const QString& path, const QByteArray& content,
+                qint64 modified)
+{
+    const QString temp = tree.Write("swap.tmp", content);
+    SetTimes(temp, modified, modified);
+    QVERIFY(::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) ==
+            0);
+}
+
+qint64 ModifiedSeconds(const QString& path)
+{
+    struct stat info
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mtim.tv_sec;
+}
+
+} // namespace
+
+void TestDeletionJob::hostileChangesBeforeRemoval_data()
+{
+    // What happens between the scan and the removal; a is kept, b, c and d are ticked.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("staying"); // with their scanned content
+    QTest::addColumn<int>("removed");
+    QTest::newRow("kept copy deleted") << "kept-deleted" << QStringList{"b", "c", "d"} << 0;
+    QTest::newRow("kept copy renamed over") << "kept-renamed" << QStringList{"b", "c", "d"} << 0;
+    QTest::newRow("kept copy now a link") << "kept-link" << QStringList{"b", "c", "d"} << 0;
+    QTest::newRow("ticked file renamed over, same size and time")
+        << "ticked-renamed" << QStringList{"a"} << 2;
+    QTest::newRow("ticked file rewritten, time put back")
+        << "ticked-rewritten" << QStringList{"a"} << 2;
+    QTest::newRow("folder swapped for a link") << "folder-link" << QStringList{} << 0;
+}
+
+void TestDeletionJob::hostileChangesBeforeRemoval()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, staying);
+    QFETCH(int, removed);
+    TJobFixture fixture;
+    const QByteArray other = "SAME CONTENT"; // the size of the scanned content
+    const QString victims = fixture.Tree.MakeFolder("victims");
+    for (const char* name : {"a", "b", "c", "d"})
+        fixture.Tree.Write(QString("victims/") + name, "same content");
+    if (change == "kept-deleted")
+        QVERIFY(QFile::remove(fixture.File("a")));
+    if (change == "kept-renamed")
+        RenameOver(fixture.Tree, fixture.File("a"), "same content",
+                   ModifiedSeconds(fixture.File("a")));
+    if (change == "kept-link") {
+        QVERIFY(QFile::remove(fixture.File("a")));
+        fixture.Tree.SymLink("files/b", "files/a");
+    }
+    if (change == "ticked-renamed")
+        RenameOver(fixture.Tree, fixture.File("b"), other, ModifiedSeconds(fixture.File("b")));
+    if (change == "ticked-rewritten") {
+        const qint64 modified = ModifiedSeconds(fixture.File("b"));
+        fixture.Tree.Write("files/b", other);
+        SetTimes(fixture.File("b"), modified, modified);
+    }
+    if (change == "folder-link") {
+        QVERIFY(QDir().rename(fixture.Tree.Path("files"), fixture.Tree.Path("files.real")));
+        fixture.Tree.SymLink("victims", "files");
+    }
+
+    TWindow window;
+    std::atomic<bool> canceled{false};
+    TDeletionSettings settings{false, false, {}};
+    settings.ForGoodWithoutBackup = true;
+    Run(*fixture.Job(window, settings, canceled), window);
+    QCOMPARE(window.Counts, PackDeleteCounts(removed, 3 - removed));
+    for (const QString& name : staying)
+        QVERIFY2(QFile::exists(fixture.File(name.toLatin1().constData())), qPrintable(name));
+    if (change.startsWith("ticked")) {
+        QFile b(fixture.File("b"));
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), other); // the new content is not lost
+    }
+    // Nothing outside the scanned files is ever touched.
+    for (const char* name : {"a", "b", "c", "d"})
+        QVERIFY(QFile::exists(victims + "/" + name));
+}
+
+void TestDeletionJob::onlyTrueCopiesGo_data()
+{
+    QTest::addColumn<bool>("contentsCompared");
+    QTest::addColumn<bool>("differentGoes");
+    QTest::newRow("names, sizes or partial digests") << false << false;
+    QTest::newRow("whole digests") << true << true;
+}
+
+void TestDeletionJob::onlyTrueCopiesGo()
+{
+    QFETCH(bool, contentsCompared);
+    QFETCH(bool, differentGoes);
+    TFixtureTree tree;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path("data")));
+    TFileRecordStore store;
+    TDuplicateGroup group;
+    // Same name and size: a name-and-size scan calls them copies.
+    group.append(store.NewFileFromPath(tree.Write("1/photo.jpg", "0123456789")));
+    group.append(store.NewFileFromPath(tree.Write("2/photo.jpg", "0123456789")));
+    group.append(store.NewFileFromPath(tree.Write("3/photo.jpg", "0123456780")));
+    TResultRows rows;
+    rows.FillResultList({group}, false);
+    rows.Row(1)->Checked = true;
+    rows.Row(2)->Checked = true;
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    TWindow window;
+    std::atomic<bool> canceled{false};
+    TDeletionSettings settings;
+    settings.ContentsCompared = contentsCompared;
+    TDeletionJob job(checked, CollectKeptCopies(rows, checked), window.Port(), settings, canceled,
+                     nullptr, {});
+    Run(job, window);
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY(!QFile::exists(tree.Path("2/photo.jpg")));
+    QCOMPARE(!QFile::exists(tree.Path("3/photo.jpg")), differentGoes);
+    if (!differentGoes)
+        QCOMPARE(
+            window.Reasons,
+            QStringList{"Its content differs from the copy that is kept, so it is not a copy."});
+}
+
+void TestDeletionJob::twoRunsWithOppositeKeepRules()
+{
+    // One run keeps x and removes y, the other keeps y and removes x; the second runs while
+    // the first holds its file and its kept copy.
+    TFixtureTree tree;
+    TFileRecordStore store;
+    const PDuplicateFile x = store.NewFileFromPath(tree.Write("x", "copy"));
+    const PDuplicateFile y = store.NewFileFromPath(tree.Write("y", "copy"));
+    TResultRows first;
+    first.FillResultList({{x, y}}, false);
+    first.Row(1)->Checked = true;
+    TResultRows second;
+    second.FillResultList({{x, y}}, false);
+    second.Row(0)->Checked = true;
+    TDeletionSettings settings;
+    settings.ForGoodWithoutBackup = true;
+    std::atomic<bool> canceled{false};
+    TWindow firstWindow;
+    TWindow secondWindow;
+    const TCheckedFiles firstChecked = first.CollectCheckedFiles();
+    const TCheckedFiles secondChecked = second.CollectCheckedFiles();
+    TDeletionJob firstJob(firstChecked, CollectKeptCopies(first, firstChecked), firstWindow.Port(),
+                          settings, canceled, nullptr, {});
+    TDeletionJob secondJob(secondChecked, CollectKeptCopies(second, secondChecked),
+                           secondWindow.Port(), settings, canceled, nullptr, {});
+    firstJob.FBeforeRemove = [&secondJob](const QString&) { secondJob.DeletionJob(); };
+    Run(firstJob, firstWindow);
+    QCOMPARE(secondWindow.Counts, PackDeleteCounts(0, 1));
+    QCOMPARE(secondWindow.Reasons, QStringList{"The file is in use by another process."});
+    QCOMPARE(firstWindow.Counts, PackDeleteCounts(1, 0));
+    QVERIFY(QFile::exists(tree.Path("x")));
+}
+
+void TestDeletionJob::pathLongerThanPathMax()
+{
+    // Folders deeper than a path can name: made, scanned and removed by descriptor.
+    TFixtureTree tree;
+    const QByteArray level(200, 'd');
+    int fd = ::open(QFile::encodeName(tree.Root()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int i = 0; i < 25; ++i) {
+        QCOMPARE(::mkdirat(fd, level.constData(), 0755), 0);
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+        QVERIFY(fd >= 0);
+    }
+    for (const char* name : {"one", "two"}) {
+        const int file = ::openat(fd, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QCOMPARE(::write(file, "deep", 4), 4);
+        ::close(file);
+    }
+    TSearchHolper holper;
+    TMessageLog log;
+    QCOMPARE(holper.FindDuplicateFiles(&log, dtMd5, {tree.Root()}, {}, {}, {}, 0, -1), 0u);
+    QVERIFY(QTest::qWaitFor([&holper] { return !holper.IsBusy(); }, 20000));
+    QCOMPARE(holper.DuplicateResult()->size(), 1);
+    QVERIFY(holper.Skipped()->IsEmpty());
+    TResultRows rows;
+    rows.FillResultList(*holper.DuplicateResult(), false);
+    QVERIFY(rows.Row(0)->FileData->FileName().size() > 4096);
+    rows.Row(1)->Checked = true;
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    TDeletionSettings settings;
+    settings.ForGoodWithoutBackup = true;
+    settings.ContentsCompared = holper.ContentsCompared();
+    TWindow window;
+    std::atomic<bool> canceled{false};
+    TDeletionJob job(checked, CollectKeptCopies(rows, checked), window.Port(), settings, canceled,
+                     nullptr, {});
+    Run(job, window);
+    QCOMPARE(window.Counts, PackDeleteCounts(1, 0));
+    const QByteArray gone = rows.Row(1)->FileData->Name;
+    const QByteArray kept = rows.Row(0)->FileData->Name;
+    struct stat info
+    {
+    };
+    QCOMPARE(::fstatat(fd, gone.constData(), &info, AT_SYMLINK_NOFOLLOW), -1);
+    QCOMPARE(::fstatat(fd, kept.constData(), &info, AT_SYMLINK_NOFOLLOW), 0);
+    ::close(fd);
+    // The temporary folder's own clean-up goes by paths, which cannot name these.
+    QProcess::execute("rm", {"-rf", tree.Path(QString::fromLatin1(level))});
 }
 
 QTEST_GUILESS_MAIN(TestDeletionJob)
