@@ -5,6 +5,7 @@
 #include "search/SearchProgress.h"
 
 #include <fcntl.h>
+#include <QProcess>
 #include <sys/file.h>
 
 namespace {
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void excludedAndSkippedFolders();
     void nestedRootsWalkedOnce();
     void facadeContract();
+    void skippedPathsAreListed();
+    void fileMountedIntoTheTreeListedOnce();
 };
 
 void TestDuplicateSearch::groupsByMode_data()
@@ -306,6 +309,63 @@ void TestDuplicateSearch::facadeContract()
 
     holper.ClearResult();
     QVERIFY(holper.DuplicateResult()->isEmpty());
+}
+
+void TestDuplicateSearch::skippedPathsAreListed()
+{
+    TFixtureTree tree;
+    tree.Write("ok/a", "same");
+    tree.Write("ok/b", "same");
+    // A name that is not UTF-8 and a file that cannot be read.
+    const QByteArray badName = QFile::encodeName(tree.Path("ok/")) + "caf\xe9";
+    const int badFd = ::open(badName.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(badFd >= 0);
+    QCOMPARE(::write(badFd, "same", 4), 4);
+    ::close(badFd);
+    const QString locked = tree.Write("ok/locked", "same");
+    const int fd = ::open(QFile::encodeName(locked).constData(), O_RDONLY);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    TSearchHolper holper;
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 0, -1), true), QString("ok/a,ok/b"));
+    ::close(fd);
+    const QList<TSkippedPath> skipped = holper.Skipped()->List();
+    QCOMPARE(skipped.size(), 2);
+    QCOMPARE(holper.Skipped()->Count(skNameNotUtf8), 1);
+    QCOMPARE(holper.Skipped()->Count(skFileUnreadable), 1);
+    for (const TSkippedPath& entry : skipped) {
+        if (entry.Reason == skFileUnreadable)
+            QCOMPARE(entry.Path, locked);
+        else
+            QVERIFY(entry.Path.startsWith(tree.Path("ok/caf")));
+    }
+    // A new search starts with an empty list.
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 0, -1), true), QString("ok/a,ok/b,ok/locked"));
+    QCOMPARE(holper.Skipped()->Count(skFileUnreadable), 0);
+    ::unlink(badName.constData()); // a name the temporary folder's clean-up cannot spell
+}
+
+void TestDuplicateSearch::fileMountedIntoTheTreeListedOnce()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount");
+    // A file of another file system mounted over a file of the tree: one file, two paths.
+    TFixtureTree tree;
+    const QString other = tree.MakeFolder("other");
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", other}) != 0)
+        QSKIP("cannot mount a tmpfs here");
+    const QString source = tree.Write("other/only", "the only copy");
+    tree.Write("tree/target", "placeholder!!");
+    const bool bound =
+        QProcess::execute("mount", {"--bind", source, tree.Path("tree/target")}) == 0;
+    TSearchHolper holper;
+    const QString groups =
+        bound ? Describe(Search(holper, tree, dtDataSize, 0, -1), true) : QString("no bind");
+    if (bound)
+        QProcess::execute("umount", {tree.Path("tree/target")});
+    QProcess::execute("umount", {other});
+    if (!bound)
+        QSKIP("cannot bind-mount a file here");
+    QCOMPARE(groups, QString());
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateSearch)
