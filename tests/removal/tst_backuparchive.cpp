@@ -2,9 +2,11 @@
 // and failures and cancels that leave no archive behind.
 #include "FixtureTree.h"
 #include "removal/BackupArchive.h"
+#include "search/FileRecordStore.h"
 
 #include <fcntl.h>
 #include <QScopeGuard>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -23,6 +25,10 @@ private Q_SLOTS:
     void sameTimeTwiceKeepsBoth();
     void fullDiskLeavesNothing();
     void unreadableFileFailsBeforeWriting();
+    void ownerIsKept();
+    void killedBackupTemporariesGoAtTheNextBackup_data();
+    void killedBackupTemporariesGoAtTheNextBackup();
+    void changedOrSwappedFileIsNotArchived();
 };
 
 namespace {
@@ -301,6 +307,92 @@ void TestBackupArchive::unreadableFileFailsBeforeWriting()
     QVERIFY(!BackupCheckedFiles({locked}, folder, canceled, {}, &error, FixedNaming()));
     QVERIFY2(error.contains(locked), qPrintable(error));
     QCOMPARE(Entries(folder), QStringList());
+}
+
+void TestBackupArchive::ownerIsKept()
+{
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("backups");
+    const QString file = tree.Write("owned", "content");
+    uid_t uid = getuid();
+    gid_t gid = getgid();
+    if (geteuid() == 0) {
+        uid = 1234;
+        gid = 5678;
+        QCOMPARE(chown(QFile::encodeName(file).constData(), uid, gid), 0);
+    }
+    const std::atomic<bool> canceled{false};
+    QString error;
+    QString archive;
+    QVERIFY(BackupCheckedFiles({file}, folder, canceled, {}, &error, FixedNaming(), &archive));
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
+    QVERIFY(zip);
+    const QByteArray expected = "\x01\x04" + Le32(uid) + "\x04" + Le32(gid);
+    for (const zip_flags_t where : {ZIP_FL_LOCAL, ZIP_FL_CENTRAL}) {
+        zip_uint16_t length = 0;
+        const zip_uint8_t* field =
+            zip_file_extra_field_get_by_id(zip, 0, 0x7875, 0, &length, where);
+        QVERIFY(field);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(field), length), expected);
+    }
+    zip_discard(zip);
+}
+
+void TestBackupArchive::killedBackupTemporariesGoAtTheNextBackup_data()
+{
+    QTest::addColumn<bool>("otherBackupWriting");
+    QTest::newRow("left by a killed backup") << false;
+    QTest::newRow("another backup is writing") << true;
+}
+
+void TestBackupArchive::killedBackupTemporariesGoAtTheNextBackup()
+{
+    QFETCH(bool, otherBackupWriting);
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("backups");
+    // Ours, and the one libzip writes beside it while closing.
+    const QStringList temporaries{".TSC45000.50000000.bak-AbC123",
+                                  ".TSC45000.50000000.bak-AbC123.x1Y2z3"};
+    for (const QString& name : temporaries)
+        tree.Write("backups/" + name, "half an archive");
+    tree.Write("backups/.TSCnotes", "not ours");
+    const int other = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (otherBackupWriting)
+        QCOMPARE(::flock(other, LOCK_SH), 0);
+    const std::atomic<bool> canceled{false};
+    QString error;
+    QVERIFY(
+        BackupCheckedFiles({tree.Write("file", "x")}, folder, canceled, {}, &error, FixedNaming()));
+    ::close(other);
+    QStringList expected{".TSCnotes", "TSC45272.73125000.bak"};
+    if (otherBackupWriting)
+        expected += temporaries;
+    expected.sort();
+    QCOMPARE(Entries(folder), expected);
+}
+
+void TestBackupArchive::changedOrSwappedFileIsNotArchived()
+{
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("backups");
+    TFileRecordStore store;
+    const PDuplicateFile kept = store.NewFileFromPath(tree.Write("files/kept", "1234"));
+    const PDuplicateFile changed = store.NewFileFromPath(tree.Write("files/changed", "1234"));
+    const PDuplicateFile swapped = store.NewFileFromPath(tree.Write("swap/file", "1234"));
+    tree.Write("files/changed", "5678");
+    tree.Write("elsewhere/file", "secret");
+    QVERIFY(QDir().rename(tree.Path("swap"), tree.Path("swap.old")));
+    tree.SymLink("elsewhere", "swap");
+    const std::atomic<bool> canceled{false};
+    QString error;
+    QString archive;
+    TArchivedFiles archived;
+    QVERIFY(BackupScannedFiles({kept, changed, swapped}, folder, canceled, {}, &error,
+                               FixedNaming(), &archive, &archived));
+    QCOMPARE(archived, TArchivedFiles{kept});
+    const QList<TItem> items = ReadArchive(archive);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().content, QByteArray("1234"));
 }
 
 QTEST_GUILESS_MAIN(TestBackupArchive)
