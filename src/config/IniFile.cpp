@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
+#include "platform/SmallFile.h"
+
 #include <climits>
-#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -25,14 +26,16 @@ QLocale FloatLocale()
 TIniFile::TIniFile(const QString& fileName, bool writeThrough)
     : fFileName(fileName), fWriteThrough(writeThrough)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    QByteArray bytes;
+    switch (ReadSmallFile(fileName, kMaxFileSize, &bytes)) {
+    case TSmallFileRead::Missing:
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    case TSmallFileRead::Unreadable:
         fReadOk = false;
         return;
+    case TSmallFileRead::Read:
+        break;
     }
-    const QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xFF\xFE")) {
         QStringDecoder decoder(QStringConverter::Utf16LE);
         Parse(decoder(bytes.mid(2)));

@@ -20,7 +20,11 @@ public:
     virtual ~TIniFile();
 
     QString FileName() const { return fFileName; }
-    // False when the file existed but could not be read; it then reads as empty.
+    // Settings and language files are far smaller; anything larger is not one of them.
+    static constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;
+
+    // False when the file existed but could not be read, is no regular file (a FIFO, a device,
+    // a folder) or is larger than kMaxFileSize; it then reads as empty.
     bool ReadOk() const { return fReadOk; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;

@@ -1,6 +1,7 @@
 // Config.ini: the data folder, defaults, the list sections, the id rule, the version check and
 // the round trip through a save.
 #include "config/AppConfig.h"
+#include "config/IniFile.h"
 #include "config/LanguageTables.h"
 #include "platform/RegFun.h"
 #include "platform/RegistryApi.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void saveAndLoadAgain();
     void versionChangeStartsTheReportOnce();
     void brokenOrUnreadableFiles();
+    void strangeConfigIsKept_data();
+    void strangeConfigIsKept();
     void installIdLivesInTheRegistry();
 };
 
@@ -253,6 +256,56 @@ void TestAppConfig::brokenOrUnreadableFiles()
     QCOMPARE(config.keep, 1);
     QVERIFY(!SaveAppConfig(config));
     QVERIFY(QFileInfo(config.ConfigFile + "/not a file").isDir());
+}
+
+void TestAppConfig::strangeConfigIsKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("over the size cap") << "large";
+}
+
+// Not a settings file: it loads as defaults at once (no blocking, no endless read), names no
+// language, and a save leaves it as it is.
+void TestAppConfig::strangeConfigIsKept()
+{
+    QFETCH(QString, kind);
+    TSetup setup;
+    const QString file = setup.Tree.Path("config/Twinscout/Config.ini");
+    const QByteArray native = QFile::encodeName(file);
+    QVERIFY(QDir().mkpath(setup.Tree.Path("config/Twinscout")));
+    QByteArray large = "[General]\nKeep=4\nLanguage=German\n;";
+    large += QByteArray(TIniFile::kMaxFileSize, 'x');
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (kind == "zero")
+        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+    else
+        setup.UserConfig(large);
+
+    QCOMPARE(ConfiguredLanguage(setup.Environment()), QString());
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QCOMPARE(config.ConfigFile, file);
+    QCOMPARE(config.keep, 1);
+    config.keep = 3;
+    QVERIFY(!SaveAppConfig(config));
+
+    struct stat info
+    {
+    };
+    QCOMPARE(::lstat(native.constData(), &info), 0);
+    if (kind == "fifo") {
+        QVERIFY(S_ISFIFO(info.st_mode));
+    } else if (kind == "zero") {
+        QVERIFY(S_ISLNK(info.st_mode));
+        QCOMPARE(QFileInfo(file).symLinkTarget(), "/dev/zero");
+    } else {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == large);
+    }
 }
 
 void TestAppConfig::installIdLivesInTheRegistry()

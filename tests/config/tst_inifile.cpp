@@ -38,6 +38,8 @@ private Q_SLOTS:
     void encodings_data();
     void encodings();
     void brokenAndMissingFiles();
+    void onlySmallRegularFilesAreRead_data();
+    void onlySmallRegularFilesAreRead();
     void failedWriteLeavesTheOldFile();
 };
 
@@ -201,6 +203,48 @@ void TestIniFile::brokenAndMissingFiles()
     QVERIFY(missing.ReadOk());
     QCOMPARE(missing.ReadString("General", "Language", "none"), "none");
     QVERIFY(missing.ReadSections().isEmpty());
+}
+
+void TestIniFile::onlySmallRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("link to a file") << "link" << true;
+    QTest::newRow("exactly the size cap") << "cap" << true;
+    QTest::newRow("one byte over the cap") << "over cap" << false;
+    QTest::newRow("FIFO") << "fifo" << false;
+    QTest::newRow("link to /dev/zero") << "zero" << false;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+// Each must come back at once: a FIFO used to block the read, /dev/zero to exhaust memory.
+void TestIniFile::onlySmallRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, readable);
+    TFixtureTree tree;
+    const QString path = tree.Path("Config.ini");
+    const QByteArray content = "[General]\nKey=found\n;";
+    const auto padded = [&](qint64 size) -> QByteArray {
+        return content + QByteArray(size - content.size(), 'x');
+    };
+    if (kind == "link") {
+        tree.Write("real.ini", content);
+        tree.SymLink("real.ini", "Config.ini");
+    } else if (kind == "cap") {
+        tree.Write("Config.ini", padded(TIniFile::kMaxFileSize));
+    } else if (kind == "over cap") {
+        tree.Write("Config.ini", padded(TIniFile::kMaxFileSize + 1));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QCOMPARE(::symlink("/dev/zero", QFile::encodeName(path).constData()), 0);
+    } else {
+        tree.MakeFolder("Config.ini");
+    }
+    const TIniFile ini(path, false);
+    QCOMPARE(ini.ReadOk(), readable);
+    QCOMPARE(ini.ReadString("General", "Key", "none"), readable ? "found" : "none");
 }
 
 void TestIniFile::failedWriteLeavesTheOldFile()

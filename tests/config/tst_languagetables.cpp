@@ -46,6 +46,8 @@ private Q_SLOTS:
     void languageList();
     void detectLanguage_data();
     void detectLanguage();
+    void strangeLanguageFiles_data();
+    void strangeLanguageFiles();
     void windowsLanguageId_data();
     void windowsLanguageId();
     void uiLanguageFromEnvironment();
@@ -144,6 +146,40 @@ void TestLanguageTables::detectLanguage()
     WriteLanguages(tree);
     const TLanguageTables tables(tree.Path("Languages"));
     QCOMPARE(tables.DetectLanguage(code), language);
+}
+
+void TestLanguageTables::strangeLanguageFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("over the size cap") << "large";
+}
+
+// A language file that is no regular file or is too large counts as unreadable: detection
+// settles on English and the texts come from English, without blocking or an endless read.
+void TestLanguageTables::strangeLanguageFiles()
+{
+    QFETCH(QString, kind);
+    TFixtureTree tree;
+    tree.Write("Languages/English.ini", Utf16("[Translation]\r\nLangCode=0409\r\n"
+                                              "[Message]\r\nBoth=English both\r\n"));
+    const QByteArray native = QFile::encodeName(tree.Path("Languages/Strange.ini"));
+    if (kind == "zero") {
+        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else {
+        tree.Write("Languages/Strange.ini",
+                   "[Lang]\nNativeLanguage=Riesig\n[Translation]\nLangCode=0407\n"
+                   "[Message]\nBoth=riesig\n;" +
+                       QByteArray(TIniFile::kMaxFileSize, 'x'));
+    }
+    TLanguageTables tables(tree.Path("Languages"));
+    QCOMPARE(tables.DetectLanguage("0407"), "English");
+    QCOMPARE(tables.NativeLanguageName("Strange"), "Strange");
+    tables.SelectLanguageFile("Strange");
+    QCOMPARE(tables.Translate("Message", "Both", "built-in"), "English both");
 }
 
 void TestLanguageTables::windowsLanguageId_data()
