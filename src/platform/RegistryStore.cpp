@@ -1,5 +1,11 @@
 #include "RegistryStore.h"
 
+#include "SmallFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +15,26 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QLatin1String kFormat("Twinscout registry 1");
+// A store holds a few settings; anything this large is not one.
+constexpr qint64 kMaxStoreSize = 16 * 1024 * 1024;
+
+// Renames without ever replacing what is at `to`; false with errno set otherwise.
+bool RenameWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // File systems without that flag: a hard link also refuses an existing name.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    return ::unlink(from.constData()) == 0;
+}
 
 struct TTypeName
 {
@@ -285,6 +307,10 @@ LSTATUS TRegistryStore::Change(const std::function<LSTATUS(TRegKey& root)>& chan
     Refresh();
     TRegKey changed = fRoot;
     LSTATUS result = change(changed);
+    // The unreadable file may still hold the user's keys: it is kept under another name, and
+    // when that fails nothing is written over it.
+    if (result == ERROR_SUCCESS && fCorrupt && !MoveCorruptFileAside())
+        result = ERROR_ACCESS_DENIED;
     if (result == ERROR_SUCCESS)
         result = Save(changed);
     if (result != ERROR_SUCCESS)
@@ -331,11 +357,13 @@ void TRegistryStore::Refresh()
     fCorrupt = false;
     if (!now.Exists)
         return;
-    QFile file(fFilePath);
+    QByteArray bytes;
+    const TSmallFileRead read = ReadSmallFile(fFilePath, kMaxStoreSize, &bytes);
+    if (read == TSmallFileRead::Missing)
+        return; // removed since the look above
     QJsonParseError error{};
-    const QJsonDocument document = file.open(QIODevice::ReadOnly)
-                                       ? QJsonDocument::fromJson(file.readAll(), &error)
-                                       : QJsonDocument();
+    const QJsonDocument document =
+        read == TSmallFileRead::Read ? QJsonDocument::fromJson(bytes, &error) : QJsonDocument();
     TRegKey root;
     if (document.isObject() && error.error == QJsonParseError::NoError &&
         KeyFromJson(document.object(), root))
@@ -356,4 +384,30 @@ LSTATUS TRegistryStore::Save(const TRegKey& root)
     if (file.write(bytes) != bytes.size() || !file.commit())
         return ERROR_WRITE_FAULT;
     return ERROR_SUCCESS;
+}
+
+bool TRegistryStore::MoveCorruptFileAside()
+{
+    const QByteArray from = QFile::encodeName(fFilePath);
+    const QString base =
+        fFilePath + QStringLiteral(".corrupt-") + Now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    int failure = EEXIST;
+    for (int number = 1; number <= 100; ++number) {
+        const QString aside =
+            number == 1 ? base : base + QLatin1Char('-') + QString::number(number);
+        if (RenameWithoutReplacing(from, QFile::encodeName(aside))) {
+            qWarning("Twinscout: the registry file %s could not be read; it was kept as %s",
+                     qUtf8Printable(fFilePath), qUtf8Printable(aside));
+            return true;
+        }
+        failure = errno;
+        if (failure == ENOENT)
+            return true; // gone meanwhile: nothing left to keep
+        if (failure != EEXIST)
+            break;
+    }
+    qWarning("Twinscout: the registry file %s could not be read nor moved aside (%s); it is left "
+             "as it is",
+             qUtf8Printable(fFilePath), std::strerror(failure));
+    return false;
 }

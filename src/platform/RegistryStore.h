@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -32,7 +33,9 @@ struct TRegKey
 
 // The keys of one root, kept in a JSON file. Every change is written whole to a new file that
 // replaces the old one. The file is read again when another writer has replaced it. A missing
-// or unreadable file reads as an empty root and stays as it is until a change succeeds.
+// or unreadable file reads as an empty root. An unreadable one (not JSON of a store, not a
+// regular file, over 16 MiB) is renamed to "<name>.corrupt-<yyyyMMdd-HHmmss>" beside it, with a
+// warning, before the first change writes a new file; a change fails rather than replace it.
 // Not guarded against threads itself: the registry calls guard every store they use.
 class TRegistryStore
 {
@@ -59,6 +62,9 @@ public:
     // without a file.
     static QString DefaultFile(HKEY root);
 
+    // The clock that names a corrupt file kept aside, replaceable for tests.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
 private:
     struct TStamp
     {
@@ -71,6 +77,7 @@ private:
     TStamp StampNow() const;
     void Refresh();
     LSTATUS Save(const TRegKey& root);
+    bool MoveCorruptFileAside();
 
     QString fFilePath;
     bool fReadOnly;

@@ -4,6 +4,7 @@
 #include "platform/RegistryStore.h"
 
 #include <memory>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
@@ -40,6 +41,18 @@ QPair<quint32, QByteArray> QueryValue(HKEY root, const QString& keyPath, const Q
     return {type, data};
 }
 
+const QDateTime kClock(QDate(2024, 1, 2), QTime(3, 4, 5));
+const QString kAsideSuffix = ".corrupt-20240102-030405";
+
+// A value written through the registry calls, which must succeed.
+void WriteGuid(const QString& guid)
+{
+    HKEY key = 0;
+    QCOMPARE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    QCOMPARE(SetValue(key, "guid", REG_SZ, RegStringBytes(guid)), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
 } // namespace
 
 class TestRegistryStore : public QObject
@@ -57,6 +70,9 @@ private Q_SLOTS:
     void fileIsReadableJson();
     void corruptFileReadsEmptyUntilAWrite_data();
     void corruptFileReadsEmptyUntilAWrite();
+    void strangeFileIsMovedAside_data();
+    void strangeFileIsMovedAside();
+    void keptCopiesAreNeverReplaced();
     void replacedFileIsReadAgain();
     void namesIgnoreCaseAndKeepTheirSpelling();
     void readOnlyStoreRefusesWrites();
@@ -81,6 +97,7 @@ void TestRegistryStore::init()
     fTree = std::make_unique<TFixtureTree>();
     fHkcuFile = fTree->Path("config/Twinscout/registry-hkcu.json");
     fHkcu = std::make_shared<TRegistryStore>(fHkcuFile);
+    fHkcu->Now = [] { return kClock; };
     SetRegistryStore(HKEY_CURRENT_USER, fHkcu);
 }
 
@@ -201,14 +218,99 @@ void TestRegistryStore::corruptFileReadsEmptyUntilAWrite()
              ERROR_INVALID_PARAMETER);
     QCOMPARE(ReadFile(fHkcuFile), content);
 
+    // The first write keeps the unreadable file under another name and says so.
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("registry-hkcu\\.json could not be read; it was kept "
+                                         "as .*registry-hkcu\\.json\\.corrupt-20240102-030405$"));
     QCOMPARE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     QCOMPARE(SetValue(key, "guid", REG_SZ, RegStringBytes("x")), ERROR_SUCCESS);
     RegCloseKey(key);
     QVERIFY(!fHkcu->IsCorrupt());
     QVERIFY(ReadFile(fHkcuFile) != content);
+    QCOMPARE(ReadFile(fHkcuFile + kAsideSuffix), content);
     TRegistryStore reloaded(fHkcuFile);
     QVERIFY(!reloaded.IsCorrupt());
     QVERIFY(reloaded.Key({"software"}) && reloaded.Key({"software"})->Value("GUID"));
+    // Only the first write after finding it corrupt moves anything.
+    WriteGuid("y");
+    QCOMPARE(QDir(QFileInfo(fHkcuFile).path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void TestRegistryStore::strangeFileIsMovedAside_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("over 16 MiB") << "large";
+}
+
+// Not a store: it reads as empty at once, without blocking or an endless read, and the first
+// write keeps it as it is under the other name.
+void TestRegistryStore::strangeFileIsMovedAside()
+{
+    QFETCH(QString, kind);
+    const QByteArray native = QFile::encodeName(fHkcuFile);
+    QVERIFY(QDir().mkpath(QFileInfo(fHkcuFile).path()));
+    // Valid JSON, so only its size makes it unreadable.
+    const QByteArray large = "{\"pad\": \"" + QByteArray(16 * 1024 * 1024, 'x') + "\"}";
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else if (kind == "zero")
+        QCOMPARE(::symlink("/dev/zero", native.constData()), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(fHkcuFile));
+    else
+        fTree->Write("config/Twinscout/registry-hkcu.json", large);
+    QVERIFY(fHkcu->IsCorrupt());
+    QVERIFY(fHkcu->Root().SubKeys.isEmpty());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("it was kept as"));
+    WriteGuid("x");
+    TRegistryStore reloaded(fHkcuFile);
+    QVERIFY(!reloaded.IsCorrupt());
+    QVERIFY(reloaded.Key({"Software"}) && reloaded.Key({"Software"})->Value("guid"));
+
+    const QString aside = fHkcuFile + kAsideSuffix;
+    const QFileInfo kept(aside);
+    if (kind == "fifo") {
+        struct stat info
+        {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(aside).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    } else if (kind == "zero") {
+        QVERIFY(kept.isSymLink());
+        QCOMPARE(kept.symLinkTarget(), "/dev/zero");
+    } else if (kind == "folder") {
+        QVERIFY(kept.isDir());
+    } else {
+        QVERIFY(ReadFile(aside) == large);
+    }
+}
+
+// A copy kept earlier is never written over; with no free name left nothing is replaced.
+void TestRegistryStore::keptCopiesAreNeverReplaced()
+{
+    fTree->Write("config/Twinscout/registry-hkcu.json" + kAsideSuffix, "earlier");
+    fTree->Write("config/Twinscout/registry-hkcu.json", "first damage");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("it was kept as .*030405-2$"));
+    WriteGuid("x");
+    QCOMPARE(ReadFile(fHkcuFile + kAsideSuffix), QByteArray("earlier"));
+    QCOMPARE(ReadFile(fHkcuFile + kAsideSuffix + "-2"), QByteArray("first damage"));
+
+    for (int number = 3; number <= 100; ++number)
+        fTree->Write("config/Twinscout/registry-hkcu.json" + kAsideSuffix + "-" +
+                         QString::number(number),
+                     "taken");
+    fTree->Write("config/Twinscout/registry-hkcu.json", "second damage");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("nor moved aside"));
+    HKEY key = 0;
+    QCOMPARE(RegCreateKeyEx(HKEY_CURRENT_USER, "Other", 0, KEY_ALL_ACCESS, &key),
+             ERROR_ACCESS_DENIED);
+    QCOMPARE(ReadFile(fHkcuFile), QByteArray("second damage"));
+    QCOMPARE(ReadFile(fHkcuFile + kAsideSuffix + "-2"), QByteArray("first damage"));
+    QVERIFY(fHkcu->IsCorrupt());
 }
 
 void TestRegistryStore::replacedFileIsReadAgain()
