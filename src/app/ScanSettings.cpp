@@ -18,3 +18,8 @@ TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize)
         return {};
     }
 }
+
+bool IsImpossibleSizeRange(qint64 minSize, qint64 maxSize)
+{
+    return minSize >= 0 && maxSize >= 0 && maxSize < minSize;
+}

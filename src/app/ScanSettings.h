@@ -15,3 +15,7 @@ struct TScanSettings
 
 // 0 name and size, 1 partial digest, 2 full digest (both from 1 byte on), 3 empty files.
 TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize);
+
+// True when the range holds no size at all: both bounds set (-1 is none) and the largest below
+// the smallest. Such a scan would look at every file and find nothing, so it is refused.
+bool IsImpossibleSizeRange(qint64 minSize, qint64 maxSize);

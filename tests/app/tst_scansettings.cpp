@@ -9,6 +9,8 @@ class TestScanSettings : public QObject
 private Q_SLOTS:
     void compareModeChoosesSearch_data();
     void compareModeChoosesSearch();
+    void impossibleSizeRange_data();
+    void impossibleSizeRange();
 };
 
 void TestScanSettings::compareModeChoosesSearch_data()
@@ -44,6 +46,29 @@ void TestScanSettings::compareModeChoosesSearch()
     QTEST(int(scan.Mode), "mode");
     QTEST(scan.MinSize, "from");
     QTEST(scan.MaxSize, "to");
+}
+
+void TestScanSettings::impossibleSizeRange_data()
+{
+    QTest::addColumn<qint64>("minSize");
+    QTest::addColumn<qint64>("maxSize");
+    QTest::addColumn<bool>("impossible");
+    QTest::newRow("no bounds") << -1LL << -1LL << false;
+    QTest::newRow("maximum below minimum") << 10LL << 5LL << true;
+    QTest::newRow("one byte apart") << 4097LL << 4096LL << true;
+    QTest::newRow("maximum 0 above 1") << 1LL << 0LL << true;
+    QTest::newRow("one size only") << 5LL << 5LL << false;
+    QTest::newRow("only empty files") << 0LL << 0LL << false;
+    QTest::newRow("no maximum") << 10LL << -1LL << false;
+    QTest::newRow("no minimum") << -1LL << 0LL << false;
+    QTest::newRow("ordinary range") << 10LL << 99LL << false;
+}
+
+void TestScanSettings::impossibleSizeRange()
+{
+    QFETCH(qint64, minSize);
+    QFETCH(qint64, maxSize);
+    QTEST(IsImpossibleSizeRange(minSize, maxSize), "impossible");
 }
 
 QTEST_GUILESS_MAIN(TestScanSettings)
