@@ -1,5 +1,8 @@
 #include "ScanOptions.h"
 
+#include "app/ScanSettings.h"
+#include "config/LanguageTables.h"
+#include "config/TextFormat.h"
 #include "search/ScanRequest.h"
 
 #include <cmath>
@@ -171,6 +174,15 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
     }
     if (options->Removal != TScanOptions::TRemoval::None && options->KeepRule == 0) {
         *error = QStringLiteral("--delete needs --select, which leaves one file per group");
+        return false;
+    }
+    if (IsImpossibleSizeRange(minSize, maxSize)) {
+        *error =
+            FormatText(Translate(QStringLiteral("Message"), QStringLiteral("SizeRangeImpossible"),
+                                 QStringLiteral("The maximum size (%d bytes) is below the "
+                                                "minimum size (%d bytes), so no file can "
+                                                "match.")),
+                       {QString::number(maxSize), QString::number(minSize)});
         return false;
     }
     const TModeName* chosen = nullptr;

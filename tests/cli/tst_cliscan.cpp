@@ -47,6 +47,7 @@ private Q_SLOTS:
     void jsonOutput();
     void exitStatus_data();
     void exitStatus();
+    void impossibleSizeRangeIsRefused();
     void unreadableFolderIsReportedAndSkipped();
     void languageAndConfiguration();
     void selectBackupDeleteAndRestore();
@@ -122,6 +123,14 @@ void TestCliScan::exitStatus_data()
     QTest::newRow("nothing scanned") << QStringList{"scan", "/no/such/folder"} << 1;
     QTest::newRow("one folder missing")
         << QStringList{"scan", "--quiet", "--max-size", "1K", "/no/such/folder", "FIXTURE"} << 0;
+    QTest::newRow("maximum below minimum")
+        << QStringList{"scan", "--min-size", "10", "--max-size", "5", "FIXTURE"} << 2;
+    QTest::newRow("maximum below minimum by suffix")
+        << QStringList{"scan", "--mode=size", "--min-size=1K", "--max-size=1023", "FIXTURE"} << 2;
+    QTest::newRow("one size only")
+        << QStringList{"scan", "--quiet", "--min-size", "5", "--max-size", "5", "FIXTURE"} << 0;
+    QTest::newRow("only the maximum")
+        << QStringList{"scan", "--quiet", "--min-size", "-1", "--max-size", "0", "FIXTURE"} << 0;
 }
 
 void TestCliScan::exitStatus()
@@ -136,6 +145,19 @@ void TestCliScan::exitStatus()
         QVERIFY(run.Err.contains("usage:"));
     if (arguments.contains("/no/such/folder"))
         QVERIFY(run.Err.contains("/no/such/folder"));
+}
+
+void TestCliScan::impossibleSizeRangeIsRefused()
+{
+    TFixtureTree tree;
+    tree.Write("a", "same");
+    tree.Write("b", "same");
+    const TCliRun run =
+        RunCli({"scan", "--quiet", "--min-size", "10", "--max-size", "5", tree.Root()});
+    QCOMPARE(run.Status, 2);
+    QVERIFY2(run.Err.contains("The maximum size (5 bytes) is below the minimum size (10 bytes)"),
+             run.Err.constData());
+    QVERIFY(run.Out.isEmpty());
 }
 
 void TestCliScan::unreadableFolderIsReportedAndSkipped()
