@@ -2,6 +2,7 @@
 
 #include "config/AppConfig.h"
 #include "config/PublicFuns.h"
+#include "config/TerminalText.h"
 #include "removal/RestoreArchive.h"
 
 #include <algorithm>
@@ -42,7 +43,8 @@ int RunBackupsCommand(const QStringList& arguments)
     if (folder.isEmpty())
         folder = ConfiguredBackupFolder();
     if (!QFileInfo(folder).isDir()) {
-        Print(stderr, QStringLiteral("twinscout-cli: not a folder: %1\n").arg(folder));
+        Print(stderr,
+              QStringLiteral("twinscout-cli: not a folder: %1\n").arg(EscapedFileName(folder)));
         return 1;
     }
     QList<TNodeData> list = ListBackupArchives(folder);
@@ -51,9 +53,9 @@ int RunBackupsCommand(const QStringList& arguments)
     for (const TNodeData& archive : list) {
         const QString count =
             archive.itemCount < 0 ? QStringLiteral("damaged") : QString::number(archive.itemCount);
-        Print(stdout,
-              QStringLiteral("%1\t%2\t%3\t%4\n")
-                  .arg(archive.caption, FormatSize(archive.filesize), count, archive.filename));
+        Print(stdout, QStringLiteral("%1\t%2\t%3\t%4\n")
+                          .arg(archive.caption, FormatSize(archive.filesize), count,
+                               EscapedFileName(archive.filename)));
     }
     return 0;
 }
@@ -78,17 +80,18 @@ int RunRestoreCommand(const QStringList& arguments)
     std::atomic<bool> stop{false};
     TRestoreEvents events;
     events.Extracted = [](const QString& archive) {
-        Print(stdout, QStringLiteral("restored: %1\n").arg(archive));
+        Print(stdout, QStringLiteral("restored: %1\n").arg(EscapedFileName(archive)));
     };
     if (keep)
         events.Recycle = [](const QStringList&) { return QStringList(); };
     const TRestoreReport report = RestoreCheckedArchives(archives, stop, events);
     if (!report.failedArchive.isEmpty()) {
         Print(stderr, QStringLiteral("twinscout-cli: cannot restore %1: %2\n")
-                          .arg(report.failedArchive, report.failure.error));
+                          .arg(EscapedFileName(report.failedArchive),
+                               EscapedControls(report.failure.error)));
         return 1;
     }
     for (const QString& archive : report.recycled)
-        Print(stdout, QStringLiteral("moved to the trash: %1\n").arg(archive));
+        Print(stdout, QStringLiteral("moved to the trash: %1\n").arg(EscapedFileName(archive)));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
+#include "config/TerminalText.h"
 
 #include <cstdio>
 
@@ -16,11 +17,17 @@ int RunConfigCommand(const QStringList& arguments)
     // Showing the settings changes nothing and reports nothing; the desktop program does that.
     environment.StartInstallReport = nullptr;
     LoadAppConfig(config, environment);
-    const QString text = QStringLiteral("# data folder: %1\n# config file: %2\n# log folder: %3\n"
-                                        "# language file: %4\n")
-                             .arg(config.DataPath, config.ConfigFile, config.LogPath,
-                                  LanguageTables().CurrentFile()) +
-                         AppConfigText(config);
+    QString text =
+        QStringLiteral("# data folder: %1\n# config file: %2\n# log folder: %3\n"
+                       "# language file: %4\n")
+            .arg(EscapedFileName(config.DataPath), EscapedFileName(config.ConfigFile),
+                 EscapedFileName(config.LogPath), EscapedFileName(LanguageTables().CurrentFile()));
+    // The settings stay readable as the file holds them; only what would drive the terminal is
+    // escaped, line by line.
+    const QStringList lines = AppConfigText(config).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += EscapedControls(lines.at(i)) +
+                (i + 1 < lines.size() ? QStringLiteral("\n") : QString());
     fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }

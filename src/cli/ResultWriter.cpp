@@ -1,5 +1,7 @@
 #include "ResultWriter.h"
 
+#include "config/TerminalText.h"
+
 #include <QByteArray>
 
 namespace {
@@ -77,7 +79,8 @@ void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
             // With a selection: "- " marks a file to remove, "+ " the one kept.
             if (toRemove)
                 out << (toRemove->contains(file) ? "- " : "+ ");
-            out << file->FileName().toUtf8() << "\n";
+            // Escaped, so a line is always one path and no name can forge a line.
+            out << EscapedFileName(file->FileName()).toUtf8() << "\n";
         }
     }
     if (stats.Incomplete)

@@ -2,6 +2,7 @@
 
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "config/TerminalText.h"
 #include "config/TextFormat.h"
 #include "platform/WindowMessage.h"
 #include "search/SearchProgress.h"
@@ -117,7 +118,7 @@ void TScanMonitor::DrawLine()
 {
     QString line = PhaseText();
     if (!fCurrentFile.isEmpty())
-        line += QLatin1Char(' ') + fCurrentFile;
+        line += QLatin1Char(' ') + EscapedFileName(fCurrentFile); // escaped only when drawn
     const int width = TerminalWidth() - 1;
     if (line.size() > width)
         line = line.left(width / 2 - 2) + QStringLiteral("...") + line.right(width - width / 2 - 1);

@@ -2,6 +2,7 @@
 
 #include "app/ScanSettings.h"
 #include "config/LanguageTables.h"
+#include "config/TerminalText.h"
 #include "config/TextFormat.h"
 #include "search/ScanRequest.h"
 
@@ -75,7 +76,7 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             if (hasValue)
                 return true;
             if (i + 1 >= arguments.size()) {
-                *error = QStringLiteral("option %1 needs a value").arg(name);
+                *error = QStringLiteral("option %1 needs a value").arg(EscapedFileName(name));
                 return false;
             }
             value = arguments.at(++i);
@@ -92,7 +93,7 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
                 return false;
             qint64 size = 0;
             if (!ParseSize(value, &size)) {
-                *error = QStringLiteral("not a size: %1").arg(value);
+                *error = QStringLiteral("not a size: %1").arg(EscapedFileName(value));
                 return false;
             }
             (name == u"--min-size" ? minSize : maxSize) = size;
@@ -116,7 +117,7 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             else if (value == u"json")
                 options->Format = TOutputFormat::Json;
             else {
-                *error = QStringLiteral("unknown format: %1").arg(value);
+                *error = QStringLiteral("unknown format: %1").arg(EscapedFileName(value));
                 return false;
             }
         } else if (name == u"-o" || name == u"--output") {
@@ -132,7 +133,7 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
                              : value == u"oldest-modified" ? 5
                                                            : 0;
             if (rule == 0) {
-                *error = QStringLiteral("unknown selection rule: %1").arg(value);
+                *error = QStringLiteral("unknown selection rule: %1").arg(EscapedFileName(value));
                 return false;
             }
             options->KeepRule = rule;
@@ -145,7 +146,7 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
                                : value == u"backup"    ? TRemoval::Backup
                                                        : TRemoval::None;
             if (options->Removal == TRemoval::None) {
-                *error = QStringLiteral("unknown removal: %1").arg(value);
+                *error = QStringLiteral("unknown removal: %1").arg(EscapedFileName(value));
                 return false;
             }
         } else if (name == u"--backup-dir") {
@@ -160,11 +161,11 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             bool ok = false;
             options->Threads = value.toInt(&ok);
             if (!ok || options->Threads < 1 || options->Threads > 64) {
-                *error = QStringLiteral("not a thread count: %1").arg(value);
+                *error = QStringLiteral("not a thread count: %1").arg(EscapedFileName(value));
                 return false;
             }
         } else {
-            *error = QStringLiteral("unknown option: %1").arg(argument);
+            *error = QStringLiteral("unknown option: %1").arg(EscapedFileName(argument));
             return false;
         }
     }
@@ -191,7 +192,7 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             chosen = &known;
     }
     if (!chosen) {
-        *error = QStringLiteral("unknown mode: %1").arg(mode);
+        *error = QStringLiteral("unknown mode: %1").arg(EscapedFileName(mode));
         return false;
     }
     if (chosen->CompareMode < 0) {

@@ -1,6 +1,7 @@
 #include "BackupCommands.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
+#include "config/TerminalText.h"
 #include "ConfigCommand.h"
 #include "ScanCommand.h"
 
@@ -106,7 +107,8 @@ int main(int argc, char* argv[])
         printf("twinscout-cli %s\n", TWINSCOUT_VERSION);
         return 0;
     }
-    fprintf(stderr, "twinscout-cli: unknown command: %s\n", command.toLocal8Bit().constData());
+    fprintf(stderr, "twinscout-cli: unknown command: %s\n",
+            EscapedFileName(command).toLocal8Bit().constData());
     PrintUsage(stderr);
     return 2;
 }

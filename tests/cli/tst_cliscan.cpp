@@ -48,6 +48,9 @@ private Q_SLOTS:
     void exitStatus_data();
     void exitStatus();
     void impossibleSizeRangeIsRefused();
+    void textOutputIsOnePathALine();
+    void terminalBytesInMessagesAreEscaped_data();
+    void terminalBytesInMessagesAreEscaped();
     void unreadableFolderIsReportedAndSkipped();
     void languageAndConfiguration();
     void selectBackupDeleteAndRestore();
@@ -158,6 +161,55 @@ void TestCliScan::impossibleSizeRangeIsRefused()
     QVERIFY2(run.Err.contains("The maximum size (5 bytes) is below the minimum size (10 bytes)"),
              run.Err.constData());
     QVERIFY(run.Out.isEmpty());
+}
+
+// A name can hold a line end or terminal control bytes: the text output escapes them, so no
+// name can forge a line of its own or act on the terminal.
+void TestCliScan::textOutputIsOnePathALine()
+{
+    TFixtureTree tree;
+    tree.Write("keep/f", "same");
+    tree.Write("x\n- /f", "same");
+    tree.Write("e\x1b[2Jred", "same");
+    QFile keep(tree.Path("keep/f"));
+    QVERIFY(keep.open(QIODevice::ReadWrite));
+    QVERIFY(keep.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                             QFileDevice::FileModificationTime));
+    keep.close();
+    const TCliRun run = RunCli({"scan", "--quiet", "--select", "oldest-modified", tree.Root()});
+    QCOMPARE(run.Status, 0);
+    QVERIFY2(!run.Out.contains('\x1b'), run.Out.constData());
+    const QByteArray root = tree.Root().toUtf8();
+    QList<QByteArray> lines = run.Out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    std::sort(lines.begin(), lines.end());
+    QCOMPARE(lines, QList<QByteArray>({"+ " + root + "/keep/f", "- " + root + "/e\\033[2Jred",
+                                       "- " + root + "/x\\n-\\ /f"}));
+}
+
+void TestCliScan::terminalBytesInMessagesAreEscaped_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown command") << QStringList{"\x1b[2J"};
+    QTest::newRow("unknown option") << QStringList{"scan", "--\x1b[2J", "FIXTURE"};
+    QTest::newRow("bad mode") << QStringList{"scan", "--mode", "\x1b[2J", "FIXTURE"};
+    QTest::newRow("bad size") << QStringList{"scan", "--max-size=\x1b[2J", "FIXTURE"};
+    QTest::newRow("backup folder") << QStringList{"backups", "--backup-dir", "FIXTURE/\x1b[2J"};
+    QTest::newRow("archive") << QStringList{"restore", "FIXTURE/\x1b[2J.bak"};
+    QTest::newRow("settings") << QStringList{"config"};
+}
+
+void TestCliScan::terminalBytesInMessagesAreEscaped()
+{
+    QFETCH(QStringList, arguments);
+    TFixtureTree tree;
+    arguments.replaceInStrings("FIXTURE", tree.Root());
+    tree.Write("config/Twinscout/Config.ini", "[ExPath]\n/home/\x1b[2J=\n");
+    const TCliRun run =
+        RunCli(arguments, {}, qEnvironmentVariable("TWINSCOUT_CLI"), tree.Path("config"));
+    const QByteArray shown = run.Out + run.Err;
+    QVERIFY2(!shown.contains('\x1b'), shown.constData());
+    QVERIFY2(shown.contains("\\033[2J"), shown.constData());
 }
 
 void TestCliScan::unreadableFolderIsReportedAndSkipped()
