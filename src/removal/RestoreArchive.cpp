@@ -3,11 +3,13 @@
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
+#include "platform/NoFollowPath.h"
+#include "platform/Trash.h"
 #include "removal/BackupArchive.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <QByteArray>
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,59 @@ QString FolderError(const QString& a0, const QString& a1)
     return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("RestoreFolderErr"),
                                 QStringLiteral("The folder of \"%s\" cannot be made: %s.")),
                       {a0, a1});
+}
+
+QString UntrustedLinkError(const QString& a0, const QString& a1)
+{
+    return FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("RestoreUntrustedLink"),
+                  QStringLiteral("\"%s\" is not restored: the symbolic link \"%s\" on its path is "
+                                 "not followed, since it or its folder belongs to another user "
+                                 "or others may change its folder.")),
+        {a0, a1});
+}
+
+QString WriteError(const QString& a0, const QString& a1)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("RestoreWriteErr"),
+                                QStringLiteral("\"%s\" cannot be written: %s.")),
+                      {a0, a1});
+}
+
+QString ItemReadError(const QString& a0, const QString& a1, const QString& a2)
+{
+    return FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("RestoreItemReadErr"),
+                  QStringLiteral("\"%s\" cannot be read from the archive \"%s\": %s.")),
+        {a0, a1, a2});
+}
+
+QString ItemDamagedError(const QString& a0, const QString& a1)
+{
+    return FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("RestoreItemDamaged"),
+                  QStringLiteral("\"%s\" cannot be read from the archive \"%s\": it is damaged.")),
+        {a0, a1});
+}
+
+QString NotAFileError(const QString& a0)
+{
+    return FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("RestoreNotAFile"),
+                  QStringLiteral("\"%s\" is not restored: something other than a file is in its "
+                                 "place.")),
+        {a0});
+}
+
+QString TrashError(const QString& a0, QString a1)
+{
+    if (a1.endsWith(QLatin1Char('.')))
+        a1.chop(1);
+    return FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("RestoreTrashErr"),
+                  QStringLiteral("\"%s\" is not restored: the different file in its place cannot "
+                                 "go to the trash: %s.")),
+        {a0, a1});
 }
 
 QString ArchiveOpenError(const QString& a0, const QString& a1)
@@ -111,27 +167,6 @@ QString LongTimeFormat(const QLocale& locale)
     return result.trimmed();
 }
 
-// Makes every missing folder above `file`.
-int MakeParentFolders(const QByteArray& file)
-{
-    for (qsizetype slash = file.indexOf('/', 1); slash > 0; slash = file.indexOf('/', slash + 1)) {
-        const QByteArray folder = file.left(slash);
-        if (mkdir(folder.constData(), 0777) == 0)
-            continue;
-        const int code = errno;
-        struct stat info
-        {
-        };
-        if (code != EEXIST)
-            return code;
-        if (stat(folder.constData(), &info) != 0)
-            return errno;
-        if (!S_ISDIR(info.st_mode))
-            return ENOTDIR;
-    }
-    return 0;
-}
-
 struct TItemTimes
 {
     qint64 modified = 0;
@@ -181,31 +216,168 @@ mode_t ItemMode(zip_t* zip, zip_uint64_t index)
     return static_cast<mode_t>(mode & 0777u);
 }
 
-// Copies one item into a new file beside its target and puts it in place only when complete,
-// so a damaged item never replaces a file.
-QString RestoreItem(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, const QString& name,
-                    const QString& archive)
+struct TItemOwner
 {
-    const QByteArray target = QFile::encodeName(name);
-    if (const int code = MakeParentFolders(target))
-        return FolderError(name, ErrnoText(code));
-    QByteArray temp = target.left(target.lastIndexOf('/') + 1) + ".tsc-restore-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("\"%1\" cannot be written: %2.").arg(name, ErrnoText(errno));
+    bool known = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
 
-    QString error;
+// A little-endian id of 1 to 8 bytes; false when no file can have it.
+bool ReadId(const zip_uint8_t* bytes, int size, quint32* id)
+{
+    if (size < 1 || size > 8)
+        return false;
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    // (uid_t)-1 would tell fchown to leave the id as it is.
+    if (value >= 0xFFFFFFFFu)
+        return false;
+    *id = static_cast<quint32>(value);
+    return true;
+}
+
+// The "ux" field: version 1, then the size and value of the uid, then of the gid.
+TItemOwner ItemOwner(zip_t* zip, zip_uint64_t index)
+{
+    for (const zip_flags_t where : {ZIP_FL_LOCAL, ZIP_FL_CENTRAL}) {
+        zip_uint16_t length = 0;
+        const zip_uint8_t* field =
+            zip_file_extra_field_get_by_id(zip, index, kUnixOwnerId, 0, &length, where);
+        if (!field || length < 2 || field[0] != 1)
+            continue;
+        const int uidSize = field[1];
+        const int gidAt = 2 + uidSize;
+        if (length < gidAt + 1 || length < gidAt + 1 + field[gidAt])
+            continue;
+        quint32 uid = 0;
+        quint32 gid = 0;
+        if (ReadId(field + 2, uidSize, &uid) && ReadId(field + gidAt + 1, field[gidAt], &gid))
+            return {true, static_cast<uid_t>(uid), static_cast<gid_t>(gid)};
+    }
+    return {};
+}
+
+// Closes a descriptor however the caller leaves.
+class TFd
+{
+public:
+    explicit TFd(int fd = -1) : fFd(fd) {}
+    ~TFd()
+    {
+        if (fFd >= 0)
+            close(fFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+
+    int Get() const { return fFd; }
+    // Closes now: a write error may first show when the file is closed.
+    bool Close()
+    {
+        const int result = close(fFd);
+        fFd = -1;
+        return result == 0;
+    }
+
+private:
+    int fFd;
+};
+
+// A new file with a name of ours in the open folder, never through a link.
+int CreateTempFile(int folderFd, QByteArray* name)
+{
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = ".tsc-restore-";
+        for (int i = 0; i < 6; ++i)
+            candidate += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        const int fd = openat(folderFd, candidate.constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            *name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool ReadFully(int fd, char* buffer, size_t size, off_t at)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t got = pread(fd, buffer + done, size - done, at + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Whether two open files hold the same bytes: sizes first, then the content.
+bool HoldsSameBytes(int first, int second)
+{
+    struct stat a
+    {
+    };
+    struct stat b
+    {
+    };
+    if (fstat(first, &a) != 0 || fstat(second, &b) != 0 || a.st_size != b.st_size)
+        return false;
+    static constexpr size_t kChunk = 65536;
+    QByteArray left(kChunk, Qt::Uninitialized);
+    QByteArray right(kChunk, Qt::Uninitialized);
+    for (off_t at = 0; at < a.st_size;) {
+        const auto size = static_cast<size_t>(qMin<off_t>(kChunk, a.st_size - at));
+        if (!ReadFully(first, left.data(), size, at) ||
+            !ReadFully(second, right.data(), size, at) ||
+            std::memcmp(left.constData(), right.constData(), size) != 0)
+            return false;
+        at += static_cast<off_t>(size);
+    }
+    return true;
+}
+
+QString FolderFault(const QString& name, const TNoFollowError& why)
+{
+    if (why.Fault == nfUntrustedLink)
+        return UntrustedLinkError(name, QFile::decodeName(why.Link));
+    return FolderError(name, ErrnoText(why.Fault == nfTooManyLinks ? ELOOP : why.Code));
+}
+
+// Renames within one folder; `replace` false refuses to replace whatever came in meanwhile.
+bool RenameInFolder(int folderFd, const QByteArray& from, const QByteArray& to, bool replace)
+{
+    if (!replace) {
+        if (renameat2(folderFd, from.constData(), folderFd, to.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+    }
+    return renameat(folderFd, from.constData(), folderFd, to.constData()) == 0;
+}
+
+// Copies the item's bytes into `fd`; empty when all arrived intact.
+QString CopyItem(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, int fd,
+                 const QString& name, const QString& archive)
+{
     zip_file_t* item = zip_fopen_index(zip, index, 0);
     if (!item)
-        error = QStringLiteral("\"%1\" cannot be read from the archive \"%2\": %3.")
-                    .arg(name, archive, QString::fromLocal8Bit(zip_strerror(zip)));
+        return ItemReadError(name, archive, QString::fromLocal8Bit(zip_strerror(zip)));
+    QString error;
     zip_uint64_t total = 0;
     char buffer[65536];
-    while (item && error.isEmpty()) {
+    while (error.isEmpty()) {
         const zip_int64_t got = zip_fread(item, buffer, sizeof buffer);
         if (got < 0) {
-            error = QStringLiteral("\"%1\" cannot be read from the archive \"%2\": %3.")
-                        .arg(name, archive, QString::fromLocal8Bit(zip_file_strerror(item)));
+            error = ItemReadError(name, archive, QString::fromLocal8Bit(zip_file_strerror(item)));
             break;
         }
         if (got == 0)
@@ -216,39 +388,140 @@ QString RestoreItem(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, cons
             if (wrote < 0 && errno == EINTR)
                 continue;
             if (wrote <= 0) {
-                error = QStringLiteral("\"%1\" cannot be written: %2.")
-                            .arg(name, ErrnoText(wrote < 0 ? errno : ENOSPC));
+                error = WriteError(name, ErrnoText(wrote < 0 ? errno : ENOSPC));
                 break;
             }
             done += wrote;
         }
     }
-    if (item) {
-        // Closing checks the CRC of what was read.
-        const int code = zip_fclose(item);
-        if (error.isEmpty() && code != 0)
-            error = QStringLiteral("\"%1\" cannot be read from the archive \"%2\": %3.")
-                        .arg(name, archive, ZipCodeText(code));
-    }
+    // Closing checks the CRC of what was read.
+    const int code = zip_fclose(item);
+    if (error.isEmpty() && code != 0)
+        error = ItemReadError(name, archive, ZipCodeText(code));
     if (error.isEmpty() && (stat.valid & ZIP_STAT_SIZE) && total != stat.size)
-        error = QStringLiteral("\"%1\" cannot be read from the archive \"%2\": it is damaged.")
-                    .arg(name, archive);
-
-    if (error.isEmpty()) {
-        const TItemTimes times = ItemTimes(zip, index, stat);
-        struct timespec stamps[2] = {};
-        stamps[0].tv_sec = static_cast<time_t>(times.accessed);
-        stamps[1].tv_sec = static_cast<time_t>(times.modified);
-        if (fchmod(fd, ItemMode(zip, index)) != 0 || futimens(fd, stamps) != 0)
-            error = QStringLiteral("\"%1\" cannot be written: %2.").arg(name, ErrnoText(errno));
-    }
-    if (close(fd) != 0 && error.isEmpty())
-        error = QStringLiteral("\"%1\" cannot be written: %2.").arg(name, ErrnoText(errno));
-    if (error.isEmpty() && rename(temp.constData(), target.constData()) != 0)
-        error = QStringLiteral("\"%1\" cannot be written: %2.").arg(name, ErrnoText(errno));
-    if (!error.isEmpty())
-        unlink(temp.constData());
+        error = ItemDamagedError(name, archive);
     return error;
+}
+
+// Owner (only root may give files away), then mode bits, since chown may clear some, then
+// the times, which chmod would not move but a later write would.
+QString SetItemAttributes(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, int fd,
+                          const QString& name)
+{
+    const TItemOwner owner = ItemOwner(zip, index);
+    if (owner.known && geteuid() == 0 && fchown(fd, owner.uid, owner.gid) != 0)
+        return WriteError(name, ErrnoText(errno));
+    const TItemTimes times = ItemTimes(zip, index, stat);
+    struct timespec stamps[2] = {};
+    stamps[0].tv_sec = static_cast<time_t>(times.accessed);
+    stamps[1].tv_sec = static_cast<time_t>(times.modified);
+    if (fchmod(fd, ItemMode(zip, index)) != 0 || futimens(fd, stamps) != 0)
+        return WriteError(name, ErrnoText(errno));
+    return {};
+}
+
+// What stands in the item's place: nothing, a regular file, or something the item must not
+// replace.
+enum TPlaceState
+{
+    psEmpty,
+    psFile,
+    psOther,
+    psFailed, // errno says why
+};
+
+TPlaceState PlaceState(int folderFd, const QByteArray& leaf)
+{
+    struct stat info
+    {
+    };
+    if (fstatat(folderFd, leaf.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? psEmpty : psFailed;
+    return S_ISREG(info.st_mode) ? psFile : psOther;
+}
+
+// Whether the file in the item's place differs from the new content in `tempFd`. A file we
+// cannot read counts as different: it goes to the trash, where it is kept all the same.
+TPlaceState CompareWithPlace(int folderFd, const QByteArray& leaf, int tempFd, bool* same)
+{
+    *same = false;
+    const TFd existing(openat(folderFd, leaf.constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (existing.Get() < 0)
+        return errno == ELOOP ? psOther : errno == ENOENT ? psEmpty : psFile;
+    struct stat info
+    {
+    };
+    if (fstat(existing.Get(), &info) != 0)
+        return psFile;
+    if (!S_ISREG(info.st_mode))
+        return psOther;
+    *same = HoldsSameBytes(existing.Get(), tempFd);
+    return psFile;
+}
+
+// Writes one item into a new file in its folder and puts it in place only when complete, so
+// a damaged item never replaces a file. The folder is reached by descriptor and kept open, so
+// every step acts on the same folder whatever happens to the path meanwhile.
+TExtractItem RestoreItem(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat,
+                         const QString& name, const QString& archive)
+{
+    TExtractItem result;
+    result.name = name;
+    const QByteArray target = QFile::encodeName(name);
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray leaf = target.mid(slash + 1);
+    TNoFollowError why;
+    const TFd folder(
+        OpenFolderNoFollow(slash > 0 ? target.left(slash) : QByteArray("/"), true, &why));
+    if (folder.Get() < 0) {
+        result.error = FolderFault(name, why);
+        return result;
+    }
+    TPlaceState place = PlaceState(folder.Get(), leaf);
+    if (place == psFailed) {
+        result.error = WriteError(name, ErrnoText(errno));
+        return result;
+    }
+    if (place == psOther) {
+        result.error = NotAFileError(name);
+        return result;
+    }
+
+    QByteArray tempName;
+    TFd temp(CreateTempFile(folder.Get(), &tempName));
+    if (temp.Get() < 0) {
+        result.error = WriteError(name, ErrnoText(errno));
+        return result;
+    }
+    QString error = CopyItem(zip, index, stat, temp.Get(), name, archive);
+    // Compared before the times are set: reading the new file would move its access time.
+    bool same = false;
+    if (error.isEmpty() && place == psFile) {
+        place = CompareWithPlace(folder.Get(), leaf, temp.Get(), &same);
+        if (place == psOther)
+            error = NotAFileError(name);
+    }
+    if (error.isEmpty())
+        error = SetItemAttributes(zip, index, stat, temp.Get(), name);
+    if (!temp.Close() && error.isEmpty())
+        error = WriteError(name, ErrnoText(errno));
+    if (error.isEmpty() && place == psFile && !same) {
+        TTrashError trashError;
+        if (MoveToTrashAt(folder.Get(), leaf, name, &trashError))
+            result.replacedToTrash = name;
+        else
+            error = TrashError(name, TrashErrorText(trashError));
+    }
+    // Only an identical file is replaced in place; after the trash move nothing should be
+    // there, and whatever came meanwhile is not ours to replace.
+    if (error.isEmpty() && !RenameInFolder(folder.Get(), tempName, leaf, place == psFile && same))
+        error = WriteError(name, ErrnoText(errno));
+    if (!error.isEmpty())
+        unlinkat(folder.Get(), tempName.constData(), 0);
+    result.restored = error.isEmpty();
+    result.error = error;
+    return result;
 }
 
 struct TPlannedItem
@@ -294,8 +567,11 @@ QList<TNodeData> ListBackupArchives(const QString& folder)
     return ListBackupArchives(folder, UserDecimalSeparator());
 }
 
-QList<TNodeData> ListBackupArchives(const QString& folder, const QString& decimalSeparator)
+QList<TNodeData> ListBackupArchives(const QString& folder, const QString& userSeparator)
 {
+    QStringList separators{QStringLiteral("."), QStringLiteral(",")};
+    if (!userSeparator.isEmpty() && !separators.contains(userSeparator))
+        separators.append(userSeparator);
     QList<TNodeData> nodes;
     const QString path = IncludeBackslash(folder);
     if (path.isEmpty())
@@ -307,7 +583,9 @@ QList<TNodeData> ListBackupArchives(const QString& folder, const QString& decima
         const QString name = entries.fileName();
         TDateTime stamp = 0;
         if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !info.isFile() ||
-            !ParseBackupArchiveName(name, decimalSeparator, &stamp))
+            std::none_of(separators.cbegin(), separators.cend(), [&](const QString& separator) {
+                return ParseBackupArchiveName(name, separator, &stamp);
+            }))
             continue;
         TNodeData node;
         node.caption = BackupCaption(stamp);
@@ -372,7 +650,7 @@ TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& F
             continue; // a folder item; folders are made for the files
         const QString fault = ItemPathFault(planned.name);
         if (!fault.isEmpty()) {
-            result.items.append({planned.name, false, fault});
+            result.items.append({planned.name, false, fault, {}});
             if (result.error.isEmpty())
                 result.error = FormatText(
                     Translate(QStringLiteral("Message"), QStringLiteral("ArchiveItemRefused"),
@@ -387,15 +665,22 @@ TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& F
 
     for (qsizetype i = 0; i < plan.size(); ++i) {
         const TPlannedItem& planned = plan.at(i);
-        const QString error = RestoreItem(zip, planned.index, planned.stat, planned.name, archive);
-        result.items.append({planned.name, error.isEmpty(), error});
-        if (!error.isEmpty() && result.error.isEmpty())
-            result.error = error;
+        result.items.append(RestoreItem(zip, planned.index, planned.stat, planned.name, archive));
+        if (!result.items.last().error.isEmpty() && result.error.isEmpty())
+            result.error = result.items.last().error;
         if (progress)
             progress(i + 1, plan.size());
     }
     result.status = result.error.isEmpty() ? esRestored : esFailed;
     return result;
+}
+
+QString ReplacedToTrashText(const QString& path)
+{
+    return FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("RestoreReplacedToTrash"),
+                  QStringLiteral("replaced, the file found there went to the trash: %s")),
+        {path});
 }
 
 QStringList RecycleCheckedArchives(const QStringList& archives)
@@ -420,6 +705,10 @@ TRestoreReport RestoreCheckedArchives(const QStringList& archives, const std::at
         if (events.Extracting)
             events.Extracting(archive);
         const TExtractResult result = ExtractArchive(archive, FStop);
+        for (const TExtractItem& item : result.items) {
+            if (!item.replacedToTrash.isEmpty())
+                report.replacedToTrash.append(item.replacedToTrash);
+        }
         if (result.status == esFailed) {
             report.status = esFailed;
             report.failedArchive = archive;

@@ -23,9 +23,11 @@ struct TNodeData
 bool ParseBackupArchiveName(const QString& name, const QString& decimalSeparator, TDateTime* stamp);
 QString BackupCaption(TDateTime stamp);
 
-// The archives in `folder`, in the order the file system gives them.
+// The archives in `folder`, in the order the file system gives them. An archive keeps the
+// decimal separator of the locale it was written under, so names with "." and "," are listed
+// whatever the locale is now, and so are those with `userSeparator` (the user's by default).
 QList<TNodeData> ListBackupArchives(const QString& folder);
-QList<TNodeData> ListBackupArchives(const QString& folder, const QString& decimalSeparator);
+QList<TNodeData> ListBackupArchives(const QString& folder, const QString& userSeparator);
 
 // Empty when an item name is an absolute, normalised path (no "", "." or ".." segment);
 // else why it is refused.
@@ -43,6 +45,9 @@ struct TExtractItem
     QString name; // the path it is restored to
     bool restored = false;
     QString error;
+    // The path of the file with other content that stood at `name` and went to the trash to
+    // make room for the item; empty when there was none.
+    QString replacedToTrash;
 };
 
 struct TExtractResult
@@ -52,12 +57,18 @@ struct TExtractResult
     QList<TExtractItem> items;
 };
 
+// "replaced, the file found there went to the trash: PATH" in the user's language.
+QString ReplacedToTrashText(const QString& path);
+
 using TExtractProgress = std::function<void(qint64 itemsDone, qint64 itemCount)>;
 
 // Writes every file item of the archive back to the full path it names: missing folders are
-// made, an existing file is replaced (only once its new content is complete), mode bits and
-// times are restored. `FStop` is read once, before the start, so that an archive is never
-// left half restored.
+// made, mode bits and times are restored, and the owner too when we are root and the item
+// carries one. Folders are walked down from "/" by descriptor and only trusted links are
+// followed (IsTrustedLink), so an item never lands outside its path. A file in the item's place
+// with other content goes to the trash once the new content is complete (`replacedToTrash`);
+// a folder, link or other non-file in its place fails the item. `FStop` is read once, before
+// the start, so that an archive is never left half restored.
 TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& FStop,
                               const TExtractProgress& progress = {});
 
@@ -83,6 +94,9 @@ struct TRestoreReport
     TExtractStatus status = esRestored; // esStopped when FStop ended it early
     QStringList restored;
     QStringList recycled;
+    // Files that stood in the items' places with other content and went to the trash, from
+    // every archive begun, the failed one too.
+    QStringList replacedToTrash;
     QString failedArchive;
     TExtractResult failure;
 };
