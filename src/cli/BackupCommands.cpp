@@ -85,6 +85,10 @@ int RunRestoreCommand(const QStringList& arguments)
     if (keep)
         events.Recycle = [](const QStringList&) { return QStringList(); };
     const TRestoreReport report = RestoreCheckedArchives(archives, stop, events);
+    // A file written there after the backup is not lost: the user learns where it went.
+    for (const QString& path : report.replacedToTrash)
+        Print(stdout, EscapedFileName(path) + QStringLiteral(": ") +
+                          EscapedControls(ReplacedToTrashText(path)) + QLatin1Char('\n'));
     if (!report.failedArchive.isEmpty()) {
         Print(stderr, QStringLiteral("twinscout-cli: cannot restore %1: %2\n")
                           .arg(EscapedFileName(report.failedArchive),

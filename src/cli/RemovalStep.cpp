@@ -3,6 +3,7 @@
 #include "app/OperationLog.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
+#include "config/TerminalText.h"
 #include "config/TextFormat.h"
 #include "platform/WindowMessage.h"
 #include "removal/BackupStep.h"
@@ -71,8 +72,8 @@ protected:
         case rpBackupFailed:
             ClearProgress();
             BackupFailed = true;
-            Print(Text("BackupFailed", "Backup Failed:") + QLatin1Char(' ') + message.Text +
-                  QLatin1Char('\n'));
+            Print(Text("BackupFailed", "Backup Failed:") + QLatin1Char(' ') +
+                  EscapedControls(message.Text) + QLatin1Char('\n'));
             break;
         case rpDeleteFailed:
             return AnswerFailure(message);
@@ -114,11 +115,11 @@ private:
     {
         ClearProgress();
         const auto* row = reinterpret_cast<const TFileData*>(message.WParam);
-        QString text =
-            QStringLiteral("%1: \"%2\". ")
-                .arg(Text("deletefileerr", "Could not delete the file"), row->FileData->FileName());
+        QString text = QStringLiteral("%1: \"%2\". ")
+                           .arg(Text("deletefileerr", "Could not delete the file"),
+                                EscapedFileName(row->FileData->FileName()));
         if (!message.Text.isEmpty())
-            text += message.Text + QLatin1Char(' ');
+            text += EscapedControls(message.Text) + QLatin1Char(' ');
         if (!fAsk) {
             Print(text + QLatin1Char('\n'));
             return deContinue;
@@ -143,7 +144,9 @@ private:
 // vanished or changed since the scan.
 void RefuseGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
 {
-    for (const QStringList& names : UntickGroupsWithoutKeptCopy(rows, checkFiles)) {
+    for (QStringList names : UntickGroupsWithoutKeptCopy(rows, checkFiles)) {
+        for (QString& name : names)
+            name = EscapedFileName(name);
         Print(QStringLiteral("twinscout-cli: not removing these copies, no other copy would be "
                              "left:\n  ") +
               names.join(QStringLiteral("\n  ")) + QLatin1Char('\n'));
@@ -206,7 +209,7 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     QCoreApplication::exec();
     if (!log.CloseLog())
         Print(QStringLiteral("twinscout-cli: the log could not be written to %1\n")
-                  .arg(config.LogPath));
+                  .arg(EscapedFileName(config.LogPath)));
 
     if (!monitor.BackupFailed) {
         QString summary = FormatText(Text("delsucceed", "%d file(s) deleted."),

@@ -128,7 +128,11 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         << ",\"candidates\":" << stats.Candidates << ",\"groups\":" << stats.Groups
         << ",\"duplicates\":" << stats.Duplicates << ",\"wasted_bytes\":" << stats.WastedBytes
         << ",\"seconds\":" << QByteArray::number(stats.Seconds, 'f', 3)
-        << ",\"incomplete\":" << (stats.Incomplete ? "true" : "false") << "}}\n";
+        << ",\"incomplete\":" << (stats.Incomplete ? "true" : "false")
+        << ",\"skipped_folders\":" << stats.SkippedFolders
+        << ",\"skipped_files\":" << stats.SkippedFiles
+        << ",\"skipped_names\":" << stats.SkippedNames
+        << ",\"skipped_paths\":" << stats.SkippedPaths << "}}\n";
 }
 
 } // namespace

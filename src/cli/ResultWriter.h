@@ -15,6 +15,11 @@ struct TScanStats
     qint64 WastedBytes = 0; // bytes those files take
     double Seconds = 0;
     bool Incomplete = false;
+    // What the search could not look at (see TSkipReason).
+    qint64 SkippedFolders = 0;
+    qint64 SkippedFiles = 0;
+    qint64 SkippedNames = 0;
+    qint64 SkippedPaths = 0;
 };
 
 TScanStats SummarizeGroups(const TDuplicateResult& groups);

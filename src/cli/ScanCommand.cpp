@@ -1,6 +1,7 @@
 #include "ScanCommand.h"
 
 #include "config/LanguageTables.h"
+#include "config/TerminalText.h"
 #include "config/TextFormat.h"
 #include "RemovalStep.h"
 #include "ResultWriter.h"
@@ -32,21 +33,40 @@ void OnInterrupt(int)
 
 void PrintError(const QString& text)
 {
-    fprintf(stderr, "twinscout-cli: %s\n", text.toLocal8Bit().constData());
+    fprintf(stderr, "twinscout-cli: %s\n", EscapedControls(text).toLocal8Bit().constData());
 }
 
-// The folders that can be listed, as absolute paths; the others are reported.
-QStringList ReadableFolders(const QStringList& folders)
+// Everything the search passed by, one line each, so that nobody takes the groups for all
+// the copies there are.
+void PrintSkipped(const QList<TSkippedPath>& skipped)
+{
+    for (const TSkippedPath& entry : skipped)
+        fprintf(stderr, "twinscout-cli: %s: %s\n",
+                EscapedControls(SkipReasonText(entry)).toLocal8Bit().constData(),
+                EscapedFileName(entry.Path).toLocal8Bit().constData());
+    if (!skipped.isEmpty())
+        PrintError(FormatText(
+            Translate(QStringLiteral("Message"), QStringLiteral("SkippedCount"),
+                      QStringLiteral("%d item(s) could not be searched; copies there are not "
+                                     "in the result.")),
+            {QString::number(skipped.size())}));
+}
+
+// The folders that can be listed, as absolute paths; the others are reported and counted.
+QStringList ReadableFolders(const QStringList& folders, int* dropped)
 {
     QStringList readable;
     for (const QString& folder : folders) {
         const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         const QByteArray native = QFile::encodeName(path);
         if (!QFileInfo(path).isDir()) {
-            PrintError(QStringLiteral("not a folder: %1").arg(folder));
+            PrintError(QStringLiteral("not a folder: %1").arg(EscapedFileName(folder)));
+            ++*dropped;
         } else if (access(native.constData(), R_OK | X_OK) != 0) {
-            PrintError(QStringLiteral("cannot read folder %1: %2")
-                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+            PrintError(
+                QStringLiteral("cannot read folder %1: %2")
+                    .arg(EscapedFileName(folder), QString::fromLocal8Bit(std::strerror(errno))));
+            ++*dropped;
         } else {
             readable.append(path);
         }
@@ -69,7 +89,8 @@ int RunScanCommand(const QStringList& arguments)
         fputs(ScanUsage().toLocal8Bit().constData(), stderr);
         return 2;
     }
-    const QStringList folders = ReadableFolders(options.Folders);
+    int dropped = 0;
+    const QStringList folders = ReadableFolders(options.Folders, &dropped);
     if (folders.isEmpty()) {
         PrintError(QStringLiteral("nothing could be scanned"));
         return 1;
@@ -79,7 +100,8 @@ int RunScanCommand(const QStringList& arguments)
         out = fopen(QFile::encodeName(options.OutputFile).constData(), "wb");
         if (!out) {
             PrintError(QStringLiteral("cannot write %1: %2")
-                           .arg(options.OutputFile, QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(EscapedFileName(options.OutputFile),
+                                QString::fromLocal8Bit(std::strerror(errno))));
             return 1;
         }
     }
@@ -117,19 +139,25 @@ int RunScanCommand(const QStringList& arguments)
     stats.Candidates = monitor.Candidates;
     stats.Seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     stats.Incomplete = stopped;
+    const TSkippedPaths& skipped = *holper.Skipped();
+    stats.SkippedFolders = skipped.Count(skFolderUnreadable);
+    stats.SkippedFiles = skipped.Count(skFileUnreadable);
+    stats.SkippedNames = skipped.Count(skNameNotUtf8);
+    stats.SkippedPaths = skipped.Count(skPathUnhandled);
     TResultRows rows;
     rows.FillResultList(*holper.DuplicateResult(), false);
     const QSet<PDuplicateFile> toRemove = SelectFiles(rows, options);
     const bool written = WriteResult(out, options.Format, *holper.DuplicateResult(), stats,
                                      options.KeepRule != 0 ? &toRemove : nullptr);
     if (out != stdout && fclose(out) != 0) {
-        PrintError(QStringLiteral("cannot write %1").arg(options.OutputFile));
+        PrintError(QStringLiteral("cannot write %1").arg(EscapedFileName(options.OutputFile)));
         return 1;
     }
     if (!written) {
         PrintError(QStringLiteral("the output could not be written"));
         return 1;
     }
+    PrintSkipped(skipped.List());
     if (stopped)
         PrintError(
             QStringLiteral("the search was stopped; the groups found so far are incomplete"));
@@ -145,5 +173,9 @@ int RunScanCommand(const QStringList& arguments)
         PrintError(QStringLiteral("nothing removed: the search did not finish"));
         return 1;
     }
-    return RemoveSelectedFiles(rows, options);
+    const int removal = RemoveSelectedFiles(rows, options);
+    // What was passed by might have held copies: a script must not take the result as whole.
+    if (removal == 0 && (dropped > 0 || !skipped.IsEmpty()) && !options.QuietSkips)
+        return 1;
+    return removal;
 }

@@ -84,6 +84,8 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
         };
         if (name == u"--quiet" || name == u"-q") {
             options->Quiet = true;
+        } else if (name == u"--quiet-skips") {
+            options->QuietSkips = true;
         } else if (name == u"--mode") {
             if (!takeValue())
                 return false;
@@ -228,5 +230,7 @@ QString ScanUsage()
         "  --backup-dir DIR                      where backups go (default: as configured)\n"
         "  -y, --yes                             remove without asking first\n"
         "  --threads N                           files read at once (default: the cores)\n"
-        "  -q, --quiet                           no progress line\n");
+        "  -q, --quiet                           no progress line\n"
+        "  --quiet-skips                         exit 0 although folders or files could not be\n"
+        "                                        searched (they are still listed)\n");
 }

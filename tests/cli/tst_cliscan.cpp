@@ -52,6 +52,7 @@ private Q_SLOTS:
     void terminalBytesInMessagesAreEscaped_data();
     void terminalBytesInMessagesAreEscaped();
     void unreadableFolderIsReportedAndSkipped();
+    void sizeModeRemovesOnlyTrueCopies();
     void languageAndConfiguration();
     void selectBackupDeleteAndRestore();
 };
@@ -124,8 +125,11 @@ void TestCliScan::exitStatus_data()
     QTest::newRow("bad format") << QStringList{"scan", "--format", "xml", "/tmp"} << 2;
     QTest::newRow("missing value") << QStringList{"scan", "/tmp", "--include"} << 2;
     QTest::newRow("nothing scanned") << QStringList{"scan", "/no/such/folder"} << 1;
+    // The result may miss copies: a script learns it from the status.
     QTest::newRow("one folder missing")
-        << QStringList{"scan", "--quiet", "--max-size", "1K", "/no/such/folder", "FIXTURE"} << 0;
+        << QStringList{"scan", "--quiet", "--max-size", "1K", "/no/such/folder", "FIXTURE"} << 1;
+    QTest::newRow("one folder missing, skips accepted")
+        << QStringList{"scan", "--quiet", "--quiet-skips", "/no/such/folder", "FIXTURE"} << 0;
     QTest::newRow("maximum below minimum")
         << QStringList{"scan", "--min-size", "10", "--max-size", "5", "FIXTURE"} << 2;
     QTest::newRow("maximum below minimum by suffix")
@@ -240,13 +244,38 @@ void TestCliScan::unreadableFolderIsReportedAndSkipped()
         program = copy;
         prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    const TCliRun run =
-        RunCli({"scan", "--quiet", tree.Root(), tree.Path("closed")}, prefix, program);
-    QCOMPARE(run.Status, 0);
-    QVERIFY2(run.Err.contains(tree.Path("closed").toUtf8()), run.Err.constData());
+    const TCliRun run = RunCli({"scan", "--quiet", tree.Root()}, prefix, program);
+    QCOMPARE(run.Status, 1);
+    const QByteArray reported =
+        QByteArray("folder not searched: Permission denied: ") + tree.Path("closed").toUtf8();
+    QVERIFY2(run.Err.contains(reported), run.Err.constData());
     const QStringList lines = QString::fromUtf8(run.Out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines, QStringList({tree.Path("open/a"), tree.Path("open/b")}));
+    const TCliRun json = RunCli(
+        {"scan", "--quiet", "--quiet-skips", "--format", "json", tree.Root(), tree.Path("closed")},
+        prefix, program);
+    QCOMPARE(json.Status, 0);
+    QVERIFY2(json.Out.contains("\"skipped_folders\":1,\"skipped_files\":0"), json.Out.constData());
+    QVERIFY2(json.Err.contains(tree.Path("closed").toUtf8()), json.Err.constData());
     ::chmod(QFile::encodeName(tree.Path("closed")).constData(), 0755);
+}
+
+void TestCliScan::sizeModeRemovesOnlyTrueCopies()
+{
+    // Same size is all this mode compares; what goes must still be a true copy.
+    TFixtureTree tree;
+    const QString older = tree.Write("a/older", "content A");
+    tree.Write("b/newer", "content B");
+    tree.Write("c/newer", "content A");
+    SetTimes(older, 1000000000, 1000000000);
+    const TCliRun run = RunCli({"scan", "--quiet", "--mode", "size", "--select", "oldest-modified",
+                                "--delete", "permanent", "--yes", tree.Root()},
+                               {}, qEnvironmentVariable("TWINSCOUT_CLI"), tree.Path("config"));
+    QCOMPARE(run.Status, 1);
+    QVERIFY(QFile::exists(older));
+    QVERIFY(QFile::exists(tree.Path("b/newer")));
+    QVERIFY(!QFile::exists(tree.Path("c/newer")));
+    QVERIFY2(run.Err.contains("not a copy"), run.Err.constData());
 }
 
 void TestCliScan::languageAndConfiguration()
