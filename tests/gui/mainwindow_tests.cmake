@@ -2,3 +2,9 @@ twinscout_add_test(tst_frmtscmain gui/tst_frmtscmain.cpp)
 target_link_libraries(tst_frmtscmain PRIVATE twinscout-gui)
 add_test(NAME smoke_twinscout COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/gui/smoke.sh $<TARGET_FILE:twinscout>)
 set_tests_properties(smoke_twinscout PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+# The window on a 1366x768 laptop screen, at scale 1 and at scale 2 (683x384 logical pixels).
+foreach(scale 1 2)
+  add_test(NAME tst_frmtscmain_scale${scale} COMMAND tst_frmtscmain minimumSizeFitsScreen)
+  set_tests_properties(tst_frmtscmain_scale${scale} PROPERTIES TIMEOUT 60 ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/gui/screen-1366x768.json;QT_SCALE_FACTOR=${scale}")
+endforeach()

@@ -1,17 +1,19 @@
-#include "FixtureTree.h"
-
 #include "app/FrmTSCMain.h"
 #include "config/LanguageTables.h"
+#include "config/PublicFuns.h"
+#include "FixtureTree.h"
 #include "removal/FrmWaitting.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -47,6 +49,51 @@ protected:
     }
 };
 
+// Runs an action once, as the widget is shown: inside a modal dialog's exec, before its loop.
+class TShowHook : public QObject
+{
+public:
+    TShowHook(QWidget* widget, std::function<void()> action) : fAction(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+    bool Ran = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !Ran) {
+            Ran = true;
+            fAction();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fAction;
+};
+
+// Stands in for the desktop's program for file addresses.
+class TUrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> Urls;
+
+public Q_SLOTS:
+    void Open(const QUrl& url) { Urls.append(url); }
+};
+
+QAction* RowMenuEntry(TFrmTSCMain& window, int tag)
+{
+    for (QAction* action : window.RowMenu()->actions()) {
+        if (!action->isSeparator() && action->data().toInt() == tag)
+            return action;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestFrmTSCMain : public QObject
@@ -72,6 +119,16 @@ private Q_SLOTS:
     void languageOfConfigShowsInWindow_data();
     void languageOfConfigShowsInWindow();
     void secondStartRestoresWindow();
+    void deleteIsOffWhileScanning();
+    void confirmationSaysWhatGoesWhere_data();
+    void confirmationSaysWhatGoesWhere();
+    void missingFoldersAreReported_data();
+    void missingFoldersAreReported();
+    void rowMenuReportsWhatNothingOpens_data();
+    void rowMenuReportsWhatNothingOpens();
+    void stoppedScanIsMarkedIncomplete_data();
+    void stoppedScanIsMarkedIncomplete();
+    void minimumSizeFitsScreen();
 
 private:
     std::unique_ptr<TTestWindow> NewWindow();
@@ -89,6 +146,8 @@ void TestFrmTSCMain::initTestCase()
     qputenv("HOME", fHome.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (fHome.path() + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_DATA_HOME", (fHome.path() + QStringLiteral("/data")).toUtf8());
+    // No file manager answers: the row menu must not reach the desktop the tests run on.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + fHome.path() + "/no-bus").toUtf8());
 }
 
 void TestFrmTSCMain::init()
@@ -146,8 +205,8 @@ void TestFrmTSCMain::scanFillsListAndStatus()
         groups << rows.Row(i)->Group;
     QCOMPARE(groups, (QList<int>{0, 0, 1, 1, 1}));
     QCOMPARE(window->Model()->rowCount(), 5);
-    QVERIFY(window->StatusText().startsWith(
-        "Found 2 groups of duplicates, a total of 5 files, in "));
+    QVERIFY(
+        window->StatusText().startsWith("Found 2 groups of duplicates, a total of 5 files, in "));
     QVERIFY(!window->WaitDialog()->isVisible());
     QCOMPARE(window->WaitDialog()->windowTitle(), QString("Scanning..."));
     QVERIFY(window->WaitDialog()->Marquee());
@@ -248,13 +307,14 @@ void TestFrmTSCMain::deletionAnswersFailures()
     for (const char* group : {"a", "b", "c"}) {
         const QByteArray content = PatternBytes(1000 + group[0], group[0]);
         for (int copy = 0; copy < 3; ++copy) {
-            const QString name = QString("data/%1/%2-%3.bin").arg(QChar(group[0])).arg(QChar(group[0])).arg(copy);
+            const QString name =
+                QString("data/%1/%2-%3.bin").arg(QChar(group[0])).arg(QChar(group[0])).arg(copy);
             fTree->Write(name, content);
             SetTimes(fTree->Path(name), 1'600'000'000, 1'600'000'000);
         }
     }
     auto window = NewWindow();
-    window->Config().RecycleDelete = true; // with auto backup on: removed for good, no archive
+    window->Config().RecycleDelete = true; // with auto backup on: backed up, then removed for good
     window->Config().AutoBackup = true;
     window->Config().keep = 5; // oldest modified: all equal, so the first copy stays
     Scan(*window, fTree->Path("data"));
@@ -277,8 +337,8 @@ void TestFrmTSCMain::deletionAnswersFailures()
     QVERIFY(window->Shown[1].Text.startsWith(
         QString("Could not delete the file: \"%1\". The file changed after the scan")
             .arg(fTree->Path("data/a/a-2.bin"))));
-    QVERIFY(window->Shown[1].Text.endsWith(
-        "\nDo you want to continue deleting the remaining files?"));
+    QVERIFY(
+        window->Shown[1].Text.endsWith("\nDo you want to continue deleting the remaining files?"));
     QCOMPARE(window->Model()->rowCount(), rowsLeft);
     QVERIFY(QFile::exists(fTree->Path("data/a/a-2.bin")));
     QVERIFY(!QFile::exists(fTree->Path("data/a/a-1.bin")));
@@ -300,8 +360,8 @@ void TestFrmTSCMain::backupComesBeforeRemoval()
     fTree->Write("data/first.bin", PatternBytes(900, 7));
     const QString second = fTree->Write("data/second.bin", PatternBytes(900, 7));
     // A file where the folder should be: no archive can be made there.
-    const QString backups = folderUsable ? fTree->MakeFolder("backups")
-                                         : fTree->Write("backups", "not a folder");
+    const QString backups =
+        folderUsable ? fTree->MakeFolder("backups") : fTree->Write("backups", "not a folder");
     auto window = NewWindow();
     window->Config().RecycleDelete = false;
     window->Config().AutoBackup = true;
@@ -344,7 +404,8 @@ void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
     QStringList texts;
     for (QAction* action : actions.mid(2))
         texts << (action->isSeparator() ? QString("-") : action->text());
-    QCOMPARE(texts, (QStringList{"Execute", "FileProperties", "Open", "-", "Delete", "-", "Export"}));
+    QCOMPARE(texts,
+             (QStringList{"Execute", "FileProperties", "Open", "-", "Delete", "-", "Export"}));
     actions[0]->trigger();
     const TResultRows& rows = window->Rows();
     QCOMPARE(rows.Row(0)->FileData->FileName(), fTree->Path("data/x1.bin"));
@@ -409,8 +470,9 @@ void TestFrmTSCMain::rowMenuDeletesOneFile()
         holder.start("flock", {"--nonblock", first, "-c", "echo locked; sleep 30"});
         QVERIFY(holder.waitForReadyRead(5000));
     }
-    window->ResultList()->selectionModel()->select(
-        window->Model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window->ResultList()->selectionModel()->select(window->Model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
     window->RunRowAction(5);
     holder.kill();
     holder.waitForFinished();
@@ -432,8 +494,12 @@ void TestFrmTSCMain::languageOfConfigShowsInWindow_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("scan");
     QTest::addColumn<QString>("yes");
-    QTest::newRow("English") << "English" << "Scan" << "Yes";
-    QTest::newRow("German") << "German" << "Suchen" << "Ja";
+    QTest::newRow("English") << "English"
+                             << "Scan"
+                             << "Yes";
+    QTest::newRow("German") << "German"
+                            << "Suchen"
+                            << "Ja";
 }
 
 void TestFrmTSCMain::languageOfConfigShowsInWindow()
@@ -441,7 +507,8 @@ void TestFrmTSCMain::languageOfConfigShowsInWindow()
     QFETCH(QString, language);
     QFETCH(QString, scan);
     QFETCH(QString, yes);
-    fTree->Write("config/Twinscout/Config.ini", QString("[General]\nLanguage=%1\n").arg(language).toUtf8());
+    fTree->Write("config/Twinscout/Config.ini",
+                 QString("[General]\nLanguage=%1\n").arg(language).toUtf8());
     auto window = NewWindow();
     QCOMPARE(window->findChild<QPushButton*>("btnScan")->text(), scan);
     QCOMPARE(TTaskMessageDialog::Caption(mbYes), yes);
@@ -459,6 +526,258 @@ void TestFrmTSCMain::secondStartRestoresWindow()
     window->RestoreWindow();
     QTRY_VERIFY(!window->isMinimized());
     QVERIFY(window->isVisible());
+}
+
+void TestFrmTSCMain::deleteIsOffWhileScanning()
+{
+    fTree->Write("data/a.bin", PatternBytes(600, 4));
+    fTree->Write("data/b.bin", PatternBytes(600, 4));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+    auto* del = window->findChild<QPushButton*>("btnDel");
+    window->Model()->setData(window->Model()->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    QVERIFY(del->isEnabled());
+
+    bool buttonOn = true;
+    bool menuOn = true;
+    bool running = false;
+    qsizetype asked = -1;
+    TShowHook hook(window->WaitDialog(), [&] {
+        running = window->ScanRunning();
+        buttonOn = del->isEnabled();
+        menuOn = RowMenuEntry(*window, 5)->isEnabled();
+        window->btnDelClick();
+        asked = window->Shown.size();
+    });
+    window->btnScanClick();
+    QTRY_VERIFY(hook.Ran && !window->WaitDialog()->isVisible());
+    QVERIFY(window->SearchHolper()->WaitForIdle(5000));
+    QVERIFY(running);
+    QVERIFY(!buttonOn);
+    QVERIFY(!menuOn);
+    QCOMPARE(asked, 0);
+
+    // After the scan the new rows can be ticked and deleted again.
+    QVERIFY(!window->ScanRunning());
+    QVERIFY(RowMenuEntry(*window, 5)->isEnabled());
+    QVERIFY(!del->isEnabled());
+    window->Model()->setData(window->Model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    QVERIFY(del->isEnabled());
+}
+
+void TestFrmTSCMain::confirmationSaysWhatGoesWhere_data()
+{
+    QTest::addColumn<bool>("recycle");
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<QString>("where"); // after "3 file(s) (size) will be "
+    QTest::newRow("trash") << true << false << "moved to the trash.";
+    QTest::newRow("trash switch off, no backup") << false << false << "moved to the trash.";
+    QTest::newRow("backup") << false << true << "deleted for good after a backup to BACKUPS/.";
+    QTest::newRow("backup and trash switch")
+        << true << true << "deleted for good after a backup to BACKUPS/.";
+}
+
+void TestFrmTSCMain::confirmationSaysWhatGoesWhere()
+{
+    QFETCH(bool, recycle);
+    QFETCH(bool, backup);
+    QFETCH(QString, where);
+    // Two of three 1500-byte copies and one of two 700-byte copies go: 3 files, 3700 bytes.
+    for (const char* name : {"data/big-1.bin", "data/big-2.bin", "data/big-3.bin"})
+        fTree->Write(name, PatternBytes(1500, 8));
+    for (const char* name : {"data/small-1.bin", "data/small-2.bin"})
+        fTree->Write(name, PatternBytes(700, 9));
+    const QString backups = fTree->MakeFolder("backups");
+    auto window = NewWindow();
+    window->Config().RecycleDelete = recycle;
+    window->Config().AutoBackup = backup;
+    window->Config().backPath = backups + "/";
+    Scan(*window, fTree->Path("data"));
+    window->KeepOne();
+    QCOMPARE(window->Rows().CheckedCount(), 3);
+
+    window->Answers = {7};
+    window->btnDelClick();
+    QCOMPARE(window->Shown.size(), 1);
+    QCOMPARE(window->Shown[0].Type, mtInformation);
+    QCOMPARE(window->Shown[0].Text,
+             QString("3 file(s) (%1) will be %2\n\nAre you sure you want to delete them?")
+                 .arg(FormatSize(3700), QString(where).replace("BACKUPS", backups)));
+    QCOMPARE(window->Model()->rowCount(), 5);
+}
+
+void TestFrmTSCMain::missingFoldersAreReported_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<bool>("scanned");
+    QTest::newRow("all there") << QStringList{"data"} << QStringList{} << true;
+    QTest::newRow("one of two gone") << QStringList{"gone", "data"} << QStringList{"gone"} << true;
+    QTest::newRow("a file, not a folder")
+        << QStringList{"data", "other/a.bin"} << QStringList{"other/a.bin"} << true;
+    QTest::newRow("none there") << QStringList{"gone", "other/a.bin"}
+                                << QStringList{"gone", "other/a.bin"} << false;
+}
+
+void TestFrmTSCMain::missingFoldersAreReported()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, reported);
+    QFETCH(bool, scanned);
+    fTree->Write("data/a.bin", PatternBytes(300, 2));
+    fTree->Write("data/b.bin", PatternBytes(300, 2));
+    fTree->Write("other/a.bin", PatternBytes(300, 2));
+    auto window = NewWindow();
+    window->Config().CompareMode = 2;
+    QStringList folders;
+    for (const QString& name : chosen)
+        folders << fTree->Path(name);
+    window->PickedFolders = folders;
+    window->btnFolderClick();
+    window->btnScanClick();
+
+    if (reported.isEmpty()) {
+        QVERIFY(window->Shown.isEmpty());
+    } else {
+        QCOMPARE(window->Shown.size(), 1);
+        QStringList paths;
+        for (const QString& name : reported)
+            paths << fTree->Path(name);
+        const QString lead = scanned ? "These chosen folders do not exist or are not folders, "
+                                       "so they are not searched:"
+                                     : "None of the chosen folders exists, so nothing is "
+                                       "searched:";
+        QCOMPARE(window->Shown[0].Type, scanned ? mtWarning : mtError);
+        QCOMPARE(window->Shown[0].Text, lead + "\n" + paths.join("\n"));
+    }
+    if (scanned) {
+        QTRY_VERIFY(!window->StatusText().isEmpty());
+        QVERIFY(window->SearchHolper()->WaitForIdle(5000));
+        QCOMPARE(window->Rows().RowCount(), size_t(2));
+    } else {
+        // No search was ever started.
+        QVERIFY(!window->SearchHolper()->DuplicateResult());
+        QVERIFY(!window->ScanRunning());
+        QVERIFY(window->StatusText().isEmpty());
+    }
+    // The choice itself stays, so the folder counts again once it is back.
+    QCOMPARE(window->Config().includePath, folders);
+}
+
+void TestFrmTSCMain::rowMenuReportsWhatNothingOpens_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<QString>("report"); // PATH stands for the row's file
+    QTest::addColumn<QString>("opened"); // what the desktop was handed, relative to data/
+    QTest::newRow("Execute, no program") << 1 << false << "No program could open \"PATH\"."
+                                         << "";
+    QTest::newRow("Properties, no file manager")
+        << 2 << false << "The properties of \"PATH\" could not be shown."
+        << "";
+    QTest::newRow("Open, no file manager")
+        << 3 << false << "The folder of \"PATH\" could not be opened."
+        << "";
+    QTest::newRow("Execute, a program takes it") << 1 << true << ""
+                                                 << "sub/first.bin";
+    QTest::newRow("Open, the folder is shown") << 3 << true << ""
+                                               << "sub";
+    QTest::newRow("Properties, at least the folder") << 2 << true << ""
+                                                     << "sub";
+}
+
+void TestFrmTSCMain::rowMenuReportsWhatNothingOpens()
+{
+    QFETCH(int, tag);
+    QFETCH(bool, handled);
+    QFETCH(QString, report);
+    QFETCH(QString, opened);
+    const QString first = fTree->Write("data/sub/first.bin", PatternBytes(400, 3));
+    fTree->Write("data/xy.bin", PatternBytes(400, 3));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+    QCOMPARE(window->Rows().Row(0)->FileData->FileName(), first);
+    window->ResultList()->selectionModel()->select(window->Model()->index(0, 0),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+
+    // The offscreen platform has no program for files: without a handler every address fails.
+    TUrlCatcher catcher;
+    if (handled)
+        QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    RowMenuEntry(*window, tag)->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+
+    if (handled) {
+        QVERIFY(window->Shown.isEmpty());
+        QCOMPARE(catcher.Urls, QList<QUrl>{QUrl::fromLocalFile(fTree->Path("data/" + opened))});
+    } else {
+        QCOMPARE(window->Shown.size(), 1);
+        QCOMPARE(window->Shown[0].Type, mtError);
+        QCOMPARE(window->Shown[0].Buttons, Buttons({mbOK}));
+        QCOMPARE(window->Shown[0].Text, QString(report).replace("PATH", first));
+    }
+}
+
+void TestFrmTSCMain::stoppedScanIsMarkedIncomplete_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("ran to the end") << false;
+}
+
+void TestFrmTSCMain::stoppedScanIsMarkedIncomplete()
+{
+    QFETCH(bool, cancel);
+    for (int i = 0; i < 20; ++i)
+        fTree->Write(QString("data/%1.bin").arg(i), PatternBytes(2000, i % 4));
+    auto window = NewWindow();
+    TfrmWaitting* dialog = window->WaitDialog();
+    // Cancel as soon as the scan's dialog comes up, which is while the search runs.
+    TShowHook hook(dialog, [&] {
+        if (cancel)
+            dialog->btn1->click();
+    });
+    Scan(*window, fTree->Path("data"));
+    QVERIFY(hook.Ran);
+    QVERIFY(window->StatusText().startsWith("Found "));
+    QCOMPARE(window->StatusText().endsWith(" (incomplete: the search was stopped)"), cancel);
+    QCOMPARE(window->StatusText().contains("incomplete"), cancel);
+
+    // The next scan that is not stopped is complete again.
+    if (cancel) {
+        Scan(*window, fTree->Path("data"));
+        QTRY_VERIFY(window->StatusText().startsWith("Found ") &&
+                    !window->StatusText().contains("incomplete"));
+        QCOMPARE(window->Rows().RowCount(), size_t(20));
+    }
+}
+
+void TestFrmTSCMain::minimumSizeFitsScreen()
+{
+    // Run also on a 1366x768 screen at scales 1 and 2 (see mainwindow_tests.cmake); at 2 that
+    // screen has 683x384 logical pixels, less than the designed 800x600 minimum.
+    auto window = NewWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QSize room = window->screen()->availableGeometry().size();
+    QVERIFY2(window->minimumWidth() <= room.width() && window->minimumHeight() <= room.height(),
+             qPrintable(QString("minimum %1x%2, screen %3x%4")
+                            .arg(window->minimumWidth())
+                            .arg(window->minimumHeight())
+                            .arg(room.width())
+                            .arg(room.height())));
+    QVERIFY(window->frameGeometry().width() <= room.width());
+    QVERIFY(window->frameGeometry().height() <= room.height());
+    // Also what the layout asks for: the window can be made as small as its minimum.
+    window->resize(1, 1);
+    QTRY_VERIFY(window->frameGeometry().width() <= room.width());
+    QVERIFY(window->frameGeometry().height() <= room.height());
+    // Where there is room, the designed minimum stays.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    if (room.width() >= 800 + frame.width() && room.height() >= 600 + frame.height())
+        QCOMPARE(window->minimumSize(), QSize(800, 600));
+    else
+        QVERIFY(window->minimumWidth() < 800 || window->minimumHeight() < 600);
 }
 
 QTEST_MAIN(TestFrmTSCMain)

@@ -31,6 +31,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
     : QMainWindow(parent)
@@ -52,8 +53,7 @@ TFrmTSCMain::~TFrmTSCMain()
 
 void TFrmTSCMain::BuildLayout()
 {
-    setMinimumSize(800, 600);
-    resize(1008, 601);
+    FitToScreen();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
 
@@ -99,7 +99,8 @@ void TFrmTSCMain::BuildLayout()
 
     stat1 = new QLabel(this);
     stat1->setObjectName(QStringLiteral("stat1"));
-    stat1->setMinimumWidth(800);
+    // A long status text is cut rather than widening the window past a small screen.
+    stat1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(stat1, 1);
 
     tmrInfo = new QTimer(this);
@@ -124,8 +125,7 @@ void TFrmTSCMain::BuildLayout()
     connect(edPath, &QLineEdit::returnPressed, this, &TFrmTSCMain::btnScanClick);
     connect(tmrInfo, &QTimer::timeout, this, &TFrmTSCMain::tmrInfoTimer);
     connect(tmr1, &QTimer::timeout, this, &TFrmTSCMain::tmr1Timer);
-    connect(fModel, &TResultModel::CheckedCountChanged, this,
-            [this](int checked) { btnDel->setEnabled(checked > 0); });
+    connect(fModel, &TResultModel::CheckedCountChanged, this, &TFrmTSCMain::UpdateDeleteButton);
     connect(lvfile, &TResultListView::DeleteRequested, this, &TFrmTSCMain::btnDelClick);
     connect(lvfile, &TResultListView::RowMenuRequested, this,
             [this](const QPoint& where) { pmPop->popup(where); });
@@ -177,11 +177,11 @@ void TFrmTSCMain::FormDestroy()
                                   {fConfig.ConfigFile}),
                        Buttons({mbOK}));
     if (fLog && !fLog->CloseLog())
-        ShowMessageDlg(mtError,
-                       FormatText(Text("LogNotWritten",
-                                       "The deletion log could not be written to %s."),
-                                  {fConfig.LogPath}),
-                       Buttons({mbOK}));
+        ShowMessageDlg(
+            mtError,
+            FormatText(Text("LogNotWritten", "The deletion log could not be written to %s."),
+                       {fConfig.LogPath}),
+            Buttons({mbOK}));
 }
 
 void TFrmTSCMain::showEvent(QShowEvent* event)
@@ -189,6 +189,12 @@ void TFrmTSCMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
+    // The window learns its screen for sure only now; it may also move to another one later.
+    if (!fScreenWatched && windowHandle()) {
+        fScreenWatched = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, &TFrmTSCMain::FitToScreen);
+    }
+    FitToScreen();
     localize();
     // The start-up work waits for the command surface; the first showing stands in for it.
     if (!fStartupDone) {
@@ -280,6 +286,8 @@ TfrmWaitting* TFrmTSCMain::WaitDialog()
 void TFrmTSCMain::CancelClick()
 {
     FCanceled = true;
+    if (fScanRunning)
+        fScanStopped = true;
     fSearchHolper->Stop();
 }
 
@@ -309,15 +317,40 @@ void TFrmTSCMain::tmr1Timer()
 
 void TFrmTSCMain::UpdateDeleteButton()
 {
-    btnDel->setEnabled(fRows.CheckedCount() > 0);
+    // A scan replaces the rows the ticks refer to; a removal already has its files.
+    const bool usable = !fScanRunning && !fRemovalRunning;
+    btnDel->setEnabled(usable && fRows.CheckedCount() > 0);
+    for (QAction* action : pmPop->actions()) {
+        if (action->data().toInt() == 5)
+            action->setEnabled(usable);
+    }
+}
+
+void TFrmTSCMain::FitToScreen()
+{
+    const QSize designed(800, 600);
+    const QScreen* display = screen();
+    if (!display) {
+        setMinimumSize(designed);
+        return;
+    }
+    // At a high scale factor the designed minimum can be larger than a whole laptop screen;
+    // the frame the desktop adds must fit as well.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize room = (display->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
+    setMinimumSize(designed.boundedTo(room));
+    if (!isVisible())
+        resize(QSize(1008, 601).boundedTo(room));
+    else if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
 }
 
 void TFrmTSCMain::FillRowMenu()
 {
     pmPop->clear();
-    QAction* keepOne = pmPop->addAction(Translate(
-        QStringLiteral("Translation"), QStringLiteral("frmTSCMain.btnKeepOne.Caption"),
-        QStringLiteral("Keep One")));
+    QAction* keepOne = pmPop->addAction(Translate(QStringLiteral("Translation"),
+                                                  QStringLiteral("frmTSCMain.btnKeepOne.Caption"),
+                                                  QStringLiteral("Keep One")));
     connect(keepOne, &QAction::triggered, this, &TFrmTSCMain::KeepOne);
     pmPop->addSeparator();
     const struct
@@ -344,6 +377,7 @@ void TFrmTSCMain::FillRowMenu()
         if (tag == 7)
             action->setEnabled(false);
     }
+    UpdateDeleteButton();
 }
 
 int TFrmTSCMain::SelectedRow() const
@@ -364,20 +398,31 @@ void TFrmTSCMain::RunRowAction(int tag)
     const QString path = fModel->Row(row)->FileData->FileName();
     switch (tag) {
     case 1:
-        OpenDocument(path);
+        if (!OpenDocument(path))
+            ReportShellFailure("OpenFileFailed", "No program could open \"%s\".", path);
         break;
     case 2:
-        ShowFileProperties(path);
+        if (!ShowFileProperties(path))
+            ReportShellFailure("PropertiesFailed", "The properties of \"%s\" could not be shown.",
+                               path);
         break;
     case 3:
-        ShowInFolder(path);
+        if (!ShowInFolder(path))
+            ReportShellFailure("OpenFolderFailed", "The folder of \"%s\" could not be opened.",
+                               path);
         break;
     case 5:
-        DeleteOneFile(row);
+        if (!fScanRunning && !fRemovalRunning)
+            DeleteOneFile(row);
         break;
     default:
         break;
     }
+}
+
+void TFrmTSCMain::ReportShellFailure(const char* key, const char* def, const QString& path)
+{
+    ShowMessageDlg(mtError, FormatText(Text(key, def), {path}), Buttons({mbOK}));
 }
 
 void TFrmTSCMain::KeepOne()

@@ -70,6 +70,8 @@ public:
     TSearchHolper* SearchHolper() const { return fSearchHolper.get(); }
     TfrmWaitting* WaitDialog();
     QString StatusText() const;
+    // From the scan's start until its result is shown; nothing is removed meanwhile.
+    bool ScanRunning() const { return fScanRunning; }
     QMenu* RowMenu() const { return pmPop; }
     bool IsJP() const { return fIsJP; }
     TMessagePort Port() const;
@@ -91,6 +93,13 @@ private:
     void OpenScanDialog();
     void OpenRemovalDialog();
     void UpdateDeleteButton();
+    // The minimum and first size of the window, cut to the screen it is on.
+    void FitToScreen();
+    // The chosen folders that can be searched; the others are reported. Empty: no scan.
+    QStringList SearchableFolders();
+    // How many files, how many bytes and where they go, for the confirmation.
+    QString DeletionDetails(const TCheckedFiles& checked) const;
+    void ReportShellFailure(const char* key, const char* def, const QString& path);
     void ShowDeletionResult(quintptr counts);
     int SelectedRow() const;
     void DeleteOneFile(int row);
@@ -128,5 +137,9 @@ private:
     std::atomic<bool> FCanceled{false};
     QString curFilters;
     bool fRemovalRunning = false;
+    bool fScanRunning = false;
+    // The user cancelled the running scan: its result may miss copies.
+    bool fScanStopped = false;
+    bool fScreenWatched = false;
     bool fStartupDone = false;
 };

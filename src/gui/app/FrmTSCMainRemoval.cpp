@@ -1,9 +1,9 @@
 // Removing the ticked files: confirmation, the job behind the wait dialog, its messages.
-#include "FrmTSCMain.h"
-
 #include "app/OperationLog.h"
 #include "config/LanguageTables.h"
+#include "config/PublicFuns.h"
 #include "config/TextFormat.h"
+#include "FrmTSCMain.h"
 #include "removal/BackupStep.h"
 #include "removal/DeletionJob.h"
 #include "removal/FrmWaitting.h"
@@ -12,6 +12,7 @@
 #include "removal/RemovalProgress.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
+#include "search/SearchHolper.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -19,14 +20,15 @@
 
 void TFrmTSCMain::btnDelClick()
 {
-    if (fRemovalRunning)
+    if (fRemovalRunning || fScanRunning)
         return;
     TCheckedFiles checked = fRows.CollectCheckedFiles();
     if (checked.isEmpty())
         return;
     // The user decides, but must know when a group is about to lose its last copy, also when
     // the copy meant to stay vanished or changed behind the program's back.
-    QString question = Text("DeleteFiles", "Are you sure you want to delete them?");
+    QString question = DeletionDetails(checked) + QStringLiteral("\n\n") +
+                       Text("DeleteFiles", "Are you sure you want to delete them?");
     const int lost = CountGroupsWithoutKeptCopy(fRows, true);
     if (lost > 0)
         question = FormatText(Text("NoCopyLeft", "%d group(s) would keep no copy: every file in "
@@ -44,12 +46,29 @@ void TFrmTSCMain::btnDelClick()
     settings.RecycleDelete = fConfig.RecycleDelete;
     settings.AutoBackup = fConfig.AutoBackup;
     settings.BackupFolder = fConfig.backPath;
-    auto job = std::make_shared<TDeletionJob>(std::move(checked), Port(), settings,
-                                              FCanceled, fLog.get(),
-                                              BackupStepTo(settings.BackupFolder));
+    settings.ContentsCompared = fSearchHolper->ContentsCompared();
+    TKeptCopies kept = CollectKeptCopies(fRows, checked);
+    auto job =
+        std::make_shared<TDeletionJob>(std::move(checked), std::move(kept), Port(), settings,
+                                       FCanceled, fLog.get(), BackupStepTo(settings.BackupFolder));
     fRemovalRunning = true;
     TGeneralThread::Create([job] { job->DeletionJob(); });
     OpenRemovalDialog();
+}
+
+QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked) const
+{
+    qint64 bytes = 0;
+    for (const PFileData row : checked)
+        bytes += row->FileData->FileSize;
+    const QStringList counts{QString::number(checked.size()), FormatSize(bytes)};
+    // Worded after what the deletion job does with these settings: with the backup on, the
+    // files are removed for good once the archive is written, whatever the trash switch says.
+    if (fConfig.AutoBackup)
+        return FormatText(Text("DeleteAfterBackup",
+                               "%d file(s) (%s) will be deleted for good after a backup to %s."),
+                          counts + QStringList{fConfig.backPath});
+    return FormatText(Text("DeleteToTrash", "%d file(s) (%s) will be moved to the trash."), counts);
 }
 
 void TFrmTSCMain::OpenRemovalDialog()
@@ -73,8 +92,8 @@ qintptr TFrmTSCMain::RemovalProgress(const TWindowMessage& message)
     case rpJobEnd:
         lvfile->setEnabled(true);
         dialog->g1->setVisible(false);
-        UpdateDeleteButton();
         fRemovalRunning = false;
+        UpdateDeleteButton();
         dialog->CloseDialog();
         break;
     case rpBackupStart:
@@ -114,7 +133,8 @@ void TFrmTSCMain::ShowDeletionResult(quintptr counts)
 {
     const quintptr succeeded = counts / 65536;
     const quintptr failed = counts % 65536;
-    QString text = FormatText(Text("delsucceed", "%d file(s) deleted."), {QString::number(succeeded)});
+    QString text =
+        FormatText(Text("delsucceed", "%d file(s) deleted."), {QString::number(succeeded)});
     if (failed > 0)
         text += QLatin1Char(',') + FormatText(Text("delfailed", "%d file(s) deletion failed"),
                                               {QString::number(failed)});
@@ -126,8 +146,8 @@ void TFrmTSCMain::ShowDeletionResult(quintptr counts)
 
 int TFrmTSCMain::ConfirmDeleteError(const TFileData& row, const QString& reason)
 {
-    QString text = QStringLiteral("%1: \"%2\". ").arg(Text("deletefileerr", ""),
-                                                       row.FileData->FileName());
+    QString text =
+        QStringLiteral("%1: \"%2\". ").arg(Text("deletefileerr", ""), row.FileData->FileName());
     if (!reason.isEmpty())
         text += reason + QLatin1Char(' ');
     text += QLatin1Char('\n') + Text("Continuedelete", "");
@@ -148,6 +168,5 @@ void TFrmTSCMain::DeleteOneFile(int row)
         UpdateDeleteButton();
         return;
     }
-    ShowMessageDlg(mtError, Text("deletefileerr", "") + QLatin1Char(':') + reason,
-                   Buttons({mbOK}));
+    ShowMessageDlg(mtError, Text("deletefileerr", "") + QLatin1Char(':') + reason, Buttons({mbOK}));
 }

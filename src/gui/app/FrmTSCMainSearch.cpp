@@ -1,16 +1,16 @@
 // The scan: from the Scan button to the filled list, through the worker's progress messages.
-#include "FrmTSCMain.h"
-
 #include "app/MessageRelay.h"
 #include "app/ScanSettings.h"
 #include "config/LanguageTables.h"
 #include "config/TextFormat.h"
+#include "FrmTSCMain.h"
 #include "removal/FrmWaitting.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -49,14 +49,45 @@ void TFrmTSCMain::StartScan()
     // A removal that goes on behind a closed wait dialog still writes into the rows.
     if (fConfig.includePath.isEmpty() || fRemovalRunning)
         return;
+    const QStringList folders = SearchableFolders();
+    if (folders.isEmpty())
+        return;
     ClearResultList();
     const TScanSettings scan =
         ScanSettingsFor(fConfig.CompareMode, fConfig.MinSize, fConfig.MaxSize);
-    if (!scan.Valid)
-        return;
-    fSearchHolper->FindDuplicateFiles(fRelay, scan.Mode, fConfig.includePath,
-                                      fConfig.includeKeywords, fConfig.excludePathCustom,
-                                      fConfig.excludeKeywordsCustom, scan.MinSize, scan.MaxSize);
+    if (scan.Valid &&
+        fSearchHolper->FindDuplicateFiles(fRelay, scan.Mode, folders, fConfig.includeKeywords,
+                                          fConfig.excludePathCustom, fConfig.excludeKeywordsCustom,
+                                          scan.MinSize, scan.MaxSize) == 0)
+        fScanRunning = true;
+    // The ticks went with the rows.
+    UpdateDeleteButton();
+}
+
+QStringList TFrmTSCMain::SearchableFolders()
+{
+    QStringList found;
+    QStringList missing;
+    for (const QString& folder : fConfig.includePath)
+        (QFileInfo(folder).isDir() ? found : missing).append(folder);
+    if (missing.isEmpty())
+        return found;
+    // A folder on a drive that is not mounted, or deleted since it was chosen, would otherwise
+    // just find nothing, which reads as "no duplicates there".
+    const QString list = missing.join(QLatin1Char('\n'));
+    if (found.isEmpty())
+        ShowMessageDlg(
+            mtError,
+            Text("NoFolderExists", "None of the chosen folders exists, so nothing is searched:") +
+                QLatin1Char('\n') + list,
+            Buttons({mbOK}));
+    else
+        ShowMessageDlg(mtWarning,
+                       Text("FolderMissing", "These chosen folders do not exist or are not "
+                                             "folders, so they are not searched:") +
+                           QLatin1Char('\n') + list,
+                       Buttons({mbOK}));
+    return found;
 }
 
 void TFrmTSCMain::ClearResultList()
@@ -82,13 +113,16 @@ int TFrmTSCMain::FillResultList(bool filtered)
 void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
 {
     FillResultList(false);
-    const QString text = FormatText(Text("searchduplicateover", ""),
-                                    {QString::number(fRows.FCount),
-                                     QString::number(fRows.RowCount()),
-                                     QString::number(static_cast<qint64>(elapsedMs / 1000))});
+    const QString text =
+        FormatText(Text("searchduplicateover", ""),
+                   {QString::number(fRows.FCount), QString::number(fRows.RowCount()),
+                    QString::number(static_cast<qint64>(elapsedMs / 1000))});
     tmrInfo->stop();
-    stat1->setText(text);
-    btnDel->setEnabled(false);
+    // A stopped search lists only what it got to; the groups may lack copies or be missing.
+    stat1->setText(fScanStopped ? text + QLatin1Char(' ') +
+                                      Text("SearchStopped", "(incomplete: the search was stopped)")
+                                : text);
+    UpdateDeleteButton();
     lvfile->viewport()->update();
     WaitDialog()->CloseDialog();
 }
@@ -97,6 +131,9 @@ void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
 {
     switch (message.WParam) {
     case psSearchStart:
+        fScanRunning = true;
+        fScanStopped = false;
+        UpdateDeleteButton();
         FTickt = TickCount();
         ClearResultList();
         fRows.FCount = 0;
@@ -126,6 +163,7 @@ void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
         InfoMsg = Text("CountResult", "Calculating scan results...");
         break;
     case psSearchDone:
+        fScanRunning = false;
         if (fSearchHolper)
             ShowSearchResult(TickCount() - FTickt);
         break;
@@ -151,6 +189,7 @@ void TFrmTSCMain::tmrInfoTimer()
 {
     TfrmWaitting* dialog = WaitDialog();
     const QFontMetrics metrics(dialog->lblinfo->font());
-    dialog->lblinfo->setText(metrics.elidedText(InfoMsg, Qt::ElideMiddle, dialog->lblinfo->width()));
+    dialog->lblinfo->setText(
+        metrics.elidedText(InfoMsg, Qt::ElideMiddle, dialog->lblinfo->width()));
     dialog->SetPosition(gPos != 0 ? gPos : dialog->Maximum());
 }

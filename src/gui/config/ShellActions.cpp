@@ -15,9 +15,10 @@ bool CallFileManager(const QString& method, const QString& path)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                       QStringLiteral("org.freedesktop.FileManager1"), method);
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -41,17 +42,16 @@ QIcon ShellIconForPath(const QString& path, int size)
     return icon;
 }
 
-void OpenDocument(const QString& text)
+bool OpenDocument(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return;
+        return false;
     const QUrl url = QUrl(trimmed, QUrl::StrictMode);
     // A path is a file whatever characters it holds; only real addresses go as they are.
     if (url.isValid() && !url.scheme().isEmpty() && !trimmed.startsWith(QLatin1Char('/')))
-        QDesktopServices::openUrl(url);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(trimmed));
+        return QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(trimmed));
 }
 
 bool ShowPropertiesOf(const QString& path)
