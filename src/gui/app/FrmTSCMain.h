@@ -50,6 +50,7 @@ public:
     void ClearResultList();
     int FillResultList(bool filtered);
     void ShowSearchResult(quint32 elapsedMs);
+    void ReportSkipped();
     // The answer to a failed removal: 0 go on, 1 stop, 2 go on without asking again.
     int ConfirmDeleteError(const TFileData& row, const QString& reason);
     void FillRowMenu();

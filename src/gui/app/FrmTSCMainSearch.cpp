@@ -52,6 +52,17 @@ void TFrmTSCMain::StartScan()
     const QStringList folders = SearchableFolders();
     if (folders.isEmpty())
         return;
+    // A hand-edited Config.ini can ask for sizes no file has; that is not "no duplicates".
+    if (IsImpossibleSizeRange(fConfig.MinSize, fConfig.MaxSize)) {
+        ShowMessageDlg(
+            mtError,
+            FormatText(Text("SizeRangeImpossible",
+                            "The maximum size (%d bytes) is below the minimum size "
+                            "(%d bytes), so no file can match."),
+                       {QString::number(fConfig.MaxSize), QString::number(fConfig.MinSize)}),
+            Buttons({mbOK}));
+        return;
+    }
     ClearResultList();
     const TScanSettings scan =
         ScanSettingsFor(fConfig.CompareMode, fConfig.MinSize, fConfig.MaxSize);
@@ -125,6 +136,29 @@ void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
     UpdateDeleteButton();
     lvfile->viewport()->update();
     WaitDialog()->CloseDialog();
+    ReportSkipped();
+}
+
+void TFrmTSCMain::ReportSkipped()
+{
+    const QList<TSkippedPath> skipped =
+        fSearchHolper->Skipped() ? fSearchHolper->Skipped()->List() : QList<TSkippedPath>();
+    if (skipped.isEmpty())
+        return;
+    // Copies in what was passed by are not in the list: the user must not read it as complete.
+    const QString summary = FormatText(Text("SkippedCount", "%d item(s) could not be searched; "
+                                                            "copies there are not in the result."),
+                                       {QString::number(skipped.size())});
+    stat1->setText(stat1->text() + QLatin1Char(' ') + summary);
+    constexpr qsizetype kShown = 20;
+    QStringList lines;
+    for (qsizetype i = 0; i < skipped.size() && i < kShown; ++i)
+        lines.append(skipped.at(i).Path + QStringLiteral(" (") + SkipReasonText(skipped.at(i)) +
+                     QLatin1Char(')'));
+    if (skipped.size() > kShown)
+        lines.append(QStringLiteral("\u2026"));
+    ShowMessageDlg(mtWarning, summary + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')),
+                   Buttons({mbOK}));
 }
 
 void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
