@@ -129,6 +129,8 @@ private Q_SLOTS:
     void stoppedScanIsMarkedIncomplete_data();
     void stoppedScanIsMarkedIncomplete();
     void minimumSizeFitsScreen();
+    void skippedItemsAreReported();
+    void impossibleSizeRangeIsRefused();
 
 private:
     std::unique_ptr<TTestWindow> NewWindow();
@@ -778,6 +780,42 @@ void TestFrmTSCMain::minimumSizeFitsScreen()
         QCOMPARE(window->minimumSize(), QSize(800, 600));
     else
         QVERIFY(window->minimumWidth() < 800 || window->minimumHeight() < 600);
+}
+
+void TestFrmTSCMain::skippedItemsAreReported()
+{
+    fTree->Write("data/a", "same");
+    fTree->Write("data/b", "same");
+    const QByteArray badName = QFile::encodeName(fTree->Path("data/")) + "caf\xe9";
+    const int fd = ::open(badName.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"));
+    ::unlink(badName.constData());
+    QTRY_VERIFY(window->StatusText().contains(
+        "1 item(s) could not be searched; copies there are not in the result."));
+    QCOMPARE(window->Shown.size(), 1);
+    QCOMPARE(window->Shown.first().Type, mtWarning);
+    QVERIFY2(window->Shown.first().Text.contains(fTree->Path("data/caf")),
+             qPrintable(window->Shown.first().Text));
+    QVERIFY(window->Shown.first().Text.contains("name is not valid UTF-8"));
+}
+
+void TestFrmTSCMain::impossibleSizeRangeIsRefused()
+{
+    fTree->Write("data/a", "same");
+    auto window = NewWindow();
+    window->PickedFolders = {fTree->Path("data")};
+    window->btnFolderClick();
+    window->Config().MinSize = 10;
+    window->Config().MaxSize = 5;
+    window->btnScanClick();
+    QCOMPARE(window->Shown.size(), 1);
+    QCOMPARE(window->Shown.first().Type, mtError);
+    QVERIFY(window->Shown.first().Text.contains("below the minimum size"));
+    QVERIFY(!window->SearchHolper()->IsBusy());
+    QVERIFY(window->StatusText().isEmpty());
 }
 
 QTEST_MAIN(TestFrmTSCMain)
