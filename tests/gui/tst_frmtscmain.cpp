@@ -1,4 +1,5 @@
 #include "app/FrmTSCMain.h"
+#include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "FixtureTree.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void stoppedScanIsMarkedIncomplete_data();
     void stoppedScanIsMarkedIncomplete();
     void minimumSizeFitsScreen();
+    void statusTextWrapsToWindow();
     void skippedItemsAreReported();
     void impossibleSizeRangeIsRefused();
 
@@ -816,6 +818,27 @@ void TestFrmTSCMain::impossibleSizeRangeIsRefused()
     QVERIFY(window->Shown.first().Text.contains("below the minimum size"));
     QVERIFY(!window->SearchHolper()->IsBusy());
     QVERIFY(window->StatusText().isEmpty());
+}
+
+void TestFrmTSCMain::statusTextWrapsToWindow()
+{
+    auto window = NewWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* status = window->findChild<TStatusLabel*>("stat1");
+    QVERIFY(status);
+    const int width = window->width();
+    const int line = status->fontMetrics().height();
+    // Several screen widths of text: all of it shows, on as many lines as it takes.
+    status->SetText(
+        QString("Found 2 groups of duplicates, a total of 5 files, in 9 seconds. ").repeated(5) +
+        "(incomplete: the search was stopped)");
+    QTRY_COMPARE(status->height(), status->heightForWidth(status->width()));
+    QVERIFY(status->height() >= 3 * line);
+    QCOMPARE(window->width(), width);
+    // One line of text takes one line again.
+    status->SetText("Found 0 groups of duplicates, a total of 0 files, in 0 seconds.");
+    QTRY_COMPARE(status->height(), status->heightForWidth(status->width()));
+    QVERIFY(status->height() < 2 * line);
 }
 
 QTEST_MAIN(TestFrmTSCMain)

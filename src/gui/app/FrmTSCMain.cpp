@@ -2,6 +2,7 @@
 
 #include "app/MessageRelay.h"
 #include "app/OperationLog.h"
+#include "app/StatusLabel.h"
 #include "app/ToolIcons.h"
 #include "config/AppPaths.h"
 #include "config/LanguageTables.h"
@@ -97,10 +98,10 @@ void TFrmTSCMain::BuildLayout()
     column->addWidget(spl1, 1);
     setCentralWidget(central);
 
-    stat1 = new QLabel(this);
+    // A long status text takes a second line rather than widening the window past a small
+    // screen; cut short, it would lose the note that a scan was stopped.
+    stat1 = new TStatusLabel(this);
     stat1->setObjectName(QStringLiteral("stat1"));
-    // A long status text is cut rather than widening the window past a small screen.
-    stat1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(stat1, 1);
 
     tmrInfo = new QTimer(this);

@@ -24,6 +24,7 @@ class TOperationLog;
 class TResultListView;
 class TResultModel;
 class TSearchHolper;
+class TStatusLabel;
 class TfrmWaitting;
 
 // The main window: the search bar, the result list and the status bar. Searches and removals
@@ -124,7 +125,7 @@ private:
     TResultListView* lvfile = nullptr;
     TResultModel* fModel = nullptr;
     QWidget* pnl3 = nullptr;
-    QLabel* stat1 = nullptr;
+    TStatusLabel* stat1 = nullptr;
     QTimer* tmrInfo = nullptr;
     QTimer* tmr1 = nullptr;
     QMenu* pmPop = nullptr;

@@ -1,5 +1,6 @@
 // Removing the ticked files: confirmation, the job behind the wait dialog, its messages.
 #include "app/OperationLog.h"
+#include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
@@ -140,7 +141,7 @@ void TFrmTSCMain::ShowDeletionResult(quintptr counts)
                                               {QString::number(failed)});
     TfrmWaitting* dialog = WaitDialog();
     dialog->SetPosition(dialog->Maximum());
-    stat1->setText(text);
+    stat1->SetText(text);
     fModel->RemoveDeletedRows();
 }
 

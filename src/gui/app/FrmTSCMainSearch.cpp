@@ -1,6 +1,7 @@
 // The scan: from the Scan button to the filled list, through the worker's progress messages.
 #include "app/MessageRelay.h"
 #include "app/ScanSettings.h"
+#include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/TextFormat.h"
 #include "FrmTSCMain.h"
@@ -130,7 +131,7 @@ void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
                     QString::number(static_cast<qint64>(elapsedMs / 1000))});
     tmrInfo->stop();
     // A stopped search lists only what it got to; the groups may lack copies or be missing.
-    stat1->setText(fScanStopped ? text + QLatin1Char(' ') +
+    stat1->SetText(fScanStopped ? text + QLatin1Char(' ') +
                                       Text("SearchStopped", "(incomplete: the search was stopped)")
                                 : text);
     UpdateDeleteButton();
@@ -149,7 +150,7 @@ void TFrmTSCMain::ReportSkipped()
     const QString summary = FormatText(Text("SkippedCount", "%d item(s) could not be searched; "
                                                             "copies there are not in the result."),
                                        {QString::number(skipped.size())});
-    stat1->setText(stat1->text() + QLatin1Char(' ') + summary);
+    stat1->SetText(stat1->text() + QLatin1Char(' ') + summary);
     constexpr qsizetype kShown = 20;
     QStringList lines;
     for (qsizetype i = 0; i < skipped.size() && i < kShown; ++i)
@@ -171,7 +172,7 @@ void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
         FTickt = TickCount();
         ClearResultList();
         fRows.FCount = 0;
-        stat1->clear();
+        stat1->SetText(QString());
         InfoMsg.clear();
         gPos = 0;
         tmrInfo->start();
