@@ -43,7 +43,7 @@ void PrintSkipped(const QList<TSkippedPath>& skipped)
     for (const TSkippedPath& entry : skipped)
         fprintf(stderr, "twinscout-cli: %s: %s\n",
                 EscapedControls(SkipReasonText(entry)).toLocal8Bit().constData(),
-                EscapedFileName(entry.Path).toLocal8Bit().constData());
+                EscapedControls(entry.Path).toLocal8Bit().constData());
     if (!skipped.isEmpty())
         PrintError(FormatText(
             Translate(QStringLiteral("Message"), QStringLiteral("SkippedCount"),

@@ -66,6 +66,14 @@ TScanMatch FileAsScanned(const TDuplicateFile& file)
     }
 }
 
+TRemovalWay RemovalWay(const TDeletionSettings& settings)
+{
+    if (settings.ForGoodWithoutBackup)
+        return rwForGood;
+    // Whoever turned the backup on expects one, also with the trash switch on as well.
+    return settings.AutoBackup ? rwBackupThenForGood : rwTrash;
+}
+
 TDeletionJob::TDeletionJob(TCheckedFiles files, TKeptCopies kept, TMessagePort window,
                            TDeletionSettings settings, const std::atomic<bool>& canceled,
                            TOperationLog* log, TBackupStep backup)
@@ -83,9 +91,7 @@ void TDeletionJob::DeletionJob()
 {
     Send(rpJobStart, 0);
     bool removeFiles = true;
-    // Files removed for good are backed up first, also when the trash switch is on as well:
-    // whoever turned on the backup expects one.
-    if (fSettings.AutoBackup && !fSettings.ForGoodWithoutBackup) {
+    if (RemovalWay(fSettings) == rwBackupThenForGood) {
         // Nothing is removed for good unless the archive was written and closed.
         removeFiles = fBackup && fBackup(fFiles, fWindow, FCanceled, &fArchived);
         fBackedUp = removeFiles;
@@ -133,7 +139,7 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
                                                            "that is kept, so it is not a copy.")
                                         : why);
     }
-    const bool forGood = fSettings.AutoBackup || fSettings.ForGoodWithoutBackup;
+    const bool forGood = RemovalWay(fSettings) != rwTrash;
     if (forGood && fBackedUp && !fArchived.contains(&file))
         return Refuse(reason, error,
                       Text("NotInBackup", "It is not in the backup archive, so it is not "

@@ -27,6 +27,15 @@ struct TDeletionSettings
     bool ContentsCompared = false;
 };
 
+// What a deletion with these settings does with each file.
+enum TRemovalWay
+{
+    rwTrash,             // moved to the trash
+    rwBackupThenForGood, // archived, then removed for good
+    rwForGood,           // removed for good, no archive
+};
+TRemovalWay RemovalWay(const TDeletionSettings& settings);
+
 // Group number -> the files that group keeps (its files not ticked for removal).
 using TKeptCopies = QHash<int, QList<const TDuplicateFile*>>;
 

@@ -30,6 +30,20 @@ bool IsValidUtf8(const char* name, size_t length)
     return true;
 }
 
+// A name that is not UTF-8, shown without guessing: bytes above ASCII as octal escapes.
+QString OctalEscapedName(const char* name, size_t length)
+{
+    QString shown;
+    for (size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x80 || byte < 0x20)
+            shown += QStringLiteral("\\%1").arg(byte, 3, 8, QLatin1Char('0'));
+        else
+            shown += QLatin1Char(static_cast<char>(byte));
+    }
+    return shown;
+}
+
 bool IsDotOrDotDot(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -198,7 +212,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
             continue; // links are not followed; devices, pipes and sockets hold no data
         // A name that is not UTF-8 cannot be shown or removed through the program's texts.
         if (!IsValidUtf8(name, length)) {
-            Skip(skNameNotUtf8, folderPath + QString::fromUtf8(name, qsizetype(length)));
+            Skip(skNameNotUtf8, folderPath + OctalEscapedName(name, length));
             continue;
         }
         struct statx info

@@ -336,7 +336,7 @@ void TestDuplicateSearch::skippedPathsAreListed()
         if (entry.Reason == skFileUnreadable)
             QCOMPARE(entry.Path, locked);
         else
-            QVERIFY(entry.Path.startsWith(tree.Path("ok/caf")));
+            QCOMPARE(entry.Path, tree.Path("ok/caf\\351"));
     }
     // A new search starts with an empty list.
     QCOMPARE(Describe(Search(holper, tree, dtMd5, 0, -1), true), QString("ok/a,ok/b,ok/locked"));

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+struct TDeletionSettings;
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -100,7 +102,7 @@ private:
     // The chosen folders that can be searched; the others are reported. Empty: no scan.
     QStringList SearchableFolders();
     // How many files, how many bytes and where they go, for the confirmation.
-    QString DeletionDetails(const TCheckedFiles& checked) const;
+    QString DeletionDetails(const TCheckedFiles& checked, const TDeletionSettings& settings) const;
     void ReportShellFailure(const char* key, const char* def, const QString& path);
     void ShowDeletionResult(quintptr counts);
     int SelectedRow() const;

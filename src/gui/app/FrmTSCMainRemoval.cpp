@@ -28,7 +28,12 @@ void TFrmTSCMain::btnDelClick()
         return;
     // The user decides, but must know when a group is about to lose its last copy, also when
     // the copy meant to stay vanished or changed behind the program's back.
-    QString question = DeletionDetails(checked) + QStringLiteral("\n\n") +
+    TDeletionSettings settings;
+    settings.RecycleDelete = fConfig.RecycleDelete;
+    settings.AutoBackup = fConfig.AutoBackup;
+    settings.BackupFolder = fConfig.backPath;
+    settings.ContentsCompared = fSearchHolper->ContentsCompared();
+    QString question = DeletionDetails(checked, settings) + QStringLiteral("\n\n") +
                        Text("DeleteFiles", "Are you sure you want to delete them?");
     const int lost = CountGroupsWithoutKeptCopy(fRows, true);
     if (lost > 0)
@@ -43,11 +48,6 @@ void TFrmTSCMain::btnDelClick()
 
     FCanceled = false;
     btnDel->setEnabled(false);
-    TDeletionSettings settings;
-    settings.RecycleDelete = fConfig.RecycleDelete;
-    settings.AutoBackup = fConfig.AutoBackup;
-    settings.BackupFolder = fConfig.backPath;
-    settings.ContentsCompared = fSearchHolper->ContentsCompared();
     TKeptCopies kept = CollectKeptCopies(fRows, checked);
     auto job =
         std::make_shared<TDeletionJob>(std::move(checked), std::move(kept), Port(), settings,
@@ -57,18 +57,18 @@ void TFrmTSCMain::btnDelClick()
     OpenRemovalDialog();
 }
 
-QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked) const
+QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked,
+                                     const TDeletionSettings& settings) const
 {
     qint64 bytes = 0;
     for (const PFileData row : checked)
         bytes += row->FileData->FileSize;
     const QStringList counts{QString::number(checked.size()), FormatSize(bytes)};
-    // Worded after what the deletion job does with these settings: with the backup on, the
-    // files are removed for good once the archive is written, whatever the trash switch says.
-    if (fConfig.AutoBackup)
+    // Worded after what the deletion job does with these settings.
+    if (RemovalWay(settings) != rwTrash)
         return FormatText(Text("DeleteAfterBackup",
                                "%d file(s) (%s) will be deleted for good after a backup to %s."),
-                          counts + QStringList{fConfig.backPath});
+                          counts + QStringList{settings.BackupFolder});
     return FormatText(Text("DeleteToTrash", "%d file(s) (%s) will be moved to the trash."), counts);
 }
 
