@@ -191,6 +191,7 @@ void TDeletionJob::DeleteCheckedFiles()
             ++Succeeded;
         } else {
             ++Failed;
+            LastFailure = reason;
             if (ask) {
                 const qintptr answer =
                     Send(rpDeleteFailed, reinterpret_cast<quintptr>(row), reason, error);

@@ -65,6 +65,7 @@ public:
     int Succeeded = 0;
     int Failed = 0;
     bool BackupFailed = false;
+    QString LastFailure; // why the last file that failed stayed
     // Runs on the job's thread once a file and its kept copy are checked and locked, right
     // before the file goes; lets tests change the tree at that exact point.
     std::function<void(const QString& path)> FBeforeRemove;

@@ -454,16 +454,25 @@ void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy()
 
 void TestFrmTSCMain::rowMenuDeletesOneFile_data()
 {
-    QTest::addColumn<bool>("inUse");
-    QTest::newRow("free file goes to the trash") << false;
-    QTest::newRow("file in use stays") << true;
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("free file goes to the trash") << ""
+                                                 << "";
+    QTest::newRow("file in use stays") << "in use"
+                                       << "The file is in use by another process.";
+    QTest::newRow("last copy stays")
+        << "other copy gone"
+        << "No other copy of this file is left as the scan found it, so this one is kept.";
 }
 
 void TestFrmTSCMain::rowMenuDeletesOneFile()
 {
-    QFETCH(bool, inUse);
+    QFETCH(QString, trouble);
+    QFETCH(QString, reason);
+    const bool inUse = trouble == "in use";
+    const bool stays = !trouble.isEmpty();
     const QString first = fTree->Write("data/first.bin", PatternBytes(700, 5));
-    fTree->Write("data/second.bin", PatternBytes(700, 5));
+    const QString second = fTree->Write("data/second.bin", PatternBytes(700, 5));
     auto window = NewWindow();
     Scan(*window, fTree->Path("data"));
     QCOMPARE(window->Model()->rowCount(), 2);
@@ -474,6 +483,8 @@ void TestFrmTSCMain::rowMenuDeletesOneFile()
         holder.start("flock", {"--nonblock", first, "-c", "echo locked; sleep 30"});
         QVERIFY(holder.waitForReadyRead(5000));
     }
+    if (trouble == "other copy gone")
+        QVERIFY(QFile::remove(second));
     window->ResultList()->selectionModel()->select(window->Model()->index(0, 0),
                                                    QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
@@ -481,13 +492,13 @@ void TestFrmTSCMain::rowMenuDeletesOneFile()
     holder.kill();
     holder.waitForFinished();
 
-    QCOMPARE(QFile::exists(first), inUse);
-    QCOMPARE(window->Model()->rowCount(), inUse ? 2 : 1);
-    QCOMPARE(window->Shown.size(), inUse ? 1 : 0);
-    if (inUse) {
+    QCOMPARE(QFile::exists(first), stays);
+    QCOMPARE(window->Model()->rowCount(), stays ? 2 : 1);
+    QCOMPARE(window->Shown.size(), stays ? 1 : 0);
+    if (stays) {
         QCOMPARE(window->Shown[0].Type, mtError);
         QCOMPARE(window->Shown[0].Text,
-                 QString("Could not delete the file:The file is in use by another process."));
+                 QString("Could not delete the file: \"%1\". %2").arg(first, reason));
     } else {
         QVERIFY(QFile::exists(fHome.path() + "/data/Trash/files/first.bin"));
     }

@@ -162,12 +162,24 @@ int TFrmTSCMain::ConfirmDeleteError(const TFileData& row, const QString& reason)
 
 void TFrmTSCMain::DeleteOneFile(int row)
 {
-    QString reason;
-    const QString path = fModel->Row(row)->FileData->FileName();
-    if (RecycleFile(path, &reason)) {
+    // The same checks as a deletion of ticked files: the file must be the one the scan found,
+    // and a copy of its group must stay. Run here, without messages, since it is one file.
+    const PFileData target = fModel->Row(row);
+    TCheckedFiles one;
+    one.insert(target->FileData->FileName(), target);
+    TDeletionSettings settings;
+    settings.ContentsCompared = fSearchHolper->ContentsCompared();
+    const std::atomic<bool> canceled{false};
+    TDeletionJob job(one, CollectKeptCopies(fRows, one), TMessagePort(), settings, canceled,
+                     fLog.get(), {});
+    job.DeleteCheckedFiles();
+    if (target->deleted) {
         fModel->RemoveRow(row);
         UpdateDeleteButton();
         return;
     }
-    ShowMessageDlg(mtError, Text("deletefileerr", "") + QLatin1Char(':') + reason, Buttons({mbOK}));
+    ShowMessageDlg(mtError,
+                   QStringLiteral("%1: \"%2\". %3")
+                       .arg(Text("deletefileerr", ""), target->FileData->FileName(), job.LastFailure),
+                   Buttons({mbOK}));
 }
