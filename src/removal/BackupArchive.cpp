@@ -305,7 +305,8 @@ bool TPendingArchive::Add(const TDuplicateFile& file, bool* added, QString* erro
     }
     const TScannedFile opened(file, TScannedFile::lkNone);
     // Gone or changed: it is not removed either, so it needs no place in the archive.
-    if (opened.State() == sfGone || opened.State() == sfChanged)
+    if (opened.State() == sfGone || opened.State() == sfChanged ||
+        opened.State() == sfFolderChanged)
         return true;
     // The content is read when the archive is written; a file that cannot be read must fail
     // now, before a single file is removed.

@@ -34,6 +34,11 @@ bool RefuseFor(const TScannedFile& file, QString* reason, int* error)
         return Refuse(reason, error,
                       Text("FileChanged", "The file changed after the scan, so it is no longer "
                                           "known to be a copy."));
+    case sfFolderChanged:
+        return Refuse(reason, error,
+                      Text("FolderChanged", "A folder on its path is no longer the one the scan "
+                                            "listed (moved, replaced or now a link), so the path "
+                                            "is not followed."));
     case sfInUse:
         return Refuse(reason, error, Text("FileInUse", "The file is in use by another process."),
                       EBUSY);

@@ -55,7 +55,7 @@ TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock)
     fFolder = OpenScannedFolder(*file.Folder);
     if (fFolder.Fd < 0) {
         if (fFolder.Changed)
-            Fail(sfChanged);
+            Fail(sfFolderChanged);
         else
             Fail(fFolder.Error == ENOENT ? sfGone : sfFailed, fFolder.Error);
         return;

@@ -10,9 +10,10 @@ enum TScanFileState
 {
     sfSame,    // the file the scan found: same device, inode, size, modification and change time
     sfGone,    // nothing at its name any more
-    sfChanged, // something else is there, or a folder on its path is no longer the one scanned
-    sfInUse,   // another process holds a lock on it
-    sfFailed,  // the system refused; Error says why
+    sfChanged, // something else is at its name
+    sfFolderChanged, // a folder on its path is not the one scanned (moved, replaced, a link)
+    sfInUse,         // another process holds a lock on it
+    sfFailed,        // the system refused; Error says why
 };
 
 // A file of the scan opened again by descriptor from its chosen folder down, locked and compared

@@ -313,14 +313,25 @@ void TestDeletionJob::hostileChangesBeforeRemoval_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("staying"); // with their scanned content
     QTest::addColumn<int>("removed");
-    QTest::newRow("kept copy deleted") << "kept-deleted" << QStringList{"b", "c", "d"} << 0;
-    QTest::newRow("kept copy renamed over") << "kept-renamed" << QStringList{"b", "c", "d"} << 0;
-    QTest::newRow("kept copy now a link") << "kept-link" << QStringList{"b", "c", "d"} << 0;
+    QTest::addColumn<QString>("reason"); // the first refusal's
+    const QString noCopy =
+        "No other copy of this file is left as the scan found it, so this one is kept.";
+    const QString changed = "The file changed after the scan, so it is no longer known to be a "
+                            "copy.";
+    QTest::newRow("kept copy deleted")
+        << "kept-deleted" << QStringList{"b", "c", "d"} << 0 << noCopy;
+    QTest::newRow("kept copy renamed over")
+        << "kept-renamed" << QStringList{"b", "c", "d"} << 0 << noCopy;
+    QTest::newRow("kept copy now a link")
+        << "kept-link" << QStringList{"b", "c", "d"} << 0 << noCopy;
     QTest::newRow("ticked file renamed over, same size and time")
-        << "ticked-renamed" << QStringList{"a"} << 2;
+        << "ticked-renamed" << QStringList{"a"} << 2 << changed;
     QTest::newRow("ticked file rewritten, time put back")
-        << "ticked-rewritten" << QStringList{"a"} << 2;
-    QTest::newRow("folder swapped for a link") << "folder-link" << QStringList{} << 0;
+        << "ticked-rewritten" << QStringList{"a"} << 2 << changed;
+    QTest::newRow("folder swapped for a link")
+        << "folder-link" << QStringList{} << 0
+        << "A folder on its path is no longer the one the scan listed (moved, replaced or now a "
+           "link), so the path is not followed.";
 }
 
 void TestDeletionJob::hostileChangesBeforeRemoval()
@@ -328,6 +339,7 @@ void TestDeletionJob::hostileChangesBeforeRemoval()
     QFETCH(QString, change);
     QFETCH(QStringList, staying);
     QFETCH(int, removed);
+    QFETCH(QString, reason);
     TJobFixture fixture;
     const QByteArray other = "SAME CONTENT"; // the size of the scanned content
     const QString victims = fixture.Tree.MakeFolder("victims");
@@ -360,6 +372,7 @@ void TestDeletionJob::hostileChangesBeforeRemoval()
     settings.ForGoodWithoutBackup = true;
     Run(*fixture.Job(window, settings, canceled), window);
     QCOMPARE(window.Counts, PackDeleteCounts(removed, 3 - removed));
+    QCOMPARE(window.Reasons.value(0), reason);
     for (const QString& name : staying)
         QVERIFY2(QFile::exists(fixture.File(name.toLatin1().constData())), qPrintable(name));
     if (change.startsWith("ticked")) {
