@@ -138,6 +138,7 @@ int RunScanCommand(const QStringList& arguments)
     stats.FilesSeen = monitor.FilesSeen;
     stats.Candidates = monitor.Candidates;
     stats.Seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    stopped = holper.WasStopped(); // Ctrl-C after the end leaves a complete result
     stats.Incomplete = stopped;
     const TSkippedPaths& skipped = *holper.Skipped();
     stats.SkippedFolders = skipped.Count(skFolderUnreadable);

@@ -32,6 +32,8 @@ void TDuplicateFileThread::Execute()
         HashFiles();
     CloseFolders();
     GroupDuplicates();
+    // Read by the owner once psSearchDone arrives, which the message queue orders after this.
+    FDuplicateResult->Stopped = Stopped();
     Post(psSearchDone, 0);
 }
 

@@ -38,6 +38,7 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
         FDuplicateResult = std::make_unique<TSearchResult>();
 
     FDuplicateResult->Mode = dt;
+    FDuplicateResult->Stopped = false;
     auto worker = std::make_shared<TDuplicateFileThread>(MsgWnd);
     worker->FDuplicateResult = FDuplicateResult.get();
     worker->FPaths = RemoveNestedPaths(inPaths);
@@ -93,6 +94,11 @@ void TSearchHolper::ClearResult()
 const TDuplicateResult* TSearchHolper::DuplicateResult() const
 {
     return FDuplicateResult ? &FDuplicateResult->Groups : nullptr;
+}
+
+bool TSearchHolper::WasStopped() const
+{
+    return FDuplicateResult && FDuplicateResult->Stopped;
 }
 
 bool TSearchHolper::ContentsCompared() const

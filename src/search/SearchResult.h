@@ -10,6 +10,7 @@ struct TSearchResult
     TFileRecordStore Store;
     TDuplicateResult Groups;
     TDuplicateType Mode = dtFileName; // how the groups were compared
+    bool Stopped = false;             // the search ended early: copies may be missing
     // What the search could not look at; a result with entries here may miss copies.
     TSkippedPaths Skipped;
 };
