@@ -1,3 +1,4 @@
 twinscout_add_test(tst_commandtable ribbon/tst_commandtable.cpp)
 target_compile_definitions(tst_commandtable PRIVATE TWINSCOUT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 twinscout_add_test(tst_exclusivegroups ribbon/tst_exclusivegroups.cpp)
+twinscout_add_test(tst_deletionmodeswitch ribbon/tst_deletionmodeswitch.cpp)
