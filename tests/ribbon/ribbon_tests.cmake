@@ -3,3 +3,4 @@ target_compile_definitions(tst_commandtable PRIVATE TWINSCOUT_SOURCE_DIR="${PROJ
 twinscout_add_test(tst_exclusivegroups ribbon/tst_exclusivegroups.cpp)
 twinscout_add_test(tst_deletionmodeswitch ribbon/tst_deletionmodeswitch.cpp)
 twinscout_add_test(tst_sizerule ribbon/tst_sizerule.cpp)
+twinscout_add_test(tst_spinnerlabels ribbon/tst_spinnerlabels.cpp)
