@@ -3,6 +3,7 @@ target_sources(twinscout-gui PRIVATE
   app/FrmTSCMain.cpp
   app/FrmTSCMainRemoval.cpp
   app/FrmTSCMainSearch.cpp
+  app/RibbonIcons.cpp
   app/StatusLabel.cpp
   app/ToolIcons.cpp
   config/MessageDialog.cpp

@@ -1,2 +1,4 @@
 twinscout_add_test(tst_resultlist gui/tst_resultlist.cpp)
 target_link_libraries(tst_resultlist PRIVATE twinscout-gui)
+twinscout_add_test(tst_ribbonicons gui/tst_ribbonicons.cpp)
+target_link_libraries(tst_ribbonicons PRIVATE twinscout-gui)

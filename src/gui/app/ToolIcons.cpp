@@ -5,12 +5,10 @@
 #include <QPixmap>
 #include <QStyle>
 
-namespace {
-
-QIcon Drawn(void (*draw)(QPainter&))
+QIcon DrawnIcon(void (*draw)(QPainter&))
 {
     QIcon icon;
-    for (const int size : {16, 20, 24, 32, 48}) {
+    for (const int size : {16, 20, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -22,6 +20,8 @@ QIcon Drawn(void (*draw)(QPainter&))
     }
     return icon;
 }
+
+namespace {
 
 void DrawMagnifier(QPainter& painter)
 {
@@ -51,27 +51,27 @@ void DrawBin(QPainter& painter)
         painter.drawLine(QPointF(x, 13), QPointF(x, 25));
 }
 
-QIcon Themed(const char* name, const char* second, void (*draw)(QPainter&))
+} // namespace
+
+QIcon ThemedIcon(const char* name, const char* second, void (*draw)(QPainter&))
 {
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
-    if (icon.isNull())
+    if (icon.isNull() && second)
         icon = QIcon::fromTheme(QString::fromLatin1(second));
-    return icon.isNull() ? Drawn(draw) : icon;
+    return icon.isNull() ? DrawnIcon(draw) : icon;
 }
-
-} // namespace
 
 QIcon FolderIcon()
 {
-    return Themed("folder-open", "folder", DrawFolder);
+    return ThemedIcon("folder-open", "folder", DrawFolder);
 }
 
 QIcon ScanIcon()
 {
-    return Themed("edit-find", "system-search", DrawMagnifier);
+    return ThemedIcon("edit-find", "system-search", DrawMagnifier);
 }
 
 QIcon DeleteIcon()
 {
-    return Themed("edit-delete", "user-trash", DrawBin);
+    return ThemedIcon("edit-delete", "user-trash", DrawBin);
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The picture of a ribbon command, by its name: the desktop theme's icon where one fits, else
+// the program's own drawing at every size. Null for commands that show no picture (tabs,
+// groups, spinners, combo boxes, the entries of a drop-down).
+QIcon RibbonCommandIcon(const QString& commandName);
