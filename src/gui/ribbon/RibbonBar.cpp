@@ -56,14 +56,14 @@ QMenu* TRibbonBar::ApplicationMenu() const
 
 void TRibbonBar::SetApplicationText(const QString& text, const QIcon& icon)
 {
-    fApplicationButton->SetText(text);
+    fApplicationButton->setText(text);
     fApplicationButton->setIcon(icon);
 }
 
 TRibbonButton* TRibbonBar::SetHelpButton(const QString& id, const QString& text, const QIcon& icon)
 {
     fHelpButton->setObjectName(id);
-    fHelpButton->SetText(text);
+    fHelpButton->setText(text);
     fHelpButton->setToolTip(RibbonSpokenText(text));
     fHelpButton->setIcon(icon);
     fHelpButton->show();
@@ -77,7 +77,6 @@ TRibbonPage* TRibbonBar::NewPage(const QString& id, const QString& text, bool co
     fContextual.append(contextual);
     fStack->addWidget(page);
     const int index = fTabs->addTab(text);
-    fTabs->setAccessibleTabName(index, RibbonSpokenText(text));
     if (contextual) {
         fTabs->setTabVisible(index, false);
         ColourContextualTabs();
@@ -121,7 +120,6 @@ void TRibbonBar::SetPageText(const QString& id, const QString& text)
     if (index < 0)
         return;
     fTabs->setTabText(index, text);
-    fTabs->setAccessibleTabName(index, RibbonSpokenText(text));
 }
 
 void TRibbonBar::SetPageVisible(const QString& id, bool visible)

@@ -1,7 +1,6 @@
 #include "ribbon/RibbonButton.h"
 
 #include "ribbon/RibbonPopup.h"
-#include "ribbon/RibbonText.h"
 
 #include <QMenu>
 #include <QStyleOptionToolButton>
@@ -21,7 +20,7 @@ TRibbonButton::TRibbonButton(const QString& id, const QString& text, const QIcon
 {
     setObjectName(id);
     setIcon(icon);
-    SetText(text);
+    setText(text);
     setAutoRaise(true);
     if (size == TRibbonSize::Large) {
         setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -52,12 +51,6 @@ TRibbonButton::TRibbonButton(const QString& id, const QString& text, const QIcon
         else if (fKind == TRibbonButtonKind::Push || fKind == TRibbonButtonKind::Split)
             Q_EMIT Triggered();
     });
-}
-
-void TRibbonButton::SetText(const QString& text)
-{
-    setText(text);
-    setAccessibleName(RibbonSpokenText(text));
 }
 
 QAction* TRibbonButton::AddMenuItem(const QString& id, const QString& text, const QIcon& icon,

@@ -24,7 +24,9 @@ enum class TRibbonButtonKind
 };
 
 // A button of a ribbon group. The caller owns its meaning: it connects Triggered or Toggled
-// and fills the menu; the button keeps the caller's id as its object name.
+// and fills the menu; the button keeps the caller's id as its object name. Screen readers get
+// the button's text without its mnemonic marker from Qt itself, so setText keeps the
+// accessible name in step.
 class TRibbonButton : public QToolButton
 {
     Q_OBJECT
@@ -36,9 +38,6 @@ public:
     QString Id() const { return objectName(); }
     TRibbonSize Size() const { return fSize; }
     TRibbonButtonKind Kind() const { return fKind; }
-
-    // Use instead of setText: the accessible name follows the new text.
-    void SetText(const QString& text);
 
     // The menu of a split or drop-down button; null for the other kinds.
     QMenu* Menu() const { return fMenu; }

@@ -91,7 +91,6 @@ QToolButton* TRibbonColourPicker::SwatchButton(int index) const
 void TRibbonColourPicker::SetMoreColoursText(const QString& text)
 {
     fMore->setText(text);
-    fMore->setAccessibleName(RibbonSpokenText(text));
     fMore->setVisible(!RibbonSpokenText(text).isEmpty());
 }
 

@@ -2,7 +2,6 @@
 
 #include "ribbon/RibbonArrowKeys.h"
 #include "ribbon/RibbonPopup.h"
-#include "ribbon/RibbonText.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -41,7 +40,6 @@ int TRibbonGallery::AddItem(const QString& text, const QIcon& icon)
     const int index = ItemCount();
     auto* item = new QToolButton(Popup());
     item->setText(text);
-    item->setAccessibleName(RibbonSpokenText(text));
     item->setIcon(icon);
     item->setIconSize(QSize(kItemIcon, kItemIcon));
     item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

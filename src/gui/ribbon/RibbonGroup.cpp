@@ -72,7 +72,7 @@ void TRibbonGroup::SetCaption(const QString& caption)
     fPopupCaption->setTextFormat(Qt::PlainText);
     fCaption->setText(caption);
     fPopupCaption->setText(caption);
-    fCollapsedButton->SetText(caption);
+    fCollapsedButton->setText(caption);
     setAccessibleName(RibbonSpokenText(caption));
 }
 

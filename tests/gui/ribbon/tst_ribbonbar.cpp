@@ -162,6 +162,7 @@ private Q_SLOTS:
     void contextualPageHiddenUntilShown();
     void colourPickerEmitsChosenColour();
     void arrowsMoveInsideGroupTabStopsOncePerGroup();
+    void mnemonicsReachTabsAndButtons();
     void screenshot();
 };
 
@@ -473,6 +474,37 @@ void TstRibbonBar::arrowsMoveInsideGroupTabStopsOncePerGroup()
     // A disabled stop hands over, or Tab would skip the group.
     invert->setEnabled(false);
     QCOMPARE(keep->focusPolicy(), Qt::TabFocus);
+}
+
+void TstRibbonBar::mnemonicsReachTabsAndButtons()
+{
+    TDemoBar demo;
+    QVERIFY(demo.Show(1600));
+    demo.bar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&demo.bar));
+    auto* scan = demo.bar.Control<TRibbonButton>("scan");
+    QSignalSpy scanned(scan, &TRibbonButton::Triggered);
+
+    QTest::keyClick(&demo.bar, Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(demo.bar.CurrentPage(), demo.bar.Page("view"));
+    // A button on a page out of sight does not answer its key. A key presses a button at once
+    // and releases it a moment later, as a click would.
+    QTest::keyClick(&demo.bar, Qt::Key_S, Qt::AltModifier);
+    QVERIFY(!scan->isDown());
+    QTest::keyClick(&demo.bar, Qt::Key_H, Qt::AltModifier);
+    QCOMPARE(demo.bar.CurrentPage(), demo.bar.Page("home"));
+    QTest::keyClick(&demo.bar, Qt::Key_S, Qt::AltModifier);
+    QVERIFY(scan->isDown());
+    QTRY_COMPARE(scanned.size(), 1);
+
+    // New texts, as a change of language brings: keys and spoken names follow.
+    scan->setText("S&uchen");
+    demo.bar.SetPageText("view", "&Ansicht");
+    QCOMPARE(AccessibleName(scan), QStringLiteral("Suchen"));
+    QTest::keyClick(&demo.bar, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(scanned.size(), 2);
+    QTest::keyClick(&demo.bar, Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(demo.bar.CurrentPage(), demo.bar.Page("view"));
 }
 
 void TstRibbonBar::screenshot()
