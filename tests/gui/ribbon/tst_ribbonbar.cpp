@@ -163,6 +163,8 @@ private Q_SLOTS:
     void colourPickerEmitsChosenColour();
     void arrowsMoveInsideGroupTabStopsOncePerGroup();
     void mnemonicsReachTabsAndButtons();
+    void groupsFollowThePalette_data();
+    void groupsFollowThePalette();
     void screenshot();
 };
 
@@ -377,6 +379,8 @@ void TstRibbonBar::collapsedGroupPopupOpensAndEscapeCloses()
     auto* recycle = demo.bar.Control<TRibbonButton>("recycle");
     QVERIFY(recycle->isVisible());
     QCOMPARE(recycle->window(), popup);
+    // The keyboard is in the popup at once, on its first control.
+    QCOMPARE(QApplication::focusWidget(), recycle);
     QTest::keyClick(popup, Qt::Key_Escape);
     QVERIFY(!popup->isVisible());
 
@@ -505,6 +509,37 @@ void TstRibbonBar::mnemonicsReachTabsAndButtons()
     QTRY_COMPARE(scanned.size(), 2);
     QTest::keyClick(&demo.bar, Qt::Key_A, Qt::AltModifier);
     QCOMPARE(demo.bar.CurrentPage(), demo.bar.Page("view"));
+}
+
+void TstRibbonBar::groupsFollowThePalette_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(0xefefef) << QColor(0x101010);
+    QTest::newRow("dark") << QColor(0x2a2a2e) << QColor(0xf0f0f0);
+}
+
+void TstRibbonBar::groupsFollowThePalette()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    TDemoBar demo;
+    QPalette palette = demo.bar.palette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    demo.bar.setPalette(palette);
+    QVERIFY(demo.Show(1600));
+    auto* group = demo.bar.Control<TRibbonGroup>("filter");
+    const QImage picture = group->grab().toImage();
+    const auto distance = [](QColor a, QColor b) { return qAbs(a.lightness() - b.lightness()); };
+    // Inside the frame above the caption band, the group shows the window colour; the frame
+    // line lies between window and text, nearer the window.
+    const QColor inside =
+        picture.pixelColor(picture.width() / 2, qRound(2 * picture.devicePixelRatio()));
+    QVERIFY2(distance(inside, window) < 8, qPrintable(inside.name()));
+    const QColor frame = picture.pixelColor(picture.width() / 2, 0);
+    QVERIFY2(distance(frame, window) > 20, qPrintable(frame.name()));
+    QVERIFY2(distance(frame, window) < distance(frame, text), qPrintable(frame.name()));
 }
 
 void TstRibbonBar::screenshot()
