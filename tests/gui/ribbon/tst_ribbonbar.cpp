@@ -570,6 +570,15 @@ void TstRibbonBar::screenshot()
             options->Popup()->close();
         }
     }
+    demo.bar.SetCurrentPage("view");
+    auto* picker = demo.bar.Control<TRibbonColourPicker>("colour1");
+    picker->SetColour(QColor(0x87cefa));
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QTRY_VERIFY(picker->Popup()->isVisible());
+    QVERIFY(picker->Popup()->grab().save(
+        QStringLiteral("%1/ribbon-colours-x%2.png")
+            .arg(folder, qEnvironmentVariable("QT_SCALE_FACTOR", "1"))));
+    picker->Popup()->close();
 }
 
 QTEST_MAIN(TstRibbonBar)
