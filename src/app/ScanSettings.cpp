@@ -1,5 +1,7 @@
 #include "ScanSettings.h"
 
+#include "config/LanguageTables.h"
+
 TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize)
 {
     // Digest modes skip empty files: every empty file has the same digest, and that group is
@@ -22,4 +24,24 @@ TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize)
 bool IsImpossibleSizeRange(qint64 minSize, qint64 maxSize)
 {
     return minSize >= 0 && maxSize >= 0 && maxSize < minSize;
+}
+
+QString CompareModeText(int compareMode)
+{
+    switch (compareMode) {
+    case 0:
+        return Translate(QStringLiteral("Message"), QStringLiteral("mdFileName"),
+                         QStringLiteral("Match Name and Size (Fastest)"));
+    case 1:
+        return Translate(QStringLiteral("Message"), QStringLiteral("mdHashPart"),
+                         QStringLiteral("Partial match (Fast)"));
+    case 2:
+        return Translate(QStringLiteral("Message"), QStringLiteral("mdHash"),
+                         QStringLiteral("Exact match (Slow)"));
+    case 3:
+        return Translate(QStringLiteral("Message"), QStringLiteral("mdEmpty"),
+                         QStringLiteral("Empty files"));
+    default:
+        return {};
+    }
 }

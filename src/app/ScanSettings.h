@@ -2,6 +2,7 @@
 
 #include "search/DuplicateFile.h"
 
+#include <QString>
 #include <QtGlobal>
 
 // What a scan searches for, worked out from the compare mode and size range of the settings.
@@ -19,3 +20,7 @@ TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize);
 // True when the range holds no size at all: both bounds set (-1 is none) and the largest below
 // the smallest. Such a scan would look at every file and find nothing, so it is refused.
 bool IsImpossibleSizeRange(qint64 minSize, qint64 maxSize);
+
+// The compare mode's name in the user's language, as the ribbon's compare-mode menu shows it;
+// empty for a mode that names no search.
+QString CompareModeText(int compareMode);

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void statusTextWrapsToWindow();
     void skippedItemsAreReported();
     void impossibleSizeRangeIsRefused();
+    void selectionStatusCountsTicksAndNamesTheMode();
 
 private:
     std::unique_ptr<TTestWindow> NewWindow();
@@ -850,6 +851,31 @@ void TestFrmTSCMain::statusTextWrapsToWindow()
     status->SetText("Found 0 groups of duplicates, a total of 0 files, in 0 seconds.");
     QTRY_COMPARE(status->height(), status->heightForWidth(status->width()));
     QVERIFY(status->height() < 2 * line);
+}
+
+void TestFrmTSCMain::selectionStatusCountsTicksAndNamesTheMode()
+{
+    for (const char* name : {"data/a/x.bin", "data/b/x.bin", "data/c/x.bin"})
+        fTree->Write(name, PatternBytes(2048, 1));
+    auto window = NewWindow();
+    // Before any scan: the mode the next one will use.
+    window->Config().CompareMode = 2;
+    window->localize();
+    QVERIFY(window->SelectionStatusText().endsWith("Compare mode: Exact match (Slow)"));
+    Scan(*window, fTree->Path("data"), 0);
+    QCOMPARE(window->SelectionStatusText(),
+             QString("0 file(s) ticked (0 Bytes) \u00b7 Compare mode: Match Name and Size "
+                     "(Fastest)"));
+    for (const int row : {1, 2})
+        QVERIFY(window->Model()->setData(window->Model()->index(row, 0), Qt::Checked,
+                                         Qt::CheckStateRole));
+    QVERIFY2(window->SelectionStatusText().startsWith("2 file(s) ticked (4.00 KB)"),
+             qPrintable(window->SelectionStatusText()));
+    // A changed setting is the next scan's; the shown result keeps the mode it was found with.
+    window->Config().CompareMode = 2;
+    window->Model()->setData(window->Model()->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
+    QVERIFY(window->SelectionStatusText().startsWith("1 file(s) ticked"));
+    QVERIFY(window->SelectionStatusText().endsWith("Match Name and Size (Fastest)"));
 }
 
 QTEST_MAIN(TestFrmTSCMain)

@@ -2,11 +2,13 @@
 
 #include "app/MessageRelay.h"
 #include "app/OperationLog.h"
+#include "app/ScanSettings.h"
 #include "app/StatusLabel.h"
 #include "app/ToolIcons.h"
 #include "config/AppPaths.h"
 #include "config/LanguageTables.h"
 #include "config/MessageDialog.h"
+#include "config/PublicFuns.h"
 #include "config/ShellActions.h"
 #include "config/TextFormat.h"
 #include "dialogs/FrmSelPath.h"
@@ -102,7 +104,14 @@ void TFrmTSCMain::BuildLayout()
     // screen; cut short, it would lose the note that a scan was stopped.
     stat1 = new TStatusLabel(this);
     stat1->setObjectName(QStringLiteral("stat1"));
-    statusBar()->addWidget(stat1, 1);
+    statusBar()->addWidget(stat1, 3);
+    // The ticks and the compare mode share the bar; both wrap rather than push the other out.
+    stat2 = new TStatusLabel(this);
+    stat2->setObjectName(QStringLiteral("stat2"));
+    stat2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusBar()->addWidget(stat2, 2);
+    for (QLabel* label : {static_cast<QLabel*>(stat1), static_cast<QLabel*>(stat2)})
+        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
 
     tmrInfo = new QTimer(this);
     tmrInfo->setInterval(100);
@@ -156,6 +165,7 @@ void TFrmTSCMain::FormCreate(const TConfigEnvironment& environment)
     btnFolder->setIcon(FolderIcon());
     btnScan->setIcon(ScanIcon());
     btnDel->setIcon(DeleteIcon());
+    UpdateSelectionStatus();
 }
 
 void TFrmTSCMain::FormDestroy()
@@ -239,6 +249,7 @@ void TFrmTSCMain::localize()
                             Text("CreateDate", "Date Created")});
     lvfile->FitNarrowColumns();
     FillRowMenu();
+    UpdateSelectionStatus();
 }
 
 QString TFrmTSCMain::FolderListText(const QStringList& folders) const
@@ -297,6 +308,29 @@ QString TFrmTSCMain::StatusText() const
     return stat1->text();
 }
 
+QString TFrmTSCMain::SelectionStatusText() const
+{
+    return stat2->text();
+}
+
+void TFrmTSCMain::UpdateSelectionStatus()
+{
+    qint64 bytes = 0;
+    int ticked = 0;
+    for (size_t i = 0; i < fRows.RowCount(); ++i) {
+        if (fRows.Row(i)->Checked) {
+            ++ticked;
+            bytes += fRows.Row(i)->FileData->FileSize;
+        }
+    }
+    // The mode decides what "copy" means; name and size alone can pair different files.
+    const int mode = fResultMode >= 0 ? fResultMode : fConfig.CompareMode;
+    stat2->SetText(FormatText(Text("TickedStatus", "%d file(s) ticked (%s)"),
+                              {QString::number(ticked), FormatSize(bytes)}) +
+                   QStringLiteral(" \u00b7 ") +
+                   FormatText(Text("CompareStatus", "Compare mode: %s"), {CompareModeText(mode)}));
+}
+
 TMessagePort TFrmTSCMain::Port() const
 {
     return fRelay->Port();
@@ -321,6 +355,7 @@ void TFrmTSCMain::UpdateDeleteButton()
     // A scan replaces the rows the ticks refer to; a removal already has its files.
     const bool usable = !fScanRunning && !fRemovalRunning;
     btnDel->setEnabled(usable && fRows.CheckedCount() > 0);
+    UpdateSelectionStatus();
     for (QAction* action : pmPop->actions()) {
         if (action->data().toInt() == 5)
             action->setEnabled(usable);

@@ -74,6 +74,8 @@ public:
     TSearchHolper* SearchHolper() const { return fSearchHolper.get(); }
     TfrmWaitting* WaitDialog();
     QString StatusText() const;
+    // Ticked files, the bytes they free, and how the shown result was compared.
+    QString SelectionStatusText() const;
     // From the scan's start until its result is shown; nothing is removed meanwhile.
     bool ScanRunning() const { return fScanRunning; }
     QMenu* RowMenu() const { return pmPop; }
@@ -97,6 +99,7 @@ private:
     void OpenScanDialog();
     void OpenRemovalDialog();
     void UpdateDeleteButton();
+    void UpdateSelectionStatus();
     // The minimum and first size of the window, cut to the screen it is on.
     void FitToScreen();
     // The chosen folders that can be searched; the others are reported. Empty: no scan.
@@ -128,6 +131,8 @@ private:
     TResultModel* fModel = nullptr;
     QWidget* pnl3 = nullptr;
     TStatusLabel* stat1 = nullptr;
+    TStatusLabel* stat2 = nullptr;
+    int fResultMode = -1; // the compare mode of the shown result; -1 before the first scan
     QTimer* tmrInfo = nullptr;
     QTimer* tmr1 = nullptr;
     QMenu* pmPop = nullptr;

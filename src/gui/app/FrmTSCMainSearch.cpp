@@ -70,8 +70,10 @@ void TFrmTSCMain::StartScan()
     if (scan.Valid &&
         fSearchHolper->FindDuplicateFiles(fRelay, scan.Mode, folders, fConfig.includeKeywords,
                                           fConfig.excludePathCustom, fConfig.excludeKeywordsCustom,
-                                          scan.MinSize, scan.MaxSize) == 0)
+                                          scan.MinSize, scan.MaxSize) == 0) {
         fScanRunning = true;
+        fResultMode = fConfig.CompareMode;
+    }
     // The ticks went with the rows.
     UpdateDeleteButton();
 }
