@@ -163,6 +163,7 @@ private Q_SLOTS:
     void colourPickerEmitsChosenColour();
     void arrowsMoveInsideGroupTabStopsOncePerGroup();
     void mnemonicsReachTabsAndButtons();
+    void tabWalksIntoTheRibbonOneStopPerGroup();
     void groupsFollowThePalette_data();
     void groupsFollowThePalette();
     void screenshot();
@@ -509,6 +510,31 @@ void TstRibbonBar::mnemonicsReachTabsAndButtons()
     QTRY_COMPARE(scanned.size(), 2);
     QTest::keyClick(&demo.bar, Qt::Key_A, Qt::AltModifier);
     QCOMPARE(demo.bar.CurrentPage(), demo.bar.Page("view"));
+}
+
+void TstRibbonBar::tabWalksIntoTheRibbonOneStopPerGroup()
+{
+    TDemoBar demo;
+    QVERIFY(demo.Show(1600));
+    demo.bar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&demo.bar));
+    demo.bar.ApplicationButton()->setFocus(Qt::TabFocusReason);
+    QStringList walk;
+    for (int step = 0; step < 14; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        // An editor's field stands for its ribbon control.
+        while (focus->objectName().isEmpty() && focus->parentWidget() &&
+               !qobject_cast<QTabBar*>(focus))
+            focus = focus->parentWidget();
+        walk << (qobject_cast<QTabBar*>(focus) ? QStringLiteral("tabs") : focus->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Buttons of a group share one stop; editors keep theirs, as they need the arrows. The
+    // walk ends back on the application button: the window holds nothing else.
+    QCOMPARE(walk.join(u' '), QStringLiteral(" tabs support mode minimum maximum pattern "
+                                             "minimumUnit maximumUnit keepOne recycle backupTo "
+                                             "language "));
 }
 
 void TstRibbonBar::groupsFollowThePalette_data()
