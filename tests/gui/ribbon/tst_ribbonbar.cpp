@@ -158,6 +158,7 @@ private Q_SLOTS:
     void editorsAndGalleryEmitTheirChoice();
     void narrowWidthCollapsesGroupsFromTheRight_data();
     void narrowWidthCollapsesGroupsFromTheRight();
+    void pageResizedOutOfSightFitsWhenShown();
     void collapsedGroupPopupOpensAndEscapeCloses();
     void contextualPageHiddenUntilShown();
     void colourPickerEmitsChosenColour();
@@ -364,6 +365,28 @@ void TstRibbonBar::narrowWidthCollapsesGroupsFromTheRight()
     }
     VerifyUncut(ShownControls(home), &demo.bar);
     QVERIFY(demo.bar.Control<TRibbonSpinner>("minimum"));
+}
+
+void TstRibbonBar::pageResizedOutOfSightFitsWhenShown()
+{
+    TRibbonBar bar;
+    for (const char* page : {"first", "second"}) {
+        const QString id = QString::fromLatin1(page);
+        TRibbonPage* added = bar.AddPage(id, id);
+        for (int g = 0; g < 6; ++g) {
+            TRibbonGroup* group = added->AddGroup(id + QString::number(g), "Group", {});
+            for (int b = 0; b < 3; ++b)
+                group->AddButton(QStringLiteral("%1.%2.%3").arg(id).arg(g).arg(b), "Large button",
+                                 Picture(QStyle::SP_DirIcon), TRibbonSize::Large);
+        }
+    }
+    bar.resize(3000, bar.sizeHint().height());
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    bar.resize(700, bar.height());
+    bar.SetCurrentPage("second");
+    VerifyUncut(ShownControls(bar.Page("second")), &bar);
+    QVERIFY(bar.Page("second")->Groups().last()->IsCollapsed());
 }
 
 void TstRibbonBar::collapsedGroupPopupOpensAndEscapeCloses()
