@@ -40,6 +40,8 @@ TRibbonButton::TRibbonButton(const QString& id, const QString& text, const QIcon
     case TRibbonButtonKind::Split:
     case TRibbonButtonKind::DropDown:
         fMenu = new QMenu(this);
+        // An entry that cannot be used yet says why in its tooltip.
+        fMenu->setToolTipsVisible(true);
         setMenu(fMenu);
         setPopupMode(kind == TRibbonButtonKind::Split ? QToolButton::MenuButtonPopup
                                                       : QToolButton::InstantPopup);

@@ -181,6 +181,8 @@ void TstRibbonBar::buildsPagesGroupsAndControls()
     QVERIFY(!demo.bar.Control<TRibbonGallery>("minimum"));
     QVERIFY(demo.bar.Control<TRibbonColourPicker>("colour2"));
     QVERIFY(demo.bar.MenuItem("keep.oldest")->isCheckable());
+    QVERIFY(demo.bar.Control<TRibbonButton>("keepOne")->Menu()->toolTipsVisible());
+    QVERIFY(demo.bar.ApplicationMenu()->toolTipsVisible());
     QVERIFY(demo.bar.MenuItem("exit"));
     QVERIFY(!demo.bar.Control("nothing"));
     QCOMPARE(demo.bar.Control<TRibbonButton>("keepOne")->Kind(), TRibbonButtonKind::Split);
