@@ -5,6 +5,7 @@
 #include "ribbon/RibbonText.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -116,12 +117,10 @@ void TRibbonColourPicker::RebuildGrid()
     fSwatches.clear();
     delete fKeys;
     fKeys = new TRibbonArrowKeys(this, kColumns);
-    const QColor border = palette().color(QPalette::Mid);
     for (qsizetype i = 0; i < fColours.size(); ++i) {
         const QColor colour = fColours[i];
         auto* swatch = new QToolButton(Popup());
         swatch->setAutoRaise(true);
-        swatch->setIcon(SwatchIcon(colour, border));
         swatch->setIconSize(QSize(kSwatch, kSwatch));
         // A colour has no name in the caller's language; its code is what can be said.
         swatch->setAccessibleName(colour.name());
@@ -132,6 +131,24 @@ void TRibbonColourPicker::RebuildGrid()
         connect(swatch, &QToolButton::clicked, this, [this, colour] { Choose(colour); });
     }
     fKeys->Add(fMore);
+    PaintSwatches();
+}
+
+void TRibbonColourPicker::PaintSwatches()
+{
+    const QColor border = palette().color(QPalette::Mid);
+    for (qsizetype i = 0; i < fSwatches.size(); ++i)
+        fSwatches[i]->setIcon(SwatchIcon(fColours[i], border));
+}
+
+void TRibbonColourPicker::changeEvent(QEvent* event)
+{
+    TRibbonButton::changeEvent(event);
+    // The outlines are drawn in the palette's colours; a new palette redraws them.
+    if (event->type() == QEvent::PaletteChange) {
+        PaintSwatches();
+        RefreshIcon();
+    }
 }
 
 void TRibbonColourPicker::RefreshIcon()

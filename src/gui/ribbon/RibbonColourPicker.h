@@ -33,11 +33,15 @@ public:
 Q_SIGNALS:
     void ColourChosen(const QColor& colour);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Choose(const QColor& colour);
     void ChooseInDialog();
     void RefreshIcon();
     void RebuildGrid();
+    void PaintSwatches();
 
     QIcon fPicture;
     QColor fColour;

@@ -8,6 +8,8 @@ TRibbonPopup::TRibbonPopup(QWidget* parent) : QFrame(parent, Qt::Popup)
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
     setAutoFillBackground(true);
+    // A palette or font given to the ribbon reaches its popups too, though they are windows.
+    setAttribute(Qt::WA_WindowPropagation);
 }
 
 void TRibbonPopup::ShowBelow(QWidget* anchor)

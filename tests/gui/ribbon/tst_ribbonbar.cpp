@@ -591,6 +591,11 @@ void TstRibbonBar::groupsFollowThePalette()
     const QColor frame = picture.pixelColor(picture.width() / 2, 0);
     QVERIFY2(distance(frame, window) > 20, qPrintable(frame.name()));
     QVERIFY2(distance(frame, window) < distance(frame, text), qPrintable(frame.name()));
+    // Popups are windows of their own, yet they wear the ribbon's palette.
+    QCOMPARE(group->Popup()->palette().color(QPalette::Window), window);
+    QCOMPARE(
+        demo.bar.Control<TRibbonGallery>("language")->Popup()->palette().color(QPalette::Window),
+        window);
 }
 
 void TstRibbonBar::screenshot()
