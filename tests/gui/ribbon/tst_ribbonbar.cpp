@@ -1,6 +1,6 @@
-// The ribbon kit: pages, groups and controls built by a caller, their names for screen
-// readers, their signals, collapsing at narrow widths, contextual tabs and the colour picker.
-#include "ribbon/RibbonBar.h"
+// The ribbon kit as a caller builds and uses it: pages, groups and controls, their names for
+// screen readers, their signals, contextual tabs, the colour picker and the keyboard.
+#include "DemoRibbon.h"
 #include "ribbon/RibbonColourPicker.h"
 #include "ribbon/RibbonComboBox.h"
 #include "ribbon/RibbonGallery.h"
@@ -15,135 +15,8 @@
 #include <QDoubleSpinBox>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QTabBar>
 #include <QtTest>
-
-namespace {
-
-QIcon Picture(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
-
-// A bar shaped like a duplicate finder's: wider than 800 px with every group expanded.
-struct TDemoBar
-{
-    TDemoBar()
-    {
-        bar.SetApplicationText(QStringLiteral("&File"));
-        bar.ApplicationMenu()->addAction(QStringLiteral("Exit"))->setObjectName("exit");
-        bar.SetHelpButton("support", "Support Center", Picture(QStyle::SP_MessageBoxQuestion));
-
-        TRibbonPage* home = bar.AddPage("home", "&Home");
-        TRibbonGroup* search = home->AddGroup("search", "Search", Picture(QStyle::SP_FileIcon));
-        TRibbonButton* mode =
-            search->AddButton("mode", "Compare &mode", Picture(QStyle::SP_FileDialogContentsView),
-                              TRibbonSize::Large, TRibbonButtonKind::DropDown);
-        mode->AddMenuItem("mode.size", "Name and size", {}, true);
-        mode->AddMenuItem("mode.exact", "Exact match", {}, true);
-        search->AddButton("scan", "&Scan", Picture(QStyle::SP_BrowserReload), TRibbonSize::Large);
-
-        TRibbonGroup* filter = home->AddGroup("filter", "Filter", Picture(QStyle::SP_DirIcon));
-        filter->AddSpinner("minimum", "Mi&nimum:");
-        filter->AddSpinner("maximum", "Ma&ximum:");
-        filter->AddComboBox("pattern", "File filter:")->ComboBox()->addItems({"*.*", "*.jpg"});
-        for (const char* id : {"minimumUnit", "maximumUnit"})
-            filter->AddComboBox(QString::fromLatin1(id), QString())
-                ->ComboBox()
-                ->addItems({"Byte", "KB", "MB", "GB", "TB"});
-
-        TRibbonGroup* select =
-            home->AddGroup("select", "Select", Picture(QStyle::SP_DialogYesButton));
-        TRibbonButton* keep =
-            select->AddButton("keepOne", "&Keep one", Picture(QStyle::SP_DialogApplyButton),
-                              TRibbonSize::Large, TRibbonButtonKind::Split);
-        keep->AddMenuItem("keep.oldest", "Oldest created", {}, true);
-        select->AddButton("selectNone", "Select &none", Picture(QStyle::SP_DialogResetButton),
-                          TRibbonSize::Small);
-        select->AddButton("invert", "Invert", Picture(QStyle::SP_BrowserReload),
-                          TRibbonSize::Small);
-
-        TRibbonGroup* deleting =
-            home->AddGroup("deleting", "Deleting", Picture(QStyle::SP_TrashIcon));
-        deleting->AddButton("recycle", "To the &recycle bin", Picture(QStyle::SP_TrashIcon),
-                            TRibbonSize::Small, TRibbonButtonKind::Toggle);
-        deleting->AddButton("backup", "Auto &backup", Picture(QStyle::SP_DriveHDIcon),
-                            TRibbonSize::Small, TRibbonButtonKind::Toggle);
-        deleting->AddComboBox("backupTo", "Backup to:");
-        deleting->AddButton("browse", "Choose a folder", Picture(QStyle::SP_DirOpenIcon),
-                            TRibbonSize::Large);
-
-        TRibbonGroup* options =
-            home->AddGroup("options", "Options", Picture(QStyle::SP_ComputerIcon));
-        TRibbonGallery* language = options->AddGallery(
-            "language", "&Language", Picture(QStyle::SP_DesktopIcon), TRibbonSize::Large);
-        for (const char* name : {"English", "Deutsch", "Français", "日本語"})
-            language->AddItem(QString::fromUtf8(name), Picture(QStyle::SP_FileIcon));
-        language->SetMarked(0);
-        options->AddButton("restore", "Restore files", Picture(QStyle::SP_DialogOpenButton),
-                           TRibbonSize::Large);
-
-        TRibbonPage* view = bar.AddPage("view", "&View");
-        TRibbonGroup* colours = view->AddGroup("colours", "Group colour", {});
-        colours
-            ->AddColourPicker("colour1", "Colour &1", Picture(QStyle::SP_DriveDVDIcon),
-                              TRibbonSize::Large)
-            ->SetMoreColoursText("More colours...");
-        colours->AddColourPicker("colour2", "Colour &2", Picture(QStyle::SP_DriveDVDIcon),
-                                 TRibbonSize::Large);
-        TRibbonGroup* preview = view->AddGroup("preview", "Preview", {});
-        preview->AddButton("showPreview", "&Preview window", Picture(QStyle::SP_FileDialogInfoView),
-                           TRibbonSize::Large, TRibbonButtonKind::Toggle);
-
-        TRibbonPage* news = bar.AddContextualPage("news", "Newsletter");
-        news->AddGroup("message", "Message", {})
-            ->AddButton("readNews", "News", {}, TRibbonSize::Large);
-    }
-
-    bool Show(int width)
-    {
-        bar.resize(width, bar.sizeHint().height());
-        bar.show();
-        return QTest::qWaitForWindowExposed(&bar);
-    }
-
-    TRibbonBar bar;
-};
-
-QString AccessibleName(QObject* object)
-{
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
-    return face ? face->text(QAccessible::Name) : QString();
-}
-
-// Every control of `controls` lies inside `area` of `frame` with at least the room it needs.
-void VerifyUncut(const QList<QWidget*>& controls, QWidget* frame)
-{
-    for (QWidget* control : controls) {
-        const QString name = control->objectName() + u'/' + control->accessibleName();
-        QVERIFY2(control->isVisible(), qPrintable(name));
-        const QRect place(control->mapTo(frame, QPoint(0, 0)), control->size());
-        QVERIFY2(frame->rect().contains(place), qPrintable(name));
-        QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(name));
-        QVERIFY2(control->width() >= control->minimumSizeHint().width(), qPrintable(name));
-    }
-}
-
-// The controls of `page` the user can see on the bar itself, not in a popup.
-QList<QWidget*> ShownControls(TRibbonPage* page)
-{
-    QList<QWidget*> shown;
-    for (TRibbonGroup* group : page->Groups()) {
-        if (group->IsCollapsed())
-            shown << group->CollapsedButton();
-        else
-            shown << group->Controls();
-    }
-    return shown;
-}
-
-} // namespace
 
 class TstRibbonBar : public QObject
 {
@@ -156,18 +29,11 @@ private Q_SLOTS:
     void tabsArePageTabs();
     void buttonsEmitTheirSignals();
     void editorsAndGalleryEmitTheirChoice();
-    void narrowWidthCollapsesGroupsFromTheRight_data();
-    void narrowWidthCollapsesGroupsFromTheRight();
-    void pageResizedOutOfSightFitsWhenShown();
-    void collapsedGroupPopupOpensAndEscapeCloses();
     void contextualPageHiddenUntilShown();
     void colourPickerEmitsChosenColour();
     void arrowsMoveInsideGroupTabStopsOncePerGroup();
     void mnemonicsReachTabsAndButtons();
     void tabWalksIntoTheRibbonOneStopPerGroup();
-    void groupsFollowThePalette_data();
-    void groupsFollowThePalette();
-    void screenshot();
 };
 
 void TstRibbonBar::buildsPagesGroupsAndControls()
@@ -324,101 +190,6 @@ void TstRibbonBar::editorsAndGalleryEmitTheirChoice()
     QCOMPARE(language->Marked(), -1);
 }
 
-void TstRibbonBar::narrowWidthCollapsesGroupsFromTheRight_data()
-{
-    QTest::addColumn<int>("width");
-    QTest::newRow("800") << 800;
-    QTest::newRow("640") << 640;
-    QTest::newRow("all collapsed") << 0;
-}
-
-void TstRibbonBar::narrowWidthCollapsesGroupsFromTheRight()
-{
-    QFETCH(int, width);
-    TDemoBar demo;
-    TRibbonPage* home = demo.bar.Page("home");
-    QVERIFY(home->sizeHint().width() > 800);
-    if (width == 0)
-        width = demo.bar.minimumSizeHint().width();
-    QVERIFY(demo.Show(width));
-    QCOMPARE(demo.bar.width(), width);
-
-    VerifyUncut(ShownControls(home), &demo.bar);
-    if (QTest::currentTestFailed())
-        return;
-    // Collapsed groups are the rightmost ones; their controls wait in their popup.
-    const QList<TRibbonGroup*> groups = home->Groups();
-    QVERIFY(groups.last()->IsCollapsed());
-    bool collapsedSeen = false;
-    for (TRibbonGroup* group : groups) {
-        collapsedSeen = collapsedSeen || group->IsCollapsed();
-        QCOMPARE(group->IsCollapsed(), collapsedSeen);
-        for (QWidget* control : group->Controls())
-            QCOMPARE(group->Popup()->isAncestorOf(control), group->IsCollapsed());
-    }
-
-    // Wide again: every group is back on the bar with its controls.
-    demo.bar.resize(1600, demo.bar.height());
-    for (TRibbonGroup* group : groups) {
-        QVERIFY(!group->IsCollapsed());
-        QVERIFY(!group->CollapsedButton()->isVisible());
-        for (QWidget* control : group->Controls())
-            QVERIFY(!group->Popup()->isAncestorOf(control));
-    }
-    VerifyUncut(ShownControls(home), &demo.bar);
-    QVERIFY(demo.bar.Control<TRibbonSpinner>("minimum"));
-}
-
-void TstRibbonBar::pageResizedOutOfSightFitsWhenShown()
-{
-    TRibbonBar bar;
-    for (const char* page : {"first", "second"}) {
-        const QString id = QString::fromLatin1(page);
-        TRibbonPage* added = bar.AddPage(id, id);
-        for (int g = 0; g < 6; ++g) {
-            TRibbonGroup* group = added->AddGroup(id + QString::number(g), "Group", {});
-            for (int b = 0; b < 3; ++b)
-                group->AddButton(QStringLiteral("%1.%2.%3").arg(id).arg(g).arg(b), "Large button",
-                                 Picture(QStyle::SP_DirIcon), TRibbonSize::Large);
-        }
-    }
-    bar.resize(3000, bar.sizeHint().height());
-    bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    bar.resize(700, bar.height());
-    bar.SetCurrentPage("second");
-    VerifyUncut(ShownControls(bar.Page("second")), &bar);
-    QVERIFY(bar.Page("second")->Groups().last()->IsCollapsed());
-}
-
-void TstRibbonBar::collapsedGroupPopupOpensAndEscapeCloses()
-{
-    TDemoBar demo;
-    QVERIFY(demo.Show(demo.bar.minimumSizeHint().width()));
-    auto* deleting = demo.bar.Control<TRibbonGroup>("deleting");
-    QVERIFY(deleting->IsCollapsed());
-    QCOMPARE(AccessibleName(deleting->CollapsedButton()), QStringLiteral("Deleting"));
-
-    QTest::mouseClick(deleting->CollapsedButton(), Qt::LeftButton);
-    TRibbonPopup* popup = deleting->Popup();
-    QTRY_VERIFY(popup->isVisible());
-    auto* recycle = demo.bar.Control<TRibbonButton>("recycle");
-    QVERIFY(recycle->isVisible());
-    QCOMPARE(recycle->window(), popup);
-    // The keyboard is in the popup at once, on its first control.
-    QCOMPARE(QApplication::focusWidget(), recycle);
-    QTest::keyClick(popup, Qt::Key_Escape);
-    QVERIFY(!popup->isVisible());
-
-    // Using a command in the popup closes it, as a menu would.
-    QTest::mouseClick(deleting->CollapsedButton(), Qt::LeftButton);
-    QTRY_VERIFY(popup->isVisible());
-    QSignalSpy browsed(demo.bar.Control<TRibbonButton>("browse"), &TRibbonButton::Triggered);
-    QTest::mouseClick(demo.bar.Control("browse"), Qt::LeftButton);
-    QCOMPARE(browsed.size(), 1);
-    QVERIFY(!popup->isVisible());
-}
-
 void TstRibbonBar::contextualPageHiddenUntilShown()
 {
     TDemoBar demo;
@@ -560,81 +331,6 @@ void TstRibbonBar::tabWalksIntoTheRibbonOneStopPerGroup()
     QCOMPARE(walk.join(u' '), QStringLiteral(" tabs support mode minimum maximum pattern "
                                              "minimumUnit maximumUnit keepOne recycle backupTo "
                                              "language "));
-}
-
-void TstRibbonBar::groupsFollowThePalette_data()
-{
-    QTest::addColumn<QColor>("window");
-    QTest::addColumn<QColor>("text");
-    QTest::newRow("light") << QColor(0xefefef) << QColor(0x101010);
-    QTest::newRow("dark") << QColor(0x2a2a2e) << QColor(0xf0f0f0);
-}
-
-void TstRibbonBar::groupsFollowThePalette()
-{
-    QFETCH(QColor, window);
-    QFETCH(QColor, text);
-    TDemoBar demo;
-    QPalette palette = demo.bar.palette();
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    demo.bar.setPalette(palette);
-    QVERIFY(demo.Show(1600));
-    auto* group = demo.bar.Control<TRibbonGroup>("filter");
-    const QImage picture = group->grab().toImage();
-    const auto distance = [](QColor a, QColor b) { return qAbs(a.lightness() - b.lightness()); };
-    // Inside the frame above the caption band, the group shows the window colour; the frame
-    // line lies between window and text, nearer the window.
-    const QColor inside =
-        picture.pixelColor(picture.width() / 2, qRound(2 * picture.devicePixelRatio()));
-    QVERIFY2(distance(inside, window) < 8, qPrintable(inside.name()));
-    const QColor frame = picture.pixelColor(picture.width() / 2, 0);
-    QVERIFY2(distance(frame, window) > 20, qPrintable(frame.name()));
-    QVERIFY2(distance(frame, window) < distance(frame, text), qPrintable(frame.name()));
-    // Popups are windows of their own, yet they wear the ribbon's palette.
-    QCOMPARE(group->Popup()->palette().color(QPalette::Window), window);
-    QCOMPARE(
-        demo.bar.Control<TRibbonGallery>("language")->Popup()->palette().color(QPalette::Window),
-        window);
-}
-
-void TstRibbonBar::screenshot()
-{
-    // Run by hand: TWINSCOUT_RIBBON_SHOTS=<folder> QT_SCALE_FACTOR=2 tst_ribbonbar screenshot
-    const QString folder = qEnvironmentVariable("TWINSCOUT_RIBBON_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("TWINSCOUT_RIBBON_SHOTS names no folder");
-    TDemoBar demo;
-    demo.bar.SetPageVisible("news", true);
-    for (int width : {800, 1400}) {
-        QVERIFY(demo.Show(width));
-        const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
-        for (const char* page : {"home", "view"}) {
-            demo.bar.SetCurrentPage(QString::fromLatin1(page));
-            QVERIFY(demo.bar.grab().save(QStringLiteral("%1/ribbon-%2-%3-x%4.png")
-                                             .arg(folder, QString::fromLatin1(page))
-                                             .arg(width)
-                                             .arg(scale)));
-        }
-        auto* options = demo.bar.Control<TRibbonGroup>("options");
-        if (options->IsCollapsed()) {
-            demo.bar.SetCurrentPage("home");
-            QTest::mouseClick(options->CollapsedButton(), Qt::LeftButton);
-            QTRY_VERIFY(options->Popup()->isVisible());
-            QVERIFY(options->Popup()->grab().save(
-                QStringLiteral("%1/ribbon-popup-%2-x%3.png").arg(folder).arg(width).arg(scale)));
-            options->Popup()->close();
-        }
-    }
-    demo.bar.SetCurrentPage("view");
-    auto* picker = demo.bar.Control<TRibbonColourPicker>("colour1");
-    picker->SetColour(QColor(0x87cefa));
-    QTest::mouseClick(picker, Qt::LeftButton);
-    QTRY_VERIFY(picker->Popup()->isVisible());
-    QVERIFY(picker->Popup()->grab().save(
-        QStringLiteral("%1/ribbon-colours-x%2.png")
-            .arg(folder, qEnvironmentVariable("QT_SCALE_FACTOR", "1"))));
-    picker->Popup()->close();
 }
 
 QTEST_MAIN(TstRibbonBar)
