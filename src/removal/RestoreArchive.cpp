@@ -6,6 +6,7 @@
 #include "platform/NoFollowPath.h"
 #include "platform/Trash.h"
 #include "removal/BackupArchive.h"
+#include "removal/ScannedFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,12 +15,9 @@
 #include <fcntl.h>
 #include <QByteArray>
 #include <QDateTime>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -100,9 +98,6 @@ QString ArchiveReadError(const QString& a0, const QString& a1)
                       {a0, a1});
 }
 
-// Years 1 to 9999, all a date-time number can show.
-constexpr TDateTime kFirstDay = -693593.0;
-constexpr TDateTime kBeyondLastDay = 2958466.0;
 constexpr mode_t kDefaultMode = 0644;
 
 QString ErrnoText(int code)
@@ -145,27 +140,6 @@ private:
     zip_t* fZip = nullptr;
     QString fError;
 };
-
-qint64 CountItems(const QString& path)
-{
-    const TArchiveReader reader(path);
-    return reader.Zip() ? zip_get_num_entries(reader.Zip(), 0) : -1;
-}
-
-// The long time format without the time zone, which a backup time does not need.
-QString LongTimeFormat(const QLocale& locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted || c != QLatin1Char('t'))
-            result += c;
-    }
-    return result.trimmed();
-}
 
 struct TItemTimes
 {
@@ -307,44 +281,6 @@ int CreateTempFile(int folderFd, QByteArray* name)
     return -1;
 }
 
-bool ReadFully(int fd, char* buffer, size_t size, off_t at)
-{
-    for (size_t done = 0; done < size;) {
-        const ssize_t got = pread(fd, buffer + done, size - done, at + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
-// Whether two open files hold the same bytes: sizes first, then the content.
-bool HoldsSameBytes(int first, int second)
-{
-    struct stat a
-    {
-    };
-    struct stat b
-    {
-    };
-    if (fstat(first, &a) != 0 || fstat(second, &b) != 0 || a.st_size != b.st_size)
-        return false;
-    static constexpr size_t kChunk = 65536;
-    QByteArray left(kChunk, Qt::Uninitialized);
-    QByteArray right(kChunk, Qt::Uninitialized);
-    for (off_t at = 0; at < a.st_size;) {
-        const auto size = static_cast<size_t>(qMin<off_t>(kChunk, a.st_size - at));
-        if (!ReadFully(first, left.data(), size, at) ||
-            !ReadFully(second, right.data(), size, at) ||
-            std::memcmp(left.constData(), right.constData(), size) != 0)
-            return false;
-        at += static_cast<off_t>(size);
-    }
-    return true;
-}
-
 QString FolderFault(const QString& name, const TNoFollowError& why)
 {
     if (why.Fault == nfUntrustedLink)
@@ -456,7 +392,11 @@ TPlaceState CompareWithPlace(int folderFd, const QByteArray& leaf, int tempFd, b
         return psFile;
     if (!S_ISREG(info.st_mode))
         return psOther;
-    *same = HoldsSameBytes(existing.Get(), tempFd);
+    struct stat temp
+    {
+    };
+    *same = fstat(tempFd, &temp) == 0 && temp.st_size == info.st_size &&
+            SameContent(existing.Get(), tempFd);
     return psFile;
 }
 
@@ -532,71 +472,6 @@ struct TPlannedItem
 };
 
 } // namespace
-
-bool ParseBackupArchiveName(const QString& name, const QString& decimalSeparator, TDateTime* stamp)
-{
-    if (name.size() <= 7 || !name.startsWith(QLatin1String("TSC")) ||
-        !name.endsWith(QLatin1String(".bak")))
-        return false;
-    // The number as the user writes it: no group separators, an optional exponent.
-    const QString separator = QRegularExpression::escape(decimalSeparator);
-    const QRegularExpression pattern(
-        QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(separator));
-    QString number = name.mid(3, name.size() - 7);
-    if (decimalSeparator.isEmpty() || !pattern.match(number).hasMatch())
-        return false;
-    number.replace(decimalSeparator, QStringLiteral("."));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    if (!ok || !std::isfinite(value) || value < kFirstDay || value >= kBeyondLastDay)
-        return false;
-    *stamp = value;
-    return true;
-}
-
-QString BackupCaption(TDateTime stamp)
-{
-    const QDateTime time = DateTimeToQDateTime(stamp);
-    const QLocale locale;
-    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(time.time(), LongTimeFormat(locale));
-}
-
-QList<TNodeData> ListBackupArchives(const QString& folder)
-{
-    return ListBackupArchives(folder, UserDecimalSeparator());
-}
-
-QList<TNodeData> ListBackupArchives(const QString& folder, const QString& userSeparator)
-{
-    QStringList separators{QStringLiteral("."), QStringLiteral(",")};
-    if (!userSeparator.isEmpty() && !separators.contains(userSeparator))
-        separators.append(userSeparator);
-    QList<TNodeData> nodes;
-    const QString path = IncludeBackslash(folder);
-    if (path.isEmpty())
-        return nodes;
-    QDirIterator entries(path, QDir::Files | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo info = entries.fileInfo();
-        const QString name = entries.fileName();
-        TDateTime stamp = 0;
-        if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !info.isFile() ||
-            std::none_of(separators.cbegin(), separators.cend(), [&](const QString& separator) {
-                return ParseBackupArchiveName(name, separator, &stamp);
-            }))
-            continue;
-        TNodeData node;
-        node.caption = BackupCaption(stamp);
-        node.filename = path + name;
-        node.filesize = info.size();
-        node.stamp = stamp;
-        node.itemCount = CountItems(node.filename);
-        nodes.append(node);
-    }
-    return nodes;
-}
 
 QString ItemPathFault(const QString& name)
 {

@@ -3,6 +3,7 @@
 find_package(libzip REQUIRED)
 target_sources(twinscout-core PRIVATE
   removal/BackupArchive.cpp
+  removal/BackupList.cpp
   removal/RestoreArchive.cpp
 )
 target_link_libraries(twinscout-core PRIVATE libzip::zip)
