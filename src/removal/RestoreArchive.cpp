@@ -6,6 +6,7 @@
 #include "platform/NoFollowPath.h"
 #include "platform/Trash.h"
 #include "removal/BackupArchive.h"
+#include "removal/DeletionJob.h"
 #include "removal/ScannedFile.h"
 
 #include <algorithm>
@@ -562,7 +563,7 @@ QStringList RecycleCheckedArchives(const QStringList& archives)
 {
     QStringList recycled;
     for (const QString& archive : archives) {
-        if (DeleteToRecycleBin(archive, true))
+        if (RecycleFile(archive))
             recycled.append(archive);
     }
     return recycled;
