@@ -54,11 +54,6 @@ bool RecycleFile(const QString& path, QString* reason, int* error)
     return DeleteToRecycleBin(path, true, reason, error);
 }
 
-bool DeleteFilePermanently(const QString& path, QString* reason, int* error)
-{
-    return DeleteFileForced(path, reason, error);
-}
-
 TScanMatch FileAsScanned(const TDuplicateFile& file)
 {
     switch (TScannedFile(file, TScannedFile::lkNone).State()) {

@@ -90,8 +90,6 @@ private:
 // Moves one file to the trash; a path that is gone counts as removed. False with a reason
 // when the file is in use or no trash can take it; it is never deleted for good instead.
 bool RecycleFile(const QString& path, QString* reason = nullptr, int* error = nullptr);
-// Deletes one file for good; a path that is gone counts as removed.
-bool DeleteFilePermanently(const QString& path, QString* reason = nullptr, int* error = nullptr);
 
 enum TScanMatch
 {
