@@ -2,7 +2,9 @@ target_sources(twinscout-gui PRIVATE
   app/AppIcon.cpp
   app/FrmTSCMain.cpp
   app/FrmTSCMainRemoval.cpp
+  app/FrmTSCMainRibbon.cpp
   app/FrmTSCMainSearch.cpp
+  app/MainRibbon.cpp
   app/RibbonIcons.cpp
   app/StatusLabel.cpp
   app/ToolIcons.cpp

@@ -43,6 +43,7 @@ TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
     setWindowTitle(QStringLiteral("Twinscout"));
     BuildLayout();
     FormCreate(environment);
+    BuildRibbon();
 }
 
 TFrmTSCMain::~TFrmTSCMain()
@@ -207,10 +208,10 @@ void TFrmTSCMain::showEvent(QShowEvent* event)
     }
     FitToScreen();
     localize();
-    // The start-up work waits for the command surface; the first showing stands in for it.
+    // The start-up work waits for the command surface to be up.
     if (!fStartupDone) {
         fStartupDone = true;
-        tmr1->start();
+        uirbLoaded();
     }
 }
 
@@ -249,6 +250,7 @@ void TFrmTSCMain::localize()
                             Text("CreateDate", "Date Created")});
     lvfile->FitNarrowColumns();
     FillRowMenu();
+    LocalizeRibbon();
     UpdateSelectionStatus();
 }
 

@@ -4,6 +4,8 @@
 #include "config/MsgDlg.h"
 #include "platform/WindowMessage.h"
 #include "review/ResultRows.h"
+#include "ribbon/ActionDispatcher.h"
+#include "ribbon/LanguageGallery.h"
 
 #include <atomic>
 #include <functional>
@@ -13,6 +15,7 @@
 
 struct TDeletionSettings;
 
+class QColor;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -22,6 +25,8 @@ class QTimer;
 class TDiskList;
 class TFrmSelPath;
 class TMessageRelay;
+class TRibbonBar;
+struct TRibbonCommand;
 class TOperationLog;
 class TResultListView;
 class TResultModel;
@@ -82,15 +87,42 @@ public:
     bool IsJP() const { return fIsJP; }
     TMessagePort Port() const;
 
+    TRibbonBar* Ribbon() const { return uirb; }
+    // Runs an action command as its button or menu entry does.
+    TDispatchResult RibbonExecute(unsigned id);
+    // Whether a command can be used now; the others say why in their tooltips.
+    bool RibbonCommandUsable(unsigned id) const;
+    // Unticks every row.
+    void ClearAllChecks();
+    // Shows or hides the preview pane's panel.
+    void ShowPreview(bool on);
+
 protected:
     void showEvent(QShowEvent* event) override;
     // The folder dialog, modal; true when it closed with OK.
     virtual bool ShowFolderDialog();
+    // The backup folder picker, starting at `start`; empty when the user cancels.
+    virtual QString PickBackupFolder(const QString& start);
+    virtual void ShowAboutDialog();
+    // Opens a web address in the user's browser; false when nothing could.
+    virtual bool OpenLink(const QString& address);
 
 private:
     void FormCreate(const TConfigEnvironment& environment);
     void FormDestroy();
     void BuildLayout();
+    void BuildRibbon();
+    void uirbCommandCreate(const TRibbonCommand& command);
+    void uirbLoadResourceString(const TRibbonCommand& command);
+    void uirbLoaded();
+    void BindActions();
+    void LocalizeRibbon();
+    void RibbonToggled(unsigned id, bool checked);
+    void RibbonSizeChanged();
+    void GroupColorChosen(unsigned id, const QColor& colour);
+    void FillLanguageGallery();
+    void LanguageChosen(int index);
+    void cmd_browserClick();
     void SearchProgress(const TWindowMessage& message);
     qintptr RemovalProgress(const TWindowMessage& message);
     void tmrInfoTimer();
@@ -121,6 +153,10 @@ private:
     TResultRows fRows; // after the facade: rows refer to its records, so they go first
     TDiskSource fDiskSource;
 
+    TRibbonBar* uirb = nullptr;
+    TActionDispatcher fActions;
+    QList<TLanguageGalleryItem> fLanguageItems;
+    bool fBindingRibbon = false;
     QWidget* pnl1 = nullptr;
     QLineEdit* edPath = nullptr;
     QPushButton* btnFolder = nullptr;

@@ -248,6 +248,20 @@ void DrawExit(QPainter& painter)
     painter.drawLine(QPointF(28, 16), QPointF(23, 21));
 }
 
+void DrawMarkRing(QPainter& painter)
+{
+    Pen(painter, kInk, 2);
+    painter.setBrush(kPaper);
+    painter.drawEllipse(QRectF(5, 5, 22, 22));
+}
+
+void DrawMarkChecked(QPainter& painter)
+{
+    DrawMarkRing(painter);
+    Pen(painter, kBlue, 3.5);
+    painter.drawPolyline(QPolygonF({QPointF(10, 16.5), QPointF(14.5, 21), QPointF(22.5, 11)}));
+}
+
 struct TPicture
 {
     const char* Command;
@@ -304,4 +318,11 @@ QIcon RibbonCommandIcon(const QString& commandName)
                              : DrawnIcon(picture.Draw);
     }
     return {};
+}
+
+QIcon LanguageMarkIcon(bool checked)
+{
+    static const QIcon kChecked = DrawnIcon(DrawMarkChecked);
+    static const QIcon kUnchecked = DrawnIcon(DrawMarkRing);
+    return checked ? kChecked : kUnchecked;
 }

@@ -7,3 +7,5 @@
 // the program's own drawing at every size. Null for commands that show no picture (tabs,
 // groups, spinners, combo boxes, the entries of a drop-down).
 QIcon RibbonCommandIcon(const QString& commandName);
+// The marks of the language gallery: the language in use, and every other one.
+QIcon LanguageMarkIcon(bool checked);

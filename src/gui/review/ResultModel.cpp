@@ -10,6 +10,12 @@ QColor ColorFromConfig(int color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+int ConfigFromColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16);
+}
+
 namespace {
 
 QString DateText(TDateTime value)

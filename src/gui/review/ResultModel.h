@@ -69,3 +69,5 @@ private:
 
 // A configuration colour (0x00BBGGRR) as a QColor.
 QColor ColorFromConfig(int color);
+// The other way round, for storing a picked colour.
+int ConfigFromColor(const QColor& color);

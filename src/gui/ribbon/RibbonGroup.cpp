@@ -95,6 +95,14 @@ void TRibbonGroup::Place(QWidget* control, bool large)
     fKeys->Add(control);
 }
 
+void TRibbonGroup::StartColumn()
+{
+    if (fRow > 0) {
+        fRow = 0;
+        ++fColumn;
+    }
+}
+
 void TRibbonGroup::CloseOnUse(TRibbonButton* button)
 {
     // In a collapsed group's popup a used command closes the popup, as a menu entry would.

@@ -38,6 +38,9 @@ public:
                                TRibbonSize size);
     TRibbonColourPicker* AddColourPicker(const QString& id, const QString& text, const QIcon& icon,
                                          TRibbonSize size);
+    // The next small control or row begins a fresh column, so rows that belong together (a
+    // number and its unit) line up side by side.
+    void StartColumn();
     // The controls in the order they were added.
     QList<QWidget*> Controls() const { return fControls; }
 

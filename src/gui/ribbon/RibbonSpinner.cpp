@@ -25,7 +25,8 @@ TRibbonSpinner::TRibbonSpinner(const QString& id, const QString& text, QWidget* 
 void TRibbonSpinner::SetText(const QString& text)
 {
     fLabel->setText(text);
-    setAccessibleName(RibbonSpokenText(text));
+    // Labels may be padded with spaces to line up; a screen reader needs the words only.
+    setAccessibleName(RibbonSpokenText(text).trimmed());
     fSpinBox->setAccessibleName(accessibleName());
 }
 
