@@ -8,3 +8,5 @@ foreach(scale 1 2)
   set_tests_properties(tst_frmtscmain_scale${scale} PROPERTIES TIMEOUT 60 ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/gui/screen-1366x768.json;QT_SCALE_FACTOR=${scale}")
 endforeach()
+twinscout_add_test(tst_mainribbon gui/tst_mainribbon.cpp)
+target_link_libraries(tst_mainribbon PRIVATE twinscout-gui)
