@@ -9,6 +9,7 @@
 #include "ribbon/RibbonComboBox.h"
 #include "ribbon/RibbonGallery.h"
 #include "ribbon/RibbonSpinner.h"
+#include "ribbon/RibbonText.h"
 #include "search/SearchHolper.h"
 
 #include <QComboBox>
@@ -107,8 +108,8 @@ QString Label(TFrmTSCMain& window, unsigned id)
     if (QAction* action = Entry(window, id))
         return action->text();
     if (Command(id).Control == rcTab)
-        return window.Ribbon()->PageText(Command(id).NameText());
-    return qobject_cast<QAbstractButton*>(Control(window, id))->text();
+        return RibbonSpokenText(window.Ribbon()->PageText(Command(id).NameText()));
+    return RibbonSpokenText(qobject_cast<QAbstractButton*>(Control(window, id))->text());
 }
 
 TRibbonSpinner* Spinner(TFrmTSCMain& window, unsigned id)
@@ -377,7 +378,7 @@ void TestMainRibbon::languageGallerySwitchesEveryLabel()
         QCOMPARE(Control(*window, Cmd_SelectNone)->accessibleName(),
                  Translate("Translation", "SelectNone", "Select None"));
     }
-    QCOMPARE(window->Ribbon()->PageText("TabHome"), QString("Home"));
+    QCOMPARE(window->Ribbon()->PageText("TabHome"), QString("&Home"));
 }
 
 void TestMainRibbon::dispatcherReachesEachOperation()

@@ -18,9 +18,12 @@
 #include "ribbon/RibbonColourPicker.h"
 #include "ribbon/RibbonComboBox.h"
 #include "ribbon/RibbonGallery.h"
+#include "ribbon/RibbonGroup.h"
+#include "ribbon/RibbonPage.h"
 #include "ribbon/RibbonSpinner.h"
 #include "ribbon/SizeRule.h"
 #include "ribbon/SpinnerLabels.h"
+#include "ribbon/RibbonText.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -203,10 +206,38 @@ void TFrmTSCMain::LocalizeRibbon()
 {
     if (!uirb)
         return;
-    uirb->SetApplicationText(
-        Translate(QStringLiteral("Translation"), QStringLiteral("AppMenu"), QStringLiteral("File")));
     for (const TRibbonCommand& command : RibbonCommands())
         uirbLoadResourceString(command);
+    // Alt and a letter opens the menu, a tab or a button of the page in view, in every
+    // language; a page's buttons take letters the tabs left free.
+    QStringList tabs;
+    QStringList top{Translate(QStringLiteral("Translation"), QStringLiteral("AppMenu"),
+                              QStringLiteral("File"))};
+    for (const TRibbonCommand* tab : RibbonChildren(QString::fromLatin1(kRibbonTabs))) {
+        if (tab->Control == rcTab) {
+            tabs.append(tab->NameText());
+            top.append(uirb->PageText(tab->NameText()));
+        }
+    }
+    const QStringList marked = WithMnemonics(top);
+    uirb->SetApplicationText(marked.first());
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        uirb->SetPageText(tabs[i], marked[i + 1]);
+        QList<TRibbonButton*> buttons;
+        QStringList texts = top;
+        for (TRibbonGroup* group : uirb->Page(tabs[i])->Groups()) {
+            for (QWidget* control : group->Controls()) {
+                auto* button = qobject_cast<TRibbonButton*>(control);
+                if (button && !button->text().isEmpty()) {
+                    buttons.append(button);
+                    texts.append(button->text());
+                }
+            }
+        }
+        texts = WithMnemonics(texts);
+        for (qsizetype b = 0; b < buttons.size(); ++b)
+            buttons[b]->setText(texts[top.size() + b]);
+    }
     const QFontMetrics metrics(font());
     const auto [minimum, maximum] =
         SpinnerLabels([&metrics](const QString& text) { return metrics.horizontalAdvance(text); });

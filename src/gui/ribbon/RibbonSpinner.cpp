@@ -25,8 +25,7 @@ TRibbonSpinner::TRibbonSpinner(const QString& id, const QString& text, QWidget* 
 void TRibbonSpinner::SetText(const QString& text)
 {
     fLabel->setText(text);
-    // Labels may be padded with spaces to line up; a screen reader needs the words only.
-    setAccessibleName(RibbonSpokenText(text).trimmed());
+    setAccessibleName(RibbonSpokenText(text));
     fSpinBox->setAccessibleName(accessibleName());
 }
 

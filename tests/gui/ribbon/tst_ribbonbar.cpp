@@ -8,6 +8,7 @@
 #include "ribbon/RibbonPage.h"
 #include "ribbon/RibbonPopup.h"
 #include "ribbon/RibbonSpinner.h"
+#include "ribbon/RibbonText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void colourPickerEmitsChosenColour();
     void arrowsMoveInsideGroupTabStopsOncePerGroup();
     void mnemonicsReachTabsAndButtons();
+    void mnemonicsTakeFreeLetters_data();
+    void mnemonicsTakeFreeLetters();
     void tabWalksIntoTheRibbonOneStopPerGroup();
 };
 
@@ -306,6 +309,27 @@ void TstRibbonBar::mnemonicsReachTabsAndButtons()
     QTRY_COMPARE(scanned.size(), 2);
     QTest::keyClick(&demo.bar, Qt::Key_A, Qt::AltModifier);
     QCOMPARE(demo.bar.CurrentPage(), demo.bar.Page("view"));
+}
+
+void TstRibbonBar::mnemonicsTakeFreeLetters_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("first letters") << QStringList{"File", "Home", "View"}
+                                   << QStringList{"&File", "&Home", "&View"};
+    QTest::newRow("taken letter") << QStringList{"Home", "help", "Hue"}
+                                  << QStringList{"&Home", "h&elp", "H&ue"};
+    QTest::newRow("ampersand kept") << QStringList{"Save & quit"}
+                                    << QStringList{"&Save && quit"};
+    QTest::newRow("nothing free") << QStringList{"ab", "Ba", "a-b", "--"}
+                                  << QStringList{"&ab", "&Ba", "a-b", "--"};
+}
+
+void TstRibbonBar::mnemonicsTakeFreeLetters()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, marked);
+    QCOMPARE(WithMnemonics(texts), marked);
 }
 
 void TstRibbonBar::tabWalksIntoTheRibbonOneStopPerGroup()
