@@ -175,9 +175,12 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
             AddExcludedFolder(config, folder);
     }
     config.excludeKeywordsCustom = ini.ReadSection(kExKey);
-    // Read only: the key is set by hand and stays as it is in the file.
-    config.StatisticsHost =
-        ini.ReadString(QStringLiteral("Online"), QStringLiteral("StatisticsHost"), QString());
+    // Read only: these keys are set by hand and stay as they are in the file.
+    const QString online = QStringLiteral("Online");
+    config.StatisticsHost = ini.ReadString(online, QStringLiteral("StatisticsHost"), QString());
+    config.WebsiteHost = ini.ReadString(online, QStringLiteral("WebsiteHost"), QString());
+    config.ForumHost = ini.ReadString(online, QStringLiteral("ForumHost"), QString());
+    config.RegionalHost = ini.ReadString(online, QStringLiteral("RegionalHost"), QString());
 
     if (environment.ReadSetupGuid)
         config.SetupGUID = environment.ReadSetupGuid();

@@ -45,6 +45,11 @@ struct TAppConfig
     int FontSize = 0;
     // Where install reports go ("Online"/"StatisticsHost"); empty: none is sent.
     QString StatisticsHost;
+    // Where the Help menu's links point ("Online"; read only, like StatisticsHost); empty: the
+    // entry is disabled.
+    QString WebsiteHost;
+    QString ForumHost;
+    QString RegionalHost;
 };
 
 // What the load needs from outside; tests give their own.

@@ -164,7 +164,7 @@ void TestAppConfig::excludedFoldersFromTheFile()
 void TestAppConfig::saveAndLoadAgain()
 {
     TSetup setup;
-    setup.UserConfig("; kept\n[Other]\nUnknown=stays\n");
+    setup.UserConfig("; kept\n[Other]\nUnknown=stays\n[Online]\nForumHost=forum.test\n");
     TAppConfig config;
     LoadAppConfig(config, setup.Environment());
     config.Lang = "German";
@@ -206,10 +206,11 @@ void TestAppConfig::saveAndLoadAgain()
     QCOMPARE(again.excludeKeywordsCustom, config.excludeKeywordsCustom);
     QCOMPARE(again.FontSize, 2);
     QCOMPARE(again.SetupGUID, config.SetupGUID);
+    QCOMPARE(again.ForumHost, "forum.test"); // never written, yet kept
     QFile file(config.ConfigFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    QVERIFY(text.startsWith("; kept\n[Other]\nUnknown=stays\n"));
+    QVERIFY(text.startsWith("; kept\n[Other]\nUnknown=stays\n[Online]\nForumHost=forum.test\n"));
     QVERIFY(text.contains("[General]\nLanguage=German\nCheckNews=1\nAutoUpdate=2\n"));
     QVERIFY(text.contains("[InKey]\n*.jpg;*.png=7\n*.mp3=8\n"));
 }

@@ -1,1 +1,2 @@
 target_sources(twinscout-gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FrmSelPath.cpp)
+target_sources(twinscout-gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FrmAbout.cpp)

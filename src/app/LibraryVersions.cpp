@@ -1,0 +1,10 @@
+#include "LibraryVersions.h"
+
+#include <QtGlobal>
+#include <zip.h>
+
+QList<QPair<QString, QString>> LibraryVersions()
+{
+    return {{QStringLiteral("Qt"), QString::fromLatin1(qVersion())},
+            {QStringLiteral("libzip"), QString::fromLatin1(zip_libzip_version())}};
+}
