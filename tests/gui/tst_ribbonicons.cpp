@@ -57,6 +57,9 @@ void TestRibbonIcons::picturesOfEveryCommand()
     QIcon::setThemeName(QStringLiteral("no-such-theme"));
     for (const TRibbonCommand& command : RibbonCommands()) {
         const QIcon icon = RibbonCommandIcon(command.NameText());
+        // A group's own picture is optional: collapsed, it borrows its first control's.
+        if (command.Control == rcGroup)
+            continue;
         if (!ShowsPicture(command)) {
             QVERIFY2(icon.isNull(), command.Name);
             continue;

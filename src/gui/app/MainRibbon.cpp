@@ -87,6 +87,18 @@ void AddControl(TRibbonGroup& group, const TRibbonCommand& command)
     }
 }
 
+// A collapsed group shows its own picture, else that of its first control with one.
+QIcon GroupIcon(const TRibbonCommand& group)
+{
+    QIcon icon = RibbonCommandIcon(group.NameText());
+    for (const TRibbonCommand* control : RibbonChildren(group.NameText())) {
+        if (!icon.isNull())
+            break;
+        icon = RibbonCommandIcon(control->NameText());
+    }
+    return icon;
+}
+
 void AddPage(TRibbonBar& bar, const TRibbonCommand& tab, bool contextual)
 {
     const QString name = tab.NameText();
@@ -94,7 +106,7 @@ void AddPage(TRibbonBar& bar, const TRibbonCommand& tab, bool contextual)
                                    : bar.AddPage(name, Design(tab));
     for (const TRibbonCommand* groupCommand : RibbonChildren(name)) {
         TRibbonGroup* group = page->AddGroup(groupCommand->NameText(), Design(*groupCommand),
-                                             RibbonCommandIcon(groupCommand->NameText()));
+                                             GroupIcon(*groupCommand));
         for (const TRibbonCommand* control : RibbonChildren(groupCommand->NameText()))
             AddControl(*group, *control);
     }

@@ -248,6 +248,15 @@ void DrawExit(QPainter& painter)
     painter.drawLine(QPointF(28, 16), QPointF(23, 21));
 }
 
+void DrawFunnel(QPainter& painter)
+{
+    Pen(painter, kInk, 2);
+    painter.setBrush(kBlue);
+    painter.drawPolygon(
+        QPolygonF({QPointF(4, 5), QPointF(28, 5), QPointF(19, 16), QPointF(19, 27),
+                   QPointF(13, 24), QPointF(13, 16)}));
+}
+
 void DrawMarkRing(QPainter& painter)
 {
     Pen(painter, kInk, 2);
@@ -272,6 +281,7 @@ struct TPicture
 
 constexpr TPicture kPictures[] = {
     {"Cmd_CMode", nullptr, nullptr, DrawCompare},
+    {"GroupFilter", "view-filter", nullptr, DrawFunnel},
     {"Cmd_ComSize", nullptr, nullptr, DrawCompareNameSize},
     {"Cmd_ComFast", nullptr, nullptr, DrawComparePart},
     {"Cmd_ComAll", nullptr, nullptr, DrawCompareAll},

@@ -22,20 +22,37 @@ TRibbonGroup* TRibbonPage::AddGroup(const QString& id, const QString& caption, c
     auto* group = new TRibbonGroup(id, caption, icon, this);
     fLayout->insertWidget(int(fGroups.size()), group);
     fGroups.append(group);
-    FitGroups();
+    // Fitted when shown: moving a group's controls into its popup and back while the page is
+    // still being built would put them out of their place in the tab chain.
+    if (isVisible())
+        FitGroups();
     updateGeometry();
     return group;
+}
+
+QList<int> TRibbonPage::CollapseOrder() const
+{
+    // From the right; a group whose button would be no narrower than the group itself
+    // stays open, as collapsing it would hide its controls and win no room.
+    QList<int> order;
+    for (int i = int(fGroups.size()) - 1; i >= 0; --i) {
+        if (!fGroups[i]->isHidden() &&
+            fGroups[i]->CollapsedWidth() < fGroups[i]->ExpandedWidth())
+            order.append(i);
+    }
+    return order;
 }
 
 int TRibbonPage::RowWidth(int collapsedCount) const
 {
     const QMargins margins = fLayout->contentsMargins();
     int width = margins.left() + margins.right();
-    const qsizetype firstCollapsed = fGroups.size() - collapsedCount;
-    for (qsizetype i = 0; i < fGroups.size(); ++i) {
+    const QList<int> collapsed = CollapseOrder().mid(0, collapsedCount);
+    for (int i = 0; i < fGroups.size(); ++i) {
         if (fGroups[i]->isHidden())
             continue;
-        width += i < firstCollapsed ? fGroups[i]->ExpandedWidth() : fGroups[i]->CollapsedWidth();
+        width += collapsed.contains(i) ? fGroups[i]->CollapsedWidth()
+                                       : fGroups[i]->ExpandedWidth();
         width += fLayout->spacing();
     }
     return width;
@@ -43,7 +60,7 @@ int TRibbonPage::RowWidth(int collapsedCount) const
 
 int TRibbonPage::CollapsedCount(int width) const
 {
-    const int count = int(fGroups.size());
+    const int count = int(CollapseOrder().size());
     for (int collapsed = 0; collapsed < count; ++collapsed) {
         if (RowWidth(collapsed) <= width)
             return collapsed;
@@ -53,11 +70,12 @@ int TRibbonPage::CollapsedCount(int width) const
 
 void TRibbonPage::FitGroups()
 {
-    const int firstCollapsed = int(fGroups.size()) - CollapsedCount(width());
+    const QList<int> collapsed = CollapseOrder().mid(0, CollapsedCount(width()));
     bool changed = false;
     for (int i = 0; i < fGroups.size(); ++i) {
-        changed = changed || fGroups[i]->IsCollapsed() != (i >= firstCollapsed);
-        fGroups[i]->SetCollapsed(i >= firstCollapsed);
+        const bool collapse = collapsed.contains(i);
+        changed = changed || fGroups[i]->IsCollapsed() != collapse;
+        fGroups[i]->SetCollapsed(collapse);
     }
     // Lay the new widths out now rather than at the next turn of the event loop, so the
     // page never shows, or is grabbed, with groups of the old widths.
@@ -83,7 +101,7 @@ QSize TRibbonPage::sizeHint() const
 
 QSize TRibbonPage::minimumSizeHint() const
 {
-    return {RowWidth(int(fGroups.size())), RowHeight()};
+    return {RowWidth(int(CollapseOrder().size())), RowHeight()};
 }
 
 void TRibbonPage::resizeEvent(QResizeEvent* event)

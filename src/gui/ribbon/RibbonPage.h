@@ -8,7 +8,7 @@ class TRibbonGroup;
 
 // The groups of one tab, side by side from the left. When the page is too narrow for all of
 // them, groups collapse from the right, one at a time, until the rest fit; widening restores
-// them in the opposite order.
+// them in the opposite order. A group that would win no room by collapsing stays open.
 class TRibbonPage : public QWidget
 {
     Q_OBJECT
@@ -29,7 +29,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // How many groups, counted from the right, must collapse to fit `width`.
+    // The groups in the order they collapse.
+    QList<int> CollapseOrder() const;
+    // How many groups, in that order, must collapse to fit `width`.
     int CollapsedCount(int width) const;
     void FitGroups();
     int RowWidth(int collapsedCount) const;
