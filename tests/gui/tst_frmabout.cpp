@@ -21,6 +21,8 @@ void TestFrmAbout::showsVersionLibrariesAndPaths()
     config.DataPath = "/home/someone/.config/a folder with a rather long name/Twinscout/";
     config.ConfigFile = config.DataPath + "Config.ini";
     TfrmAbout dialog(config);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
     const auto text = [&dialog](const char* name) {
         const auto* label = dialog.findChild<QLabel*>(name);
@@ -33,7 +35,9 @@ void TestFrmAbout::showsVersionLibrariesAndPaths()
         const auto* label = dialog.findChild<QLabel*>(name);
         QVERIFY(label);
         QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
-        QVERIFY(label->wordWrap());
+        // Shown whole, never cut to the width of the dialog.
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(label->height() >= label->sizeHint().height());
     }
     QCOMPARE(text("lblDataPath"), config.DataPath);
     QCOMPARE(text("lblConfigFile"), config.ConfigFile);

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,14 +26,6 @@ QLabel* NewValueLabel(QWidget* parent, const char* name, const QString& text)
     QLabel* label = NewLabel(parent, name, text);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-// A long path breaks after its slashes instead of widening the dialog.
-QLabel* NewPathLabel(QWidget* parent, const char* name, const QString& path)
-{
-    QLabel* label = NewValueLabel(parent, name, path);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -55,7 +48,6 @@ TfrmAbout::TfrmAbout(const TAppConfig& config, QWidget* parent) : QDialog(parent
     lblVersion = NewLabel(this, "lblVersion");
     lblVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblDescription = NewLabel(this, "lblDescription");
-    lblDescription->setWordWrap(true);
 
     QStringList libraries;
     for (const auto& [name, version] : LibraryVersions())
@@ -67,9 +59,9 @@ TfrmAbout::TfrmAbout(const TAppConfig& config, QWidget* parent) : QDialog(parent
     lblLibrariesCaption = NewLabel(this, "lblLibrariesCaption");
     lblLibraries = NewValueLabel(this, "lblLibraries", libraries.join(QLatin1Char('\n')));
     lblDataPathCaption = NewLabel(this, "lblDataPathCaption");
-    lblDataPath = NewPathLabel(this, "lblDataPath", config.DataPath);
+    lblDataPath = NewValueLabel(this, "lblDataPath", config.DataPath);
     lblConfigFileCaption = NewLabel(this, "lblConfigFileCaption");
-    lblConfigFile = NewPathLabel(this, "lblConfigFile", config.ConfigFile);
+    lblConfigFile = NewValueLabel(this, "lblConfigFile", config.ConfigFile);
 
     btnClose = new QPushButton(this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -93,11 +85,18 @@ TfrmAbout::TfrmAbout(const TAppConfig& config, QWidget* parent) : QDialog(parent
     layout->addLayout(details);
     layout->addStretch(1);
     layout->addLayout(buttons);
+    // Paths stay on one line: a wrapped label in a form gets the height of one line and
+    // loses the rest, and a path broken at its dashes misleads.
     setMinimumWidth(lblVersion->fontMetrics().averageCharWidth() * 60);
 
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     localize();
+    // Qt would cut a dialog to two thirds of the screen's width; the paths need the room.
+    QSize room = sizeHint();
+    if (const QScreen* display = screen())
+        room = room.boundedTo(display->availableSize());
+    resize(room);
 }
 
 void TfrmAbout::localize()

@@ -2,7 +2,9 @@
 
 #include "ribbon/RibbonPopup.h"
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -42,6 +44,20 @@ TRibbonButton::TRibbonButton(const QString& id, const QString& text, const QIcon
         fMenu = new QMenu(this);
         // An entry that cannot be used yet says why in its tooltip.
         fMenu->setToolTipsVisible(true);
+        // Opened from the keyboard, the menu starts on its first entry, so arrows and Enter
+        // work at once, as in a menu bar.
+        connect(fMenu, &QMenu::aboutToShow, this, [this] {
+            if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                return;
+            QTimer::singleShot(0, fMenu, [this] {
+                for (QAction* action : fMenu->actions()) {
+                    if (action->isEnabled() && !action->isSeparator() && action->isVisible()) {
+                        fMenu->setActiveAction(action);
+                        break;
+                    }
+                }
+            });
+        });
         setMenu(fMenu);
         setPopupMode(kind == TRibbonButtonKind::Split ? QToolButton::MenuButtonPopup
                                                       : QToolButton::InstantPopup);
