@@ -43,39 +43,42 @@ QList<int> TRibbonPage::CollapseOrder() const
     return order;
 }
 
-int TRibbonPage::RowWidth(int collapsedCount) const
+int TRibbonPage::RowWidth(const QList<bool>& collapsed) const
 {
     const QMargins margins = fLayout->contentsMargins();
     int width = margins.left() + margins.right();
-    const QList<int> collapsed = CollapseOrder().mid(0, collapsedCount);
-    for (int i = 0; i < fGroups.size(); ++i) {
+    for (qsizetype i = 0; i < fGroups.size(); ++i) {
         if (fGroups[i]->isHidden())
             continue;
-        width += collapsed.contains(i) ? fGroups[i]->CollapsedWidth()
-                                       : fGroups[i]->ExpandedWidth();
+        width += collapsed.value(i) ? fGroups[i]->CollapsedWidth() : fGroups[i]->ExpandedWidth();
         width += fLayout->spacing();
     }
     return width;
 }
 
-int TRibbonPage::CollapsedCount(int width) const
+QList<bool> TRibbonPage::CollapsedGroups(int width) const
 {
-    const int count = int(CollapseOrder().size());
-    for (int collapsed = 0; collapsed < count; ++collapsed) {
-        if (RowWidth(collapsed) <= width)
-            return collapsed;
+    QList<bool> collapsed(fGroups.size(), false);
+    const QList<int> order = CollapseOrder();
+    qsizetype taken = 0;
+    while (taken < order.size() && RowWidth(collapsed) > width)
+        collapsed[order[taken++]] = true;
+    // The last group to go made the room; one that went before it may fit again beside it.
+    for (qsizetype i = 0; i + 1 < taken; ++i) {
+        collapsed[order[i]] = false;
+        if (RowWidth(collapsed) > width)
+            collapsed[order[i]] = true;
     }
-    return count;
+    return collapsed;
 }
 
 void TRibbonPage::FitGroups()
 {
-    const QList<int> collapsed = CollapseOrder().mid(0, CollapsedCount(width()));
+    const QList<bool> collapsed = CollapsedGroups(width());
     bool changed = false;
-    for (int i = 0; i < fGroups.size(); ++i) {
-        const bool collapse = collapsed.contains(i);
-        changed = changed || fGroups[i]->IsCollapsed() != collapse;
-        fGroups[i]->SetCollapsed(collapse);
+    for (qsizetype i = 0; i < fGroups.size(); ++i) {
+        changed = changed || fGroups[i]->IsCollapsed() != collapsed[i];
+        fGroups[i]->SetCollapsed(collapsed[i]);
     }
     // Lay the new widths out now rather than at the next turn of the event loop, so the
     // page never shows, or is grabbed, with groups of the old widths.
@@ -96,12 +99,15 @@ int TRibbonPage::RowHeight() const
 
 QSize TRibbonPage::sizeHint() const
 {
-    return {RowWidth(0), RowHeight()};
+    return {RowWidth({}), RowHeight()};
 }
 
 QSize TRibbonPage::minimumSizeHint() const
 {
-    return {RowWidth(int(CollapseOrder().size())), RowHeight()};
+    QList<bool> collapsed(fGroups.size(), false);
+    for (int i : CollapseOrder())
+        collapsed[i] = true;
+    return {RowWidth(collapsed), RowHeight()};
 }
 
 void TRibbonPage::resizeEvent(QResizeEvent* event)

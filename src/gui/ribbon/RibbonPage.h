@@ -7,8 +7,9 @@ class QIcon;
 class TRibbonGroup;
 
 // The groups of one tab, side by side from the left. When the page is too narrow for all of
-// them, groups collapse from the right, one at a time, until the rest fit; widening restores
-// them in the opposite order. A group that would win no room by collapsing stays open.
+// them, groups collapse from the right, one at a time, until the rest fit, and a group that
+// fits again beside the others reopens; widening restores them. A group that would win no
+// room by collapsing stays open.
 class TRibbonPage : public QWidget
 {
     Q_OBJECT
@@ -31,10 +32,11 @@ protected:
 private:
     // The groups in the order they collapse.
     QList<int> CollapseOrder() const;
-    // How many groups, in that order, must collapse to fit `width`.
-    int CollapsedCount(int width) const;
+    // Which groups collapse to fit `width`: as they come in that order until the rest fit,
+    // then any of them that fits again beside the others is reopened.
+    QList<bool> CollapsedGroups(int width) const;
     void FitGroups();
-    int RowWidth(int collapsedCount) const;
+    int RowWidth(const QList<bool>& collapsed) const;
     int RowHeight() const;
 
     QHBoxLayout* fLayout;

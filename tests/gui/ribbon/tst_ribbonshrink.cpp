@@ -48,13 +48,19 @@ void TstRibbonShrink::narrowWidthCollapsesGroupsFromTheRight()
     VerifyUncut(ShownControls(home), &demo.bar);
     if (QTest::currentTestFailed())
         return;
-    // Collapsed groups are the rightmost ones; their controls wait in their popup.
+    // The rightmost group goes first; no collapsed group would fit open beside the others,
+    // and the collapsed ones keep their controls in their popup.
     const QList<TRibbonGroup*> groups = home->Groups();
     QVERIFY(groups.last()->IsCollapsed());
-    bool collapsedSeen = false;
+    // The page's margins and spacing: what its full width adds to the groups' own.
+    int rowWidth = home->sizeHint().width();
     for (TRibbonGroup* group : groups) {
-        collapsedSeen = collapsedSeen || group->IsCollapsed();
-        QCOMPARE(group->IsCollapsed(), collapsedSeen);
+        if (group->IsCollapsed())
+            rowWidth += group->CollapsedWidth() - group->ExpandedWidth();
+    }
+    for (TRibbonGroup* group : groups) {
+        if (group->IsCollapsed())
+            QVERIFY(rowWidth - group->CollapsedWidth() + group->ExpandedWidth() > home->width());
         for (QWidget* control : group->Controls())
             QCOMPARE(group->Popup()->isAncestorOf(control), group->IsCollapsed());
     }
