@@ -22,6 +22,7 @@ const QString kUserPath = QStringLiteral("UserPath");
 const QString kInKey = QStringLiteral("InKey");
 const QString kExPath = QStringLiteral("ExPath");
 const QString kExKey = QStringLiteral("ExKey");
+const QString kProtectPath = QStringLiteral("ProtectPath");
 
 void SortIgnoringCase(QStringList& list)
 {
@@ -122,6 +123,14 @@ QStringList DefaultExcludedFolders()
     return folders;
 }
 
+void AddProtectedFolder(TAppConfig& config, const QString& folder)
+{
+    if (config.protectPath.contains(folder))
+        return;
+    config.protectPath.append(folder);
+    SortIgnoringCase(config.protectPath);
+}
+
 void AddExcludedFolder(TAppConfig& config, const QString& folder)
 {
     // Linux folder names keep their letter case, so only an identical entry is a repeat.
@@ -175,6 +184,9 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
             AddExcludedFolder(config, folder);
     }
     config.excludeKeywordsCustom = ini.ReadSection(kExKey);
+    config.protectPath = ini.ReadSection(kProtectPath);
+    SortIgnoringCase(config.protectPath);
+    config.protectPath.removeDuplicates();
     // Read only: these keys are set by hand and stay as they are in the file.
     const QString online = QStringLiteral("Online");
     config.StatisticsHost = ini.ReadString(online, QStringLiteral("StatisticsHost"), QString());
@@ -233,7 +245,8 @@ void WriteAppConfig(const TAppConfig& config, TIniFile64& ini)
                  {kUserPath, config.includePathCustom, false},
                  {kInKey, config.includeKeywordsCustom, true},
                  {kExPath, config.excludePathCustom, false},
-                 {kExKey, config.excludeKeywordsCustom, false}};
+                 {kExKey, config.excludeKeywordsCustom, false},
+                 {kProtectPath, config.protectPath, false}};
     for (const auto& list : lists) {
         ini.EraseSection(list.Section);
         for (const QString& entry : list.Entries) {

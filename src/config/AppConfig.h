@@ -40,6 +40,8 @@ struct TAppConfig
     QStringList includeKeywordsCustom; // "masks=id"
     QStringList excludePathCustom;
     QStringList excludeKeywordsCustom;
+    // Files under these folders are always kept; copies of them elsewhere can go. Sorted.
+    QStringList protectPath;
     QString CheckedIncludes; // ",7,8,"
     bool preview = true;
     int FontSize = 0;
@@ -80,5 +82,7 @@ QString AppConfigText(const TAppConfig& config);
 QString ConfiguredLanguage(const TConfigEnvironment& environment);
 // Adds a folder to the exclusions, keeping them sorted; an equal entry is not added again.
 void AddExcludedFolder(TAppConfig& config, const QString& folder);
+// Adds a folder to the protected ones, keeping them sorted; an equal entry is not added again.
+void AddProtectedFolder(TAppConfig& config, const QString& folder);
 // The default exclusions of this machine (tokens that do not expand are left out).
 QStringList DefaultExcludedFolders();

@@ -183,6 +183,9 @@ void TestAppConfig::saveAndLoadAgain()
     config.CheckedIncludes = ",8,";
     config.excludePathCustom = {"/usr"};
     config.excludeKeywordsCustom = {"*.tmp", "~*"};
+    AddProtectedFolder(config, "/srv/photos");
+    AddProtectedFolder(config, "/home/me/Originals");
+    AddProtectedFolder(config, "/srv/photos");
     config.FontSize = 2;
     QVERIFY(SaveAppConfig(config));
 
@@ -204,6 +207,7 @@ void TestAppConfig::saveAndLoadAgain()
     QCOMPARE(again.includeKeywords, QStringList{"*.mp3"});
     QCOMPARE(again.excludePathCustom, config.excludePathCustom);
     QCOMPARE(again.excludeKeywordsCustom, config.excludeKeywordsCustom);
+    QCOMPARE(again.protectPath, QStringList({"/home/me/Originals", "/srv/photos"}));
     QCOMPARE(again.FontSize, 2);
     QCOMPARE(again.SetupGUID, config.SetupGUID);
     QCOMPARE(again.ForumHost, "forum.test"); // never written, yet kept
