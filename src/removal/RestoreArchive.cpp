@@ -5,6 +5,7 @@
 #include "config/TextFormat.h"
 #include "platform/NoFollowPath.h"
 #include "platform/Trash.h"
+#include "removal/ArchiveReader.h"
 #include "removal/BackupArchive.h"
 #include "removal/DeletionJob.h"
 #include "removal/ScannedFile.h"
@@ -105,42 +106,6 @@ QString ErrnoText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
-
-QString ZipCodeText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-// Closes a read-only archive however the caller leaves.
-class TArchiveReader
-{
-public:
-    explicit TArchiveReader(const QString& path, int flags = ZIP_RDONLY)
-    {
-        int code = 0;
-        fZip = zip_open(QFile::encodeName(path).constData(), flags, &code);
-        if (!fZip)
-            fError = ZipCodeText(code);
-    }
-    ~TArchiveReader()
-    {
-        if (fZip)
-            zip_discard(fZip);
-    }
-    TArchiveReader(const TArchiveReader&) = delete;
-    TArchiveReader& operator=(const TArchiveReader&) = delete;
-
-    zip_t* Zip() const { return fZip; }
-    QString Error() const { return fError; }
-
-private:
-    zip_t* fZip = nullptr;
-    QString fError;
-};
 
 struct TItemTimes
 {
@@ -540,6 +505,12 @@ TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& F
         return result;
 
     for (qsizetype i = 0; i < plan.size(); ++i) {
+        // Between files: every file written so far is whole, the rest wait for the next
+        // restore of the archive, which stays.
+        if (i > 0 && FStop) {
+            result.status = result.error.isEmpty() ? esStopped : esFailed;
+            return result;
+        }
         const TPlannedItem& planned = plan.at(i);
         result.items.append(RestoreItem(zip, planned.index, planned.stat, planned.name, archive));
         if (!result.items.last().error.isEmpty() && result.error.isEmpty())
@@ -580,7 +551,10 @@ TRestoreReport RestoreCheckedArchives(const QStringList& archives, const std::at
             break;
         if (events.Extracting)
             events.Extracting(archive);
-        const TExtractResult result = ExtractArchive(archive, FStop);
+        TExtractProgress progress;
+        if (events.ItemProgress)
+            progress = [&](qint64 done, qint64 count) { events.ItemProgress(archive, done, count); };
+        const TExtractResult result = ExtractArchive(archive, FStop, progress);
         for (const TExtractItem& item : result.items) {
             if (!item.replacedToTrash.isEmpty())
                 report.replacedToTrash.append(item.replacedToTrash);
@@ -597,6 +571,8 @@ TRestoreReport RestoreCheckedArchives(const QStringList& archives, const std::at
             report.restored.append(archive);
             if (events.Extracted)
                 events.Extracted(archive);
+        } else if (!result.items.isEmpty()) {
+            report.partlyRestored = archive;
         }
     }
     if (report.restored.size() < archives.size())

@@ -47,8 +47,9 @@ using TExtractProgress = std::function<void(qint64 itemsDone, qint64 itemCount)>
 // carries one. Folders are walked down from "/" by descriptor and only trusted links are
 // followed (IsTrustedLink), so an item never lands outside its path. A file in the item's place
 // with other content goes to the trash once the new content is complete (`replacedToTrash`);
-// a folder, link or other non-file in its place fails the item. `FStop` is read once, before
-// the start, so that an archive is never left half restored.
+// a folder, link or other non-file in its place fails the item. `FStop` is read before the
+// start and between files: a stop part-way answers esStopped with the files written so far,
+// each of them whole; the archive still holds them all.
 TExtractResult ExtractArchive(const QString& archive, const std::atomic<bool>& FStop,
                               const TExtractProgress& progress = {});
 
@@ -62,6 +63,8 @@ struct TRestoreEvents
     std::function<void(int count)> Started;                 // bar maximum, position 0
     std::function<void(const QString& archive)> Extracting; // the label
     std::function<void(const QString& archive)> Extracted;  // bar + 1
+    // Files of the archive being restored: done of count.
+    std::function<void(const QString& archive, qint64 done, qint64 count)> ItemProgress;
     std::function<void(const QString& archive, const TExtractResult& result)> Failed;
     // Takes the archives to the trash and answers those that went. Empty: RecycleCheckedArchives.
     // A dialog runs it in its own thread; keeping the archives is a function answering none.
@@ -77,6 +80,8 @@ struct TRestoreReport
     // Files that stood in the items' places with other content and went to the trash, from
     // every archive begun, the failed one too.
     QStringList replacedToTrash;
+    // The archive a stop came in the middle of: some of its files are back, it stays.
+    QString partlyRestored;
     QString failedArchive;
     TExtractResult failure;
 };

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void ownerAndModeRoundTrip();
     void restoreJob_data();
     void restoreJob();
+    void stopBetweenFilesKeepsTheArchive();
     void recycleCheckedArchives();
 
 private:
@@ -889,6 +890,43 @@ void TestRestoreArchive::restoreJob()
     QCOMPARE(report.status, secondDamaged ? esFailed : stopAfter >= 0 ? esStopped : esRestored);
     if (secondDamaged)
         QCOMPARE(report.failedArchive, both.at(1));
+}
+
+void TestRestoreArchive::stopBetweenFilesKeepsTheArchive()
+{
+    QVERIFY(QDir(fDataHome.Path("Trash")).removeRecursively());
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("backups");
+    const QStringList files{tree.Write("data/a", "a"), tree.Write("data/b", "b"),
+                            tree.Write("data/c", "c")};
+    const QString archive = Backup(files, folder, 45272.5);
+    for (const QString& file : files)
+        QVERIFY(QFile::remove(file));
+
+    std::atomic<bool> stop{false};
+    QList<qint64> seen;
+    TRestoreEvents handlers;
+    handlers.ItemProgress = [&](const QString& from, qint64 done, qint64 count) {
+        QCOMPARE(from, archive);
+        QCOMPARE(count, qint64(3));
+        seen.append(done);
+        stop = true; // as Cancel pressed while the first file is written
+    };
+    const TRestoreReport report = RestoreCheckedArchives({archive}, stop, handlers);
+    QCOMPARE(seen, QList<qint64>{1});
+    QCOMPARE(report.status, esStopped);
+    QCOMPARE(report.partlyRestored, archive);
+    QVERIFY(report.restored.isEmpty() && report.recycled.isEmpty());
+    QCOMPARE(Content(files.at(0)), QByteArray("a"));
+    QVERIFY(!QFile::exists(files.at(1)) && !QFile::exists(files.at(2)));
+    QVERIFY(QFile::exists(archive));
+
+    // Restored again, it finishes what the stop left and goes to the trash.
+    stop = false;
+    const TRestoreReport again = RestoreCheckedArchives({archive}, stop);
+    QCOMPARE(again.status, esRestored);
+    QCOMPARE(Content(files.at(2)), QByteArray("c"));
+    QVERIFY(!QFile::exists(archive));
 }
 
 void TestRestoreArchive::recycleCheckedArchives()
