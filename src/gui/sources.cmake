@@ -10,5 +10,6 @@ target_sources(twinscout-gui PRIVATE
   app/ToolIcons.cpp
   config/MessageDialog.cpp
   config/ShellActions.cpp
+  removal/FrmBackup.cpp
   removal/FrmWaitting.cpp
 )

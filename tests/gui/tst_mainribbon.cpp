@@ -31,6 +31,7 @@ public:
     QStringList Messages;
     QStringList OpenedLinks;
     int AboutShown = 0;
+    int RestoreShown = 0;
     QString PickedBackupFolder;
     QStringList PickedFolders;
 
@@ -48,6 +49,7 @@ protected:
     }
     QString PickBackupFolder(const QString&) override { return PickedBackupFolder; }
     void ShowAboutDialog() override { ++AboutShown; }
+    void ShowRestoreDialog() override { ++RestoreShown; }
     bool OpenLink(const QString& address) override
     {
         OpenedLinks.append(address);
@@ -387,6 +389,8 @@ void TestMainRibbon::dispatcherReachesEachOperation()
     auto window = NewWindow();
     QCOMPARE(window->RibbonExecute(Cmd_About), drDone);
     QCOMPARE(window->AboutShown, 1);
+    QCOMPARE(window->RibbonExecute(Cmd_Restore), drDone);
+    QCOMPARE(window->RestoreShown, 1);
     QCOMPARE(window->RibbonExecute(Cmd_Help), drDone);
     QCOMPARE(window->RibbonExecute(Cmd_Home), drDone);
     QCOMPARE(window->OpenedLinks,
@@ -417,9 +421,9 @@ void TestMainRibbon::laterOperationsSayWhyTheyAreOff()
 {
     auto window = NewWindow();
     const QList<unsigned> later{Cmd_Export_CSV, Cmd_Export_Txt, Cmd_Export_Excel,
-                                Cmd_Export_Html, Cmd_printer,   Cmd_Restore,
-                                Cmd_Exclude,    Cmd_News,       Cmd_support,
-                                Cmd_update,     Cmd_Filter,     Cmd_Preview};
+                                Cmd_Export_Html, Cmd_printer,   Cmd_Exclude,
+                                Cmd_News,       Cmd_support,    Cmd_update,
+                                Cmd_Filter,     Cmd_Preview};
     for (unsigned id : later) {
         QVERIFY2(!Enabled(*window, id), Command(id).Name);
         QVERIFY2(Tooltip(*window, id).contains(NotAvailableYetHint()), Command(id).Name);

@@ -104,6 +104,8 @@ protected:
     // The backup folder picker, starting at `start`; empty when the user cancels.
     virtual QString PickBackupFolder(const QString& start);
     virtual void ShowAboutDialog();
+    // The backups of the backup folder, to restore or to drop; modal.
+    virtual void ShowRestoreDialog();
     // Opens a web address in the user's browser; false when nothing could.
     virtual bool OpenLink(const QString& address);
 

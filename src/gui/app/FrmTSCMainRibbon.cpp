@@ -6,6 +6,7 @@
 #include "config/LanguageTables.h"
 #include "config/ShellActions.h"
 #include "dialogs/FrmAbout.h"
+#include "removal/FrmBackup.h"
 #include "FrmTSCMain.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
@@ -156,6 +157,7 @@ void TFrmTSCMain::BindActions()
 {
     fActions.Bind(Cmd_AutoSelect, [this] { KeepOne(); });
     fActions.Bind(Cmd_About, [this] { ShowAboutDialog(); });
+    fActions.Bind(Cmd_Restore, [this] { ShowRestoreDialog(); });
     fActions.Bind(Cmd_Exit, [this] { close(); });
     for (unsigned id : {Cmd_Help, Cmd_Forum, Cmd_Home}) {
         fActions.Bind(id, [this, id] {
@@ -376,6 +378,12 @@ void TFrmTSCMain::cmd_browserClick()
 QString TFrmTSCMain::PickBackupFolder(const QString& start)
 {
     return QFileDialog::getExistingDirectory(this, QString(), start);
+}
+
+void TFrmTSCMain::ShowRestoreDialog()
+{
+    TfrmBackup restore(fConfig.backPath, this);
+    restore.exec();
 }
 
 void TFrmTSCMain::ShowAboutDialog()

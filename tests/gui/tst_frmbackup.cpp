@@ -1,0 +1,289 @@
+// The restore window over a real backup folder: good, damaged and hostile backups, restore,
+// the question before files are replaced, Delete, and Cancel in the middle.
+#include "config/LanguageTables.h"
+#include "FixtureTree.h"
+#include "removal/BackupArchive.h"
+#include "removal/FrmBackup.h"
+#include "removal/FrmWaitting.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+constexpr time_t kOldTime = 1577836800; // 2020-01-01
+
+// The window with its message boxes answered by the test.
+class TTestBackup : public TfrmBackup
+{
+public:
+    using TfrmBackup::TfrmBackup;
+    QStringList Messages;
+    bool AnswerYes = true;
+
+protected:
+    int ShowMessage(TMsgDlgType, const QString& text, TMsgDlgButtons buttons) override
+    {
+        Messages.append(text);
+        if (buttons == Buttons({mbYes, mbNo}))
+            return TTaskMessageDialog::Result(AnswerYes ? mbYes : mbNo);
+        return TTaskMessageDialog::Result(mbOK);
+    }
+};
+
+QString Backup(const QStringList& files, const QString& folder, TDateTime now)
+{
+    const std::atomic<bool> canceled{false};
+    QString error;
+    QString archive;
+    if (!BackupCheckedFiles(files, folder, canceled, {}, &error, {[now] { return now; }, "."},
+                            &archive))
+        qWarning("backup failed: %s", qPrintable(error));
+    return archive;
+}
+
+void WriteZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& items)
+{
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    QVERIFY(zip);
+    for (const auto& [name, content] : items) {
+        zip_source_t* source = zip_source_buffer(zip, content.constData(),
+                                                 static_cast<zip_uint64_t>(content.size()), 0);
+        QVERIFY(zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QVERIFY(zip_close(zip) == 0);
+}
+
+QByteArray Content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QTreeWidgetItem* Row(TfrmBackup& dialog, const QString& archive)
+{
+    for (int i = 0; i < dialog.lvFiles->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = dialog.lvFiles->topLevelItem(i);
+        if (row->toolTip(0) == archive)
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestFrmBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void listsBackupsWithTheirMarks();
+    void restoreOrRefuse_data();
+    void restoreOrRefuse();
+    void asksBeforeReplacingFiles_data();
+    void asksBeforeReplacingFiles();
+    void deleteSendsBackupsToTheTrash();
+    void cancelStopsBetweenFiles();
+
+private:
+    QStringList Trashed() const;
+
+    TFixtureTree fDataHome;
+    std::unique_ptr<TFixtureTree> fTree;
+    QString fFolder;
+    QString fGood;
+    QString fDamaged;
+    QString fHostile;
+    QStringList fFiles;
+};
+
+void TestFrmBackup::initTestCase()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(fDataHome.Root()));
+    LanguageTables().SelectLanguageFile(QStringLiteral("English"));
+}
+
+void TestFrmBackup::init()
+{
+    QDir(fDataHome.Path("Trash")).removeRecursively();
+    fTree = std::make_unique<TFixtureTree>();
+    fFolder = fTree->MakeFolder("backups");
+    fFiles = {fTree->Write("data/photos/a.jpg", "alpha"), fTree->Write("data/b.txt", "bravo")};
+    const timespec times[2] = {{kOldTime, 0}, {kOldTime, 0}};
+    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(fFiles[0]).constData(), times, 0) == 0);
+    fGood = Backup(fFiles, fFolder, 45272.5);
+    QVERIFY(!fGood.isEmpty());
+    QVERIFY(QDir(fTree->Path("data")).removeRecursively());
+    fDamaged = fTree->Write("backups/TSC45272.6.bak", "this is no archive");
+    fHostile = fTree->Path("backups/TSC45272.7.bak");
+    WriteZip(fHostile, {{fTree->Path("data/ok.txt").toUtf8(), "fine"},
+                        {"../../escaped.txt", "outside"}});
+    fTree->Write("backups/notes.txt", "not a backup");
+}
+
+QStringList TestFrmBackup::Trashed() const
+{
+    return QDir(fDataHome.Path("Trash/files")).entryList(QDir::Files);
+}
+
+void TestFrmBackup::listsBackupsWithTheirMarks()
+{
+    TTestBackup dialog(fFolder);
+    dialog.show();
+    QCOMPARE(dialog.lvFiles->topLevelItemCount(), 3);
+    QCOMPARE(Row(dialog, fGood)->text(2), QString("2"));
+    QCOMPARE(Row(dialog, fDamaged)->text(2), QString("damaged"));
+    QCOMPARE(Row(dialog, fHostile)->text(2), QString("2"));
+    QVERIFY(!dialog.btnRestore->isEnabled() && !dialog.btnDelete->isEnabled());
+
+    // Opened, a backup shows its files, where they go and what is there now.
+    QTreeWidgetItem* good = Row(dialog, fGood);
+    dialog.lvFiles->expandItem(good);
+    QCOMPARE(good->childCount(), 2);
+    QStringList targets;
+    for (int i = 0; i < good->childCount(); ++i)
+        targets << good->child(i)->text(0) + " " + good->child(i)->text(2);
+    targets.sort();
+    QCOMPARE(targets, QStringList({fFiles[1] + " goes back", fFiles[0] + " goes back"}));
+    QTreeWidgetItem* hostile = Row(dialog, fHostile);
+    dialog.lvFiles->expandItem(hostile);
+    QVERIFY(hostile->child(1)->text(2).startsWith("refused: "));
+
+    good->setCheckState(0, Qt::Checked);
+    QVERIFY(dialog.btnRestore->isEnabled() && dialog.btnDelete->isEnabled());
+    good->setCheckState(0, Qt::Unchecked);
+    QVERIFY(!dialog.btnRestore->isEnabled());
+}
+
+void TestFrmBackup::restoreOrRefuse_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("good") << "good" << true << "1 backup(s) restored:";
+    QTest::newRow("damaged") << "damaged" << false << "Restore failed in ";
+    QTest::newRow("hostile") << "hostile" << false << "Restore failed in ";
+}
+
+void TestFrmBackup::restoreOrRefuse()
+{
+    QFETCH(QString, which);
+    QFETCH(bool, restored);
+    QFETCH(QString, message);
+    const QString archive = which == "good" ? fGood : which == "damaged" ? fDamaged : fHostile;
+    TTestBackup dialog(fFolder);
+    dialog.show();
+    Row(dialog, archive)->setCheckState(0, Qt::Checked);
+    // A failure leaves the wait dialog up with its text; the user closes it.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (dialog.WaitDialog()->isVisible() && !dialog.WaitDialog()->btn1->isEnabled())
+            dialog.WaitDialog()->reject();
+    });
+    closer.start(10);
+    dialog.btnRestoreClick();
+
+    QCOMPARE(dialog.Messages.size(), 1);
+    QVERIFY2(dialog.Messages[0].startsWith(message), qPrintable(dialog.Messages[0]));
+    QCOMPARE(QFile::exists(archive), !restored);
+    QCOMPARE(Row(dialog, archive) == nullptr, restored);
+    if (restored) {
+        QCOMPARE(Content(fFiles[0]), QByteArray("alpha"));
+        QCOMPARE(Content(fFiles[1]), QByteArray("bravo"));
+        QCOMPARE(QFileInfo(fFiles[0]).lastModified().toSecsSinceEpoch(), qint64(kOldTime));
+        QCOMPARE(Trashed(), QStringList{QFileInfo(fGood).fileName()});
+    } else {
+        QVERIFY(Trashed().isEmpty());
+        // Each refusal names its reason; nothing lands outside, not even the good item.
+        QVERIFY(dialog.Messages[0].contains(which == "damaged" ? "cannot be opened"
+                                                                : "../../escaped.txt"));
+        QVERIFY(!QFile::exists(fTree->Path("data/ok.txt")));
+        QVERIFY(!QFile::exists(QDir::cleanPath(fFolder + "/../../escaped.txt")));
+    }
+}
+
+void TestFrmBackup::asksBeforeReplacingFiles_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("declined") << false;
+    QTest::newRow("accepted") << true;
+}
+
+void TestFrmBackup::asksBeforeReplacingFiles()
+{
+    QFETCH(bool, yes);
+    // A file with other content now stands where a backed-up one goes; the other is new.
+    fTree->Write("data/b.txt", "newer text");
+    TTestBackup dialog(fFolder);
+    dialog.AnswerYes = yes;
+    dialog.show();
+    Row(dialog, fGood)->setCheckState(0, Qt::Checked);
+    dialog.btnRestoreClick();
+
+    QVERIFY(dialog.Messages[0].contains(fFiles[1]));
+    QVERIFY(!dialog.Messages[0].contains(fFiles[0]));
+    QCOMPARE(dialog.Messages.size(), yes ? 2 : 1);
+    QCOMPARE(Content(fFiles[1]), yes ? QByteArray("bravo") : QByteArray("newer text"));
+    QCOMPARE(QFile::exists(fGood), !yes);
+    if (yes)
+        QVERIFY(Trashed().contains("b.txt"));
+}
+
+void TestFrmBackup::deleteSendsBackupsToTheTrash()
+{
+    TTestBackup dialog(fFolder);
+    dialog.show();
+    Row(dialog, fGood)->setCheckState(0, Qt::Checked);
+    Row(dialog, fDamaged)->setCheckState(0, Qt::Checked);
+    dialog.btnDelete->click();
+    QCOMPARE(dialog.lvFiles->topLevelItemCount(), 1);
+    QVERIFY(Row(dialog, fHostile));
+    QCOMPARE(Trashed().size(), 2);
+    QVERIFY(!QFile::exists(fGood) && !QFile::exists(fDamaged));
+    QVERIFY(!dialog.btnDelete->isEnabled());
+    QVERIFY(!QFile::exists(fFiles[0])); // nothing restored
+}
+
+void TestFrmBackup::cancelStopsBetweenFiles()
+{
+    QStringList many;
+    for (int i = 0; i < 1500; ++i)
+        many.append(fTree->Write(QString("many/f%1.txt").arg(i), QByteArray::number(i)));
+    const QString big = Backup(many, fFolder, 45272.8);
+    QVERIFY(QDir(fTree->Path("many")).removeRecursively());
+    TTestBackup dialog(fFolder);
+    dialog.show();
+    Row(dialog, big)->setCheckState(0, Qt::Checked);
+    QTimer canceller;
+    connect(&canceller, &QTimer::timeout, [&] {
+        if (dialog.WaitDialog()->isVisible() && dialog.WaitDialog()->Position() > 0)
+            dialog.WaitDialog()->btn1->click();
+    });
+    canceller.start(1);
+    dialog.btnRestoreClick();
+
+    // Stopped part-way: the files so far are whole, the backup stays for a later restore.
+    const TRestoreReport& report = dialog.LastReport();
+    QCOMPARE(report.status, esStopped);
+    QCOMPARE(report.partlyRestored, big);
+    QVERIFY(QFile::exists(big));
+    QVERIFY(Row(dialog, big));
+    int back = 0;
+    for (int i = 0; i < many.size(); ++i) {
+        if (QFile::exists(many[i])) {
+            ++back;
+            QCOMPARE(Content(many[i]), QByteArray::number(i));
+        }
+    }
+    QVERIFY(back > 0 && back < many.size());
+    QVERIFY(dialog.Messages.last().contains("Stopped in the middle of"));
+}
+
+QTEST_MAIN(TestFrmBackup)
+#include "tst_frmbackup.moc"
