@@ -148,12 +148,12 @@ void TestFrmBackup::listsBackupsWithTheirMarks()
     QCOMPARE(good->childCount(), 2);
     QStringList targets;
     for (int i = 0; i < good->childCount(); ++i)
-        targets << good->child(i)->text(0) + " " + good->child(i)->text(2);
+        targets << good->child(i)->text(0) + " " + good->child(i)->text(3);
     targets.sort();
     QCOMPARE(targets, QStringList({fFiles[1] + " goes back", fFiles[0] + " goes back"}));
     QTreeWidgetItem* hostile = Row(dialog, fHostile);
     dialog.lvFiles->expandItem(hostile);
-    QVERIFY(hostile->child(1)->text(2).startsWith("refused: "));
+    QVERIFY(hostile->child(1)->text(3).startsWith("refused: "));
 
     good->setCheckState(0, Qt::Checked);
     QVERIFY(dialog.btnRestore->isEnabled() && dialog.btnDelete->isEnabled());

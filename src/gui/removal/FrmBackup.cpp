@@ -73,7 +73,7 @@ TfrmBackup::TfrmBackup(const QString& backupFolder, QWidget* parent)
 
     lvFiles = new QTreeWidget(this);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setColumnCount(3);
+    lvFiles->setColumnCount(4);
     lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvFiles->setUniformRowHeights(true);
     lvFiles->setAllColumnsShowFocus(true);
@@ -81,6 +81,7 @@ TfrmBackup::TfrmBackup(const QString& backupFolder, QWidget* parent)
     lvFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     lvFiles->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     lvFiles->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    lvFiles->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
 
     btnRestore = new QPushButton(QStringLiteral("Restore"), this);
     btnRestore->setObjectName(QStringLiteral("btnRestore"));
@@ -144,7 +145,8 @@ void TfrmBackup::localize()
                                      button->text()));
     }
     lvFiles->setHeaderLabels({Message("FileName", "Name"), Message("FileSize", "Size"),
-                              Message("ArchiveFiles", "Files")});
+                              Message("ArchiveFiles", "Files"),
+                              Message("ArchiveOnRestore", "On restore")});
 }
 
 void TfrmBackup::ListBackupArchives(const QString& folder)
@@ -197,7 +199,7 @@ void TfrmBackup::FillArchiveRow(QTreeWidgetItem* row)
         line->setToolTip(0, entry.name);
         line->setText(1, FormatSize(entry.size));
         line->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        line->setText(2, TargetText(entry));
+        line->setText(3, TargetText(entry));
         files.append(line);
     }
     row->addChildren(files);
@@ -252,7 +254,7 @@ QStringList TfrmBackup::RecycleOnWindowThread(const QStringList& archives)
     // by mistake.
     for (const QString& archive : archives) {
         if (QTreeWidgetItem* row = gone.contains(archive) ? nullptr : RowOf(archive))
-            row->setText(2, Message("ArchiveRestored", "restored"));
+            row->setText(3, Message("ArchiveRestored", "restored"));
     }
     return gone;
 }
@@ -399,6 +401,8 @@ void TfrmBackup::RunRestore(const QStringList& archives, qint64 fileCount)
     while (!done)
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     fRunning = false;
+    if (QTreeWidgetItem* row = RowOf(fReport.partlyRestored))
+        row->setText(3, Message("ArchivePartly", "partly restored"));
 }
 
 void TfrmBackup::ReportRestore()
