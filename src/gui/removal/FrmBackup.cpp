@@ -69,7 +69,8 @@ TfrmBackup::TfrmBackup(const QString& backupFolder, QWidget* parent)
     setObjectName(QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Restore"));
     setModal(true);
-    resize(631, 338);
+    // Wider than the two columns of old: a backup's files show where they go and what happens.
+    resize(800, 420);
 
     lvFiles = new QTreeWidget(this);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
