@@ -80,6 +80,16 @@ TDeletionJob::TDeletionJob(TCheckedFiles files, TKeptCopies kept, TMessagePort w
     : fFiles(std::move(files)), fKept(std::move(kept)), fWindow(std::move(window)),
       fSettings(std::move(settings)), FCanceled(canceled), fLog(log), fBackup(std::move(backup))
 {
+    const TProtectedFolders protection(fSettings.ProtectedFolders);
+    if (protection.IsEmpty())
+        return;
+    for (const PFileData row : std::as_const(fFiles)) {
+        if (protection.Protects(row->FileData->FileName())) {
+            fProtected.insert(row->FileData);
+            // It stays whatever the tick says, so its group keeps it.
+            fKept[row->Group].append(row->FileData);
+        }
+    }
 }
 
 qintptr TDeletionJob::Send(qintptr code, quintptr datum, const QString& text, qint64 value)
@@ -93,7 +103,14 @@ void TDeletionJob::DeletionJob()
     bool removeFiles = true;
     if (RemovalWay(fSettings) == rwBackupThenForGood) {
         // Nothing is removed for good unless the archive was written and closed.
-        removeFiles = fBackup && fBackup(fFiles, fWindow, FCanceled, &fArchived);
+        TCheckedFiles toArchive;
+        for (auto it = fFiles.cbegin(); it != fFiles.cend(); ++it) {
+            if (!fProtected.contains(it.value()->FileData))
+                toArchive.insert(it.key(), it.value());
+        }
+        // Only protected files: no archive is needed for what is refused anyway.
+        removeFiles = (toArchive.isEmpty() && !fProtected.isEmpty()) ||
+                      (fBackup && fBackup(toArchive, fWindow, FCanceled, &fArchived));
         fBackedUp = removeFiles;
         BackupFailed = !removeFiles;
     }
@@ -120,6 +137,10 @@ bool TDeletionJob::ConfirmKeptCopy(int group, TScannedFile& kept) const
 bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group,
                               QString* reason, int* error)
 {
+    if (fProtected.contains(&file))
+        return Refuse(reason, error,
+                      Text("Protected", "The file lies in a protected folder: it is always "
+                                        "kept."));
     TScannedFile target(file, TScannedFile::lkExclusive);
     if (target.State() == sfGone)
         return true; // removed by other means: nothing left to lose

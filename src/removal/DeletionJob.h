@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WindowMessage.h"
+#include "review/ProtectedFolders.h"
 #include "review/ResultRows.h"
 
 #include <atomic>
@@ -25,6 +26,9 @@ struct TDeletionSettings
     // Whether the scan compared whole contents. When it did not (names, sizes, partial
     // digests), a file goes only when its bytes equal those of a kept copy at removal time.
     bool ContentsCompared = false;
+    // Files under these folders never go and are never archived, also when ticked by hand;
+    // they still count as the copies their groups keep.
+    QStringList ProtectedFolders = {};
 };
 
 // What a deletion with these settings does with each file.
@@ -85,6 +89,7 @@ private:
     TBackupStep fBackup;
     TArchivedFiles fArchived;
     bool fBackedUp = false;
+    QSet<const TDuplicateFile*> fProtected; // the ticked files under a protected folder
 };
 
 // Moves one file to the trash; a path that is gone counts as removed. False with a reason

@@ -1,5 +1,6 @@
 #include "SelectionRules.h"
 
+#include "ProtectedFolders.h"
 #include "ResultRows.h"
 
 namespace {
@@ -35,29 +36,34 @@ void ClearAllChecks(TResultRows& rows)
         rows.Row(i)->Checked = false;
 }
 
-bool ApplySelectionRule(TResultRows& rows, int rule)
+bool ApplySelectionRule(TResultRows& rows, int rule, const QStringList& protectedFolders)
 {
     if (rows.RowCount() == 0)
         return false;
-    int group = -1;
-    double reference = 0;
-    PFileData kept = nullptr;
-    for (size_t i = 0; i < rows.RowCount(); ++i) {
-        const PFileData row = rows.Row(i);
-        row->Checked = true;
-        const double time = RuleTime(*row, rule);
-        if (row->Group != group) {
-            if (kept)
-                kept->Checked = false;
-            kept = row;
-            group = row->Group;
-            reference = time;
-        } else if (Replaces(rule, time, reference)) {
-            kept = row;
-            reference = time;
+    const TProtectedFolders protection(protectedFolders);
+    size_t begin = 0;
+    while (begin < rows.RowCount()) {
+        const int group = rows.Row(begin)->Group;
+        PFileData kept = nullptr;
+        double reference = 0;
+        bool keepsProtected = false;
+        size_t end = begin;
+        for (; end < rows.RowCount() && rows.Row(end)->Group == group; ++end) {
+            const PFileData row = rows.Row(end);
+            const bool isProtected =
+                !protection.IsEmpty() && protection.Protects(row->FileData->FileName());
+            row->Checked = !isProtected;
+            keepsProtected = keepsProtected || isProtected;
+            const double time = RuleTime(*row, rule);
+            if (!kept || Replaces(rule, time, reference)) {
+                kept = row;
+                reference = time;
+            }
         }
+        // A protected file stays anyway, so it is the copy the group keeps.
+        if (!keepsProtected)
+            kept->Checked = false;
+        begin = end;
     }
-    if (kept)
-        kept->Checked = false;
     return rows.CheckedCount() > 0;
 }

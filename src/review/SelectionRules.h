@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class TResultRows;
 
 // The rule numbers of the "keep" setting: which file of each group stays unticked.
@@ -15,5 +17,6 @@ enum TKeepRule : int
 void ClearAllChecks(TResultRows& rows);
 // Ticks every row but one per group: the newest or oldest by creation or modification time;
 // among equal times, and for any other rule number, the first row of the group. Returns
-// whether a row is ticked (the Delete button's state); an empty list is left alone.
-bool ApplySelectionRule(TResultRows& rows, int rule);
+// whether a row is ticked (the Delete button's state); an empty list is left alone. A file
+// under one of `protectedFolders` is never ticked: its group keeps it and the rest are ticked.
+bool ApplySelectionRule(TResultRows& rows, int rule, const QStringList& protectedFolders = {});

@@ -119,6 +119,8 @@ private Q_SLOTS:
     void onlyTrueCopiesGo();
     void twoRunsWithOppositeKeepRules();
     void pathLongerThanPathMax();
+    void protectedFileStays_data();
+    void protectedFileStays();
 };
 
 void TestDeletionJob::modes_data()
@@ -508,6 +510,62 @@ void TestDeletionJob::pathLongerThanPathMax()
     ::close(fd);
     // The temporary folder's own clean-up goes by paths, which cannot name these.
     QProcess::execute("rm", {"-rf", tree.Path(QString::fromLatin1(level))});
+}
+
+void TestDeletionJob::protectedFileStays_data()
+{
+    QTest::addColumn<bool>("recycle");
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<bool>("forGood");
+    QTest::newRow("trash") << true << false << false;
+    QTest::newRow("for good after a backup") << false << true << false;
+    QTest::newRow("for good without a backup") << false << false << true;
+}
+
+void TestDeletionJob::protectedFileStays()
+{
+    QFETCH(bool, recycle);
+    QFETCH(bool, backup);
+    QFETCH(bool, forGood);
+    TFixtureTree tree;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path("data")));
+    TFileRecordStore store;
+    TDuplicateGroup group;
+    for (const char* name : {"other/a", "kept/b", "other/c"})
+        group.append(store.NewFileFromPath(tree.Write(name, "same content")));
+    TResultRows rows;
+    rows.FillResultList({group}, false);
+    // Every copy ticked by hand: only the protected one keeps the group alive.
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rows.Row(i)->Checked = true;
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    TDeletionSettings settings{recycle, backup, tree.Path("backups")};
+    settings.ForGoodWithoutBackup = forGood;
+    settings.ContentsCompared = true;
+    settings.ProtectedFolders = {tree.Path("kept")};
+    QStringList archived;
+    TWindow window;
+    std::atomic<bool> canceled{false};
+    TDeletionJob job(checked, CollectKeptCopies(rows, checked), window.Port(), settings, canceled,
+                     nullptr,
+                     [&archived](const TCheckedFiles& files, const TMessagePort& port,
+                                 const std::atomic<bool>& stop, TArchivedFiles* inArchive) {
+                         archived = files.keys();
+                         return PretendBackup(files, port, stop, inArchive);
+                     });
+    Run(job, window);
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(window.Reasons,
+             QStringList{"The file lies in a protected folder: it is always kept."});
+    QCOMPARE(window.Counts, PackDeleteCounts(2, 1));
+    QVERIFY(QFile::exists(tree.Path("kept/b")));
+    QVERIFY(!QFile::exists(tree.Path("other/a")) && !QFile::exists(tree.Path("other/c")));
+    QVERIFY(!rows.Row(1)->deleted);
+    QVERIFY(!QFile::exists(tree.Path("data/Trash/files/b")));
+    QCOMPARE(QFile::exists(tree.Path("data/Trash/files/a")), recycle);
+    // The protected file is not archived either.
+    const QStringList copies{tree.Path("other/a"), tree.Path("other/c")};
+    QCOMPARE(archived, backup ? copies : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDeletionJob)

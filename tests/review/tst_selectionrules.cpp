@@ -9,15 +9,21 @@ namespace {
 
 constexpr qint64 kHour = 3600LL * 1000000000LL;
 
-// Groups separated by "|", times in hours after a fixed day, separated by ",".
+// Groups separated by "|", times in hours after a fixed day, separated by ","; a time ending
+// in "p" puts its file in /keep instead of /data.
 TDuplicateResult MakeResult(TFileRecordStore& store, const QString& times, bool creation)
 {
     TDuplicateResult result;
     int n = 0;
     for (const QString& group : times.split('|')) {
         TDuplicateGroup files;
-        for (const QString& hours : group.split(',')) {
-            const PDuplicateFile file = store.NewFileFromPath(QStringLiteral("/data/f%1").arg(n++));
+        for (QString hours : group.split(',')) {
+            const bool kept = hours.endsWith('p');
+            hours.remove('p');
+            const PDuplicateFile file = store.NewFileFromPath(
+                QStringLiteral("/%1/f%2")
+                    .arg(kept ? QStringLiteral("keep") : QStringLiteral("data"))
+                    .arg(n++));
             const qint64 at = 1700000000LL * 1000000000LL + hours.toLongLong() * kHour;
             file->CreateNs = creation ? at : 0;
             file->LastNs = creation ? 0 : at;
@@ -48,6 +54,8 @@ class TestSelectionRules : public QObject
 private Q_SLOTS:
     void rules_data();
     void rules();
+    void protectedFilesStay_data();
+    void protectedFilesStay();
     void rowsAndCheckedSet();
     void emptyListStaysAsItIs();
 };
@@ -87,15 +95,51 @@ void TestSelectionRules::rules()
     QVERIFY(!Ticks(rows).contains('x'));
 }
 
+void TestSelectionRules::protectedFilesStay_data()
+{
+    // Files in /keep are protected; the second group of the first rows has none.
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QString>("ticks");
+    QTest::newRow("newest created") << 1 << "10,12p,14|10,12,14"
+                                    << "x_x|xx_";
+    QTest::newRow("oldest created") << 2 << "10,12p,14|10,12,14"
+                                    << "x_x|_xx";
+    QTest::newRow("newest modified") << 4 << "10,12p,14|10,12,14"
+                                     << "x_x|xx_";
+    QTest::newRow("oldest modified") << 5 << "10,12p,14|10,12,14"
+                                     << "x_x|_xx";
+    QTest::newRow("two protected files") << 1 << "5p,9,7p"
+                                         << "_x_";
+    QTest::newRow("rule and protection agree") << 5 << "3p,8,9"
+                                               << "_xx";
+    QTest::newRow("every file protected") << 4 << "1p,2p|3p"
+                                          << "__|_";
+}
+
+void TestSelectionRules::protectedFilesStay()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, times);
+    QFETCH(QString, ticks);
+    TFileRecordStore store;
+    TResultRows rows;
+    rows.FillResultList(MakeResult(store, times, rule <= krOldestCreated), false);
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rows.Row(i)->Checked = true; // ticked by hand before
+    const bool anyTicked = ApplySelectionRule(rows, rule, {"/srv/../keep/"});
+    QCOMPARE(Ticks(rows), ticks);
+    QCOMPARE(anyTicked, ticks.contains('x'));
+}
+
 void TestSelectionRules::rowsAndCheckedSet()
 {
     TFileRecordStore store;
     TDuplicateResult result = MakeResult(store, "1,2|3,4,5|6,7", true);
     TResultRows rows;
     // Only the groups the patterns take are numbered, without gaps.
-    const int added = rows.FillResultList(result, true, [](const QString& path) {
-        return !path.endsWith("/f2");
-    });
+    const int added = rows.FillResultList(
+        result, true, [](const QString& path) { return !path.endsWith("/f2"); });
     QCOMPARE(added, 4);
     QCOMPARE(rows.FCount, 2);
     QCOMPARE(rows.Row(2)->Group, 1);

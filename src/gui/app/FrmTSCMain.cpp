@@ -465,7 +465,7 @@ void TFrmTSCMain::ReportShellFailure(const char* key, const char* def, const QSt
 
 void TFrmTSCMain::KeepOne()
 {
-    ApplySelectionRule(fRows, fConfig.keep);
+    ApplySelectionRule(fRows, fConfig.keep, fConfig.protectPath);
     fModel->ChecksChanged();
     UpdateDeleteButton();
 }

@@ -33,6 +33,7 @@ void TFrmTSCMain::btnDelClick()
     settings.AutoBackup = fConfig.AutoBackup;
     settings.BackupFolder = fConfig.backPath;
     settings.ContentsCompared = fSearchHolper->ContentsCompared();
+    settings.ProtectedFolders = fConfig.protectPath;
     QString question = DeletionDetails(checked, settings) + QStringLiteral("\n\n") +
                        Text("DeleteFiles", "Are you sure you want to delete them?");
     const int lost = CountGroupsWithoutKeptCopy(fRows, true);
@@ -169,6 +170,7 @@ void TFrmTSCMain::DeleteOneFile(int row)
     one.insert(target->FileData->FileName(), target);
     TDeletionSettings settings;
     settings.ContentsCompared = fSearchHolper->ContentsCompared();
+    settings.ProtectedFolders = fConfig.protectPath;
     const std::atomic<bool> canceled{false};
     TDeletionJob job(one, CollectKeptCopies(fRows, one), TMessagePort(), settings, canceled,
                      fLog.get(), {});
