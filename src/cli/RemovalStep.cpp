@@ -153,6 +153,18 @@ void RefuseGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
     }
 }
 
+// Config.ini's settings, with the folders protected for this run only (never saved).
+TAppConfig ConfigForThisRun(const TScanOptions& options)
+{
+    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
+    environment.StartInstallReport = nullptr;
+    TAppConfig config;
+    LoadAppConfig(config, environment);
+    for (const QString& folder : options.ProtectFolders)
+        AddProtectedFolder(config, folder);
+    return config;
+}
+
 } // namespace
 
 QSet<PDuplicateFile> SelectFiles(TResultRows& rows, const TScanOptions& options)
@@ -160,7 +172,7 @@ QSet<PDuplicateFile> SelectFiles(TResultRows& rows, const TScanOptions& options)
     QSet<PDuplicateFile> ticked;
     if (options.KeepRule == 0)
         return ticked;
-    ApplySelectionRule(rows, options.KeepRule);
+    ApplySelectionRule(rows, options.KeepRule, ConfigForThisRun(options).protectPath);
     RefuseGroupsWithoutKeptCopy(rows, false);
     for (size_t i = 0; i < rows.RowCount(); ++i) {
         if (rows.Row(i)->Checked)
@@ -187,16 +199,14 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
             return 0;
     }
 
-    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
-    environment.StartInstallReport = nullptr;
-    TAppConfig config;
-    LoadAppConfig(config, environment);
+    const TAppConfig config = ConfigForThisRun(options);
     TDeletionSettings settings;
     settings.RecycleDelete = options.Removal == TRemoval::Trash;
     settings.AutoBackup = options.Removal == TRemoval::Backup;
     settings.ForGoodWithoutBackup = options.Removal == TRemoval::Permanent;
     settings.ContentsCompared = options.Mode == dtMd5;
     settings.BackupFolder = options.BackupDir.isEmpty() ? config.backPath : options.BackupDir;
+    settings.ProtectedFolders = config.protectPath;
 
     TOperationLog log(config.LogPath);
     log.OpenLog();

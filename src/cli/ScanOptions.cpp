@@ -155,6 +155,10 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             if (!takeValue())
                 return false;
             options->BackupDir = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+        } else if (name == u"--protect") {
+            if (!takeValue())
+                return false;
+            options->ProtectFolders.append(QDir::cleanPath(QFileInfo(value).absoluteFilePath()));
         } else if (name == u"--yes" || name == u"-y") {
             options->Yes = true;
         } else if (name == u"--threads") {
@@ -228,6 +232,9 @@ QString ScanUsage()
         "  --delete trash|permanent|backup       remove the ticked files: to the trash, for\n"
         "                                        good, or for good after a ZIP backup\n"
         "  --backup-dir DIR                      where backups go (default: as configured)\n"
+        "  --protect DIR                         never tick or remove a file under DIR; it stays\n"
+        "                                        as its group's copy (repeatable; adds to the\n"
+        "                                        configured protected folders for this run)\n"
         "  -y, --yes                             remove without asking first\n"
         "  --threads N                           files read at once (default: the cores)\n"
         "  -q, --quiet                           no progress line\n"

@@ -35,6 +35,8 @@ struct TScanOptions
         Backup
     } Removal = TRemoval::None;
     QString BackupDir;
+    // Added to Config.ini's protected folders for this run only.
+    QStringList ProtectFolders;
     bool Yes = false;
     // Exit 0 even when some folders or files could not be searched.
     bool QuietSkips = false;

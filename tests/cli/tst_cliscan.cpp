@@ -55,6 +55,7 @@ private Q_SLOTS:
     void sizeModeRemovesOnlyTrueCopies();
     void languageAndConfiguration();
     void selectBackupDeleteAndRestore();
+    void protectedFoldersKeepTheirFiles();
 };
 
 void TestCliScan::jsonOutput()
@@ -362,6 +363,42 @@ void TestCliScan::selectBackupDeleteAndRestore()
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), PatternBytes(4000, 1));
     QVERIFY(!QFile::exists(archive)); // moved to the trash
+}
+
+void TestCliScan::protectedFoldersKeepTheirFiles()
+{
+    TFixtureTree tree;
+    const QString cli = qEnvironmentVariable("TWINSCOUT_CLI");
+    const QString home = tree.Path("config");
+    for (const char* folder : {"one", "two", "three"})
+        tree.Write(QString("data/%1/a.bin").arg(folder), PatternBytes(3000, 1));
+    // The oldest, which the rule would keep, lies in no protected folder.
+    SetTimes(tree.Path("data/one/a.bin"), 1000000000, 1000000000);
+    tree.Write("config/Twinscout/Config.ini",
+               ("[ProtectPath]\n" + tree.Path("data/three") + "=\n").toUtf8());
+    const TCliRun config = RunCli({"config"}, {}, cli, home);
+    QCOMPARE(config.Status, 0);
+    const QByteArray section = "[ProtectPath]\n" + tree.Path("data/three").toUtf8() + "=\n";
+    QVERIFY2(config.Out.contains(section), config.Out.constData());
+
+    const QStringList select{
+        "scan", "--quiet", "--select", "oldest-modified", "--protect", tree.Path("data/./two")};
+    const TCliRun dry = RunCli(select + QStringList{tree.Path("data")}, {}, cli, home);
+    QCOMPARE(dry.Status, 0);
+    for (const char* mark : {"- data/one", "+ data/two", "+ data/three"}) {
+        const QByteArray line = QByteArray(mark).replace("data", tree.Path("data").toUtf8());
+        QVERIFY2(dry.Out.contains(line), dry.Out.constData());
+    }
+
+    const TCliRun removed = RunCli(
+        select + QStringList{"--delete", "permanent", "--yes", tree.Path("data")}, {}, cli, home);
+    QCOMPARE(removed.Status, 0);
+    QVERIFY2(removed.Err.contains("1 file(s) deleted."), removed.Err.constData());
+    QVERIFY(!QFile::exists(tree.Path("data/one/a.bin")));
+    QVERIFY(QFile::exists(tree.Path("data/two/a.bin")));
+    QVERIFY(QFile::exists(tree.Path("data/three/a.bin")));
+    // The folder given for the run is not kept in the settings.
+    QVERIFY(!RunCli({"config"}, {}, cli, home).Out.contains(tree.Path("data/two").toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestCliScan)
