@@ -1,14 +1,17 @@
 #include "KeptCopyGuard.h"
 
 #include "DeletionJob.h"
+#include "review/ProtectedFolders.h"
 
 namespace {
 
 // Calls `lost` with the first and one-past-last row of every group whose removal would leave
 // no copy behind.
 template <typename TLost>
-void ForGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles, TLost lost)
+void ForGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles,
+                              const QStringList& protectedFolders, TLost lost)
 {
+    const TProtectedFolders protect(protectedFolders);
     size_t begin = 0;
     while (begin < rows.RowCount()) {
         size_t end = begin;
@@ -17,7 +20,8 @@ void ForGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles, TLost lo
         while (end < rows.RowCount() && rows.Row(end)->Group == rows.Row(begin)->Group) {
             const PFileData row = rows.Row(end);
             ticked = ticked || row->Checked;
-            if (!row->Checked && !keepsOne)
+            const bool stays = !row->Checked || protect.Protects(row->FileData->FileName());
+            if (stays && !keepsOne)
                 keepsOne = !checkFiles || FileAsScanned(*row->FileData) == smSame;
             ++end;
         }
@@ -29,10 +33,12 @@ void ForGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles, TLost lo
 
 } // namespace
 
-QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
+QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles,
+                                               const QStringList& protectedFolders)
 {
     QList<QStringList> refused;
-    ForGroupsWithoutKeptCopy(rows, checkFiles, [&rows, &refused](size_t begin, size_t end) {
+    ForGroupsWithoutKeptCopy(rows, checkFiles, protectedFolders,
+                             [&rows, &refused](size_t begin, size_t end) {
         QStringList names;
         for (size_t i = begin; i < end; ++i) {
             rows.Row(i)->Checked = false;
@@ -43,10 +49,12 @@ QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFile
     return refused;
 }
 
-int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles)
+int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles,
+                               const QStringList& protectedFolders)
 {
     int count = 0;
-    ForGroupsWithoutKeptCopy(rows, checkFiles, [&count](size_t, size_t) { ++count; });
+    ForGroupsWithoutKeptCopy(rows, checkFiles, protectedFolders,
+                             [&count](size_t, size_t) { ++count; });
     return count;
 }
 

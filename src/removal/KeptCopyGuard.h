@@ -7,10 +7,13 @@
 #include <QStringList>
 
 // Unticks every group that would be left without a copy: all of its rows are ticked, or, with
-// `checkFiles`, none of its unticked files is still there as the scan found it. Returns the
-// file names of each group it unticked.
-QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles);
+// `checkFiles`, none of its unticked files is still there as the scan found it. A file under a
+// protected folder stays even when ticked, so it keeps its group's copy. Returns the file
+// names of each group it unticked.
+QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles,
+                                               const QStringList& protectedFolders = {});
 // How many groups the ticks would leave without a copy, by the same rules; nothing changes.
-int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles);
+int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles,
+                               const QStringList& protectedFolders = {});
 // The copies each group keeps: its files that are not in `checked`.
 TKeptCopies CollectKeptCopies(const TResultRows& rows, const TCheckedFiles& checked);

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void skippedItemsAreReported();
     void impossibleSizeRangeIsRefused();
     void selectionStatusCountsTicksAndNamesTheMode();
+    void protectedFileTickedByHandStays();
 
 private:
     std::unique_ptr<TTestWindow> NewWindow();
@@ -391,6 +392,32 @@ void TestFrmTSCMain::backupComesBeforeRemoval()
         QVERIFY(window->Shown[1].Text.startsWith("Backup Failed:"));
         QCOMPARE(window->Model()->rowCount(), 2);
     }
+}
+
+void TestFrmTSCMain::protectedFileTickedByHandStays()
+{
+    const QString kept = fTree->Write("data/originals/x.bin", PatternBytes(800, 3));
+    const QString copy = fTree->Write("data/copies/x.bin", PatternBytes(800, 3));
+    auto window = NewWindow();
+    window->Config().protectPath = {fTree->Path("data/originals")};
+    Scan(*window, fTree->Path("data"));
+    for (int row = 0; row < 2; ++row)
+        window->Model()->setData(window->Model()->index(row, 0), Qt::Checked,
+                                 Qt::CheckStateRole);
+    window->btnDelClick();
+    QTRY_VERIFY(!window->WaitDialog()->isVisible());
+    QTRY_VERIFY(window->ResultList()->isEnabled());
+
+    // The protected file keeps the group's copy: no warning, and it is not counted as going.
+    QCOMPARE(window->Shown[0].Type, mtInformation);
+    QVERIFY2(window->Shown[0].Text.startsWith(
+                 QString("1 file(s) (%1) will be moved to the trash. 1 ticked file(s) lie in "
+                         "protected folders and stay.")
+                     .arg(FormatSize(800))),
+             qPrintable(window->Shown[0].Text));
+    QVERIFY(QFile::exists(kept));
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(window->Shown.size(), 1); // nothing asked about the refusal it announced
 }
 
 void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()

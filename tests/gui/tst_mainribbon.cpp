@@ -32,6 +32,7 @@ public:
     QStringList OpenedLinks;
     int AboutShown = 0;
     int RestoreShown = 0;
+    int ExclusionsShown = 0;
     QString PickedBackupFolder;
     QStringList PickedFolders;
 
@@ -50,6 +51,7 @@ protected:
     QString PickBackupFolder(const QString&) override { return PickedBackupFolder; }
     void ShowAboutDialog() override { ++AboutShown; }
     void ShowRestoreDialog() override { ++RestoreShown; }
+    void ShowExclusionDialog() override { ++ExclusionsShown; }
     bool OpenLink(const QString& address) override
     {
         OpenedLinks.append(address);
@@ -391,6 +393,8 @@ void TestMainRibbon::dispatcherReachesEachOperation()
     QCOMPARE(window->AboutShown, 1);
     QCOMPARE(window->RibbonExecute(Cmd_Restore), drDone);
     QCOMPARE(window->RestoreShown, 1);
+    Use(*window, Cmd_Exclude);
+    QCOMPARE(window->ExclusionsShown, 1);
     QCOMPARE(window->RibbonExecute(Cmd_Help), drDone);
     QCOMPARE(window->RibbonExecute(Cmd_Home), drDone);
     QCOMPARE(window->OpenedLinks,
@@ -421,9 +425,9 @@ void TestMainRibbon::laterOperationsSayWhyTheyAreOff()
 {
     auto window = NewWindow();
     const QList<unsigned> later{Cmd_Export_CSV, Cmd_Export_Txt, Cmd_Export_Excel,
-                                Cmd_Export_Html, Cmd_printer,   Cmd_Exclude,
-                                Cmd_News,       Cmd_support,    Cmd_update,
-                                Cmd_Filter,     Cmd_Preview};
+                                Cmd_Export_Html, Cmd_printer,   Cmd_News,
+                                Cmd_support,    Cmd_update,     Cmd_Filter,
+                                Cmd_Preview};
     for (unsigned id : later) {
         QVERIFY2(!Enabled(*window, id), Command(id).Name);
         QVERIFY2(Tooltip(*window, id).contains(NotAvailableYetHint()), Command(id).Name);

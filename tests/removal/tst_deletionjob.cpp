@@ -263,10 +263,13 @@ void TestDeletionJob::groupKeepsAnIntactCopy_data()
     QTest::addColumn<QString>("kept");   // what happens to a, the unticked file
     QTest::addColumn<bool>("allTicked"); // a ticked as well
     QTest::addColumn<bool>("refused");
-    QTest::newRow("kept copy intact") << "" << false << false;
-    QTest::newRow("kept copy gone") << "remove" << false << true;
-    QTest::newRow("kept copy changed") << "change" << false << true;
-    QTest::newRow("every copy ticked") << "" << true << true;
+    QTest::addColumn<bool>("protect"); // the files' folder is protected
+    QTest::newRow("kept copy intact") << "" << false << false << false;
+    QTest::newRow("kept copy gone") << "remove" << false << true << false;
+    QTest::newRow("kept copy changed") << "change" << false << true << false;
+    QTest::newRow("every copy ticked") << "" << true << true << false;
+    // A protected file stays, ticked or not: its group keeps a copy.
+    QTest::newRow("every copy ticked, protected") << "" << true << false << true;
 }
 
 void TestDeletionJob::groupKeepsAnIntactCopy()
@@ -274,16 +277,19 @@ void TestDeletionJob::groupKeepsAnIntactCopy()
     QFETCH(QString, kept);
     QFETCH(bool, allTicked);
     QFETCH(bool, refused);
+    QFETCH(bool, protect);
     TJobFixture fixture;
+    const QStringList folders =
+        protect ? QStringList{QFileInfo(fixture.File("a")).path()} : QStringList{};
     if (kept == "remove")
         QVERIFY(QFile::remove(fixture.File("a")));
     if (kept == "change")
         fixture.Tree.Write("files/a", "changed!");
     fixture.Rows.Row(0)->Checked = allTicked;
-    QCOMPARE(CountGroupsWithoutKeptCopy(fixture.Rows, true), refused ? 1 : 0);
-    const QList<QStringList> untouched = UntickGroupsWithoutKeptCopy(fixture.Rows, true);
+    QCOMPARE(CountGroupsWithoutKeptCopy(fixture.Rows, true, folders), refused ? 1 : 0);
+    const QList<QStringList> untouched = UntickGroupsWithoutKeptCopy(fixture.Rows, true, folders);
     QCOMPARE(untouched.size(), refused ? 1 : 0);
-    QCOMPARE(fixture.Rows.CheckedCount(), refused ? 0 : 3);
+    QCOMPARE(fixture.Rows.CheckedCount(), refused ? 0 : allTicked ? 4 : 3);
 }
 
 namespace {

@@ -106,6 +106,8 @@ protected:
     virtual void ShowAboutDialog();
     // The backups of the backup folder, to restore or to drop; modal.
     virtual void ShowRestoreDialog();
+    // The excluded folders and keywords and the protected folders; modal.
+    virtual void ShowExclusionDialog();
     // Opens a web address in the user's browser; false when nothing could.
     virtual bool OpenLink(const QString& address);
 

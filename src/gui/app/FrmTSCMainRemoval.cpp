@@ -12,6 +12,7 @@
 #include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
 #include "review/ResultListView.h"
+#include "review/ProtectedFolders.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
 
@@ -36,7 +37,7 @@ void TFrmTSCMain::btnDelClick()
     settings.ProtectedFolders = fConfig.protectPath;
     QString question = DeletionDetails(checked, settings) + QStringLiteral("\n\n") +
                        Text("DeleteFiles", "Are you sure you want to delete them?");
-    const int lost = CountGroupsWithoutKeptCopy(fRows, true);
+    const int lost = CountGroupsWithoutKeptCopy(fRows, true, fConfig.protectPath);
     if (lost > 0)
         question = FormatText(Text("NoCopyLeft", "%d group(s) would keep no copy: every file in "
                                                  "them is ticked, or the copies left unticked "
@@ -61,16 +62,32 @@ void TFrmTSCMain::btnDelClick()
 QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked,
                                      const TDeletionSettings& settings) const
 {
+    // Protected files stay whatever their ticks say; they are not counted as going.
+    const TProtectedFolders protect(settings.ProtectedFolders);
     qint64 bytes = 0;
-    for (const PFileData row : checked)
+    qsizetype going = 0;
+    for (const PFileData row : checked) {
+        if (protect.Protects(row->FileData->FileName()))
+            continue;
+        ++going;
         bytes += row->FileData->FileSize;
-    const QStringList counts{QString::number(checked.size()), FormatSize(bytes)};
+    }
+    const QStringList counts{QString::number(going), FormatSize(bytes)};
+    QString details;
     // Worded after what the deletion job does with these settings.
     if (RemovalWay(settings) != rwTrash)
-        return FormatText(Text("DeleteAfterBackup",
-                               "%d file(s) (%s) will be deleted for good after a backup to %s."),
-                          counts + QStringList{settings.BackupFolder});
-    return FormatText(Text("DeleteToTrash", "%d file(s) (%s) will be moved to the trash."), counts);
+        details = FormatText(Text("DeleteAfterBackup",
+                                  "%d file(s) (%s) will be deleted for good after a backup to %s."),
+                             counts + QStringList{settings.BackupFolder});
+    else
+        details =
+            FormatText(Text("DeleteToTrash", "%d file(s) (%s) will be moved to the trash."), counts);
+    if (going < checked.size())
+        details += QLatin1Char(' ') +
+                   FormatText(Text("ProtectedStay",
+                                   "%d ticked file(s) lie in protected folders and stay."),
+                              {QString::number(checked.size() - going)});
+    return details;
 }
 
 void TFrmTSCMain::OpenRemovalDialog()
@@ -148,6 +165,9 @@ void TFrmTSCMain::ShowDeletionResult(quintptr counts)
 
 int TFrmTSCMain::ConfirmDeleteError(const TFileData& row, const QString& reason)
 {
+    // The confirmation said already that protected files stay; their refusal needs no answer.
+    if (TProtectedFolders(fConfig.protectPath).Protects(row.FileData->FileName()))
+        return deContinue;
     QString text =
         QStringLiteral("%1: \"%2\". ").arg(Text("deletefileerr", ""), row.FileData->FileName());
     if (!reason.isEmpty())

@@ -6,6 +6,7 @@
 #include "config/LanguageTables.h"
 #include "config/ShellActions.h"
 #include "dialogs/FrmAbout.h"
+#include "dialogs/FrmDFSettings.h"
 #include "removal/FrmBackup.h"
 #include "FrmTSCMain.h"
 #include "review/ResultListView.h"
@@ -158,6 +159,7 @@ void TFrmTSCMain::BindActions()
     fActions.Bind(Cmd_AutoSelect, [this] { KeepOne(); });
     fActions.Bind(Cmd_About, [this] { ShowAboutDialog(); });
     fActions.Bind(Cmd_Restore, [this] { ShowRestoreDialog(); });
+    fActions.Bind(Cmd_Exclude, [this] { ShowExclusionDialog(); });
     fActions.Bind(Cmd_Exit, [this] { close(); });
     for (unsigned id : {Cmd_Help, Cmd_Forum, Cmd_Home}) {
         fActions.Bind(id, [this, id] {
@@ -384,6 +386,12 @@ void TFrmTSCMain::ShowRestoreDialog()
 {
     TfrmBackup restore(fConfig.backPath, this);
     restore.exec();
+}
+
+void TFrmTSCMain::ShowExclusionDialog()
+{
+    TfrmDFSettings exclusions(fConfig, this);
+    exclusions.exec();
 }
 
 void TFrmTSCMain::ShowAboutDialog()
