@@ -1,8 +1,8 @@
 // The restore window over a real backup folder: good, damaged and hostile backups, restore,
 // the question before files are replaced, Delete, and Cancel in the middle.
+#include "BackupFixture.h"
 #include "config/LanguageTables.h"
 #include "FixtureTree.h"
-#include "removal/BackupArchive.h"
 #include "removal/FrmBackup.h"
 #include "removal/FrmWaitting.h"
 
@@ -11,7 +11,6 @@
 #include <QtTest>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace {
 
@@ -34,35 +33,6 @@ protected:
         return TTaskMessageDialog::Result(mbOK);
     }
 };
-
-QString Backup(const QStringList& files, const QString& folder, TDateTime now)
-{
-    const std::atomic<bool> canceled{false};
-    QString error;
-    QString archive;
-    if (!BackupCheckedFiles(files, folder, canceled, {}, &error, {[now] { return now; }, "."},
-                            &archive))
-        qWarning("backup failed: %s", qPrintable(error));
-    return archive;
-}
-
-void WriteZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& items)
-{
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-    QVERIFY(zip);
-    for (const auto& [name, content] : items) {
-        zip_source_t* source = zip_source_buffer(zip, content.constData(),
-                                                 static_cast<zip_uint64_t>(content.size()), 0);
-        QVERIFY(zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) >= 0);
-    }
-    QVERIFY(zip_close(zip) == 0);
-}
-
-QByteArray Content(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QTreeWidgetItem* Row(TfrmBackup& dialog, const QString& archive)
 {

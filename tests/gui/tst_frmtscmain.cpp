@@ -3,6 +3,7 @@
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "FixtureTree.h"
+#include "TestEnvironment.h"
 #include "removal/FrmWaitting.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
@@ -165,14 +166,7 @@ void TestFrmTSCMain::init()
 
 TConfigEnvironment TestFrmTSCMain::Environment() const
 {
-    TConfigEnvironment environment;
-    environment.ExecutableFolder = fTree->Path("exe") + "/";
-    environment.AppDataDir = fTree->Path("config") + "/";
-    environment.Languages = &LanguageTables();
-    environment.UiLanguageCode = "0409";
-    environment.ReadSetupGuid = [] { return QStringLiteral("{TEST}"); };
-    environment.WriteSetupGuid = [](const QString&) { return true; };
-    return environment;
+    return TestEnvironment(fTree->Path("exe") + "/", fTree->Path("config") + "/");
 }
 
 std::unique_ptr<TTestWindow> TestFrmTSCMain::NewWindow()

@@ -1,6 +1,7 @@
 #include "app/FrmTSCMain.h"
 #include "config/LanguageTables.h"
 #include "FixtureTree.h"
+#include "TestEnvironment.h"
 #include "review/ResultModel.h"
 #include "ribbon/ActionDispatcher.h"
 #include "ribbon/CommandTable.h"
@@ -184,14 +185,7 @@ void TestMainRibbon::init()
 
 TConfigEnvironment TestMainRibbon::Environment() const
 {
-    TConfigEnvironment environment;
-    environment.ExecutableFolder = fTree->Path("exe") + "/";
-    environment.AppDataDir = fTree->Path("config") + "/";
-    environment.Languages = &LanguageTables();
-    environment.UiLanguageCode = "0409";
-    environment.ReadSetupGuid = [] { return QStringLiteral("{TEST}"); };
-    environment.WriteSetupGuid = [](const QString&) { return true; };
-    return environment;
+    return TestEnvironment(fTree->Path("exe") + "/", fTree->Path("config") + "/");
 }
 
 std::unique_ptr<TRibbonWindow> TestMainRibbon::NewWindow()

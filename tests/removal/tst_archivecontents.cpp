@@ -1,27 +1,10 @@
 // What the restore window shows before a restore: the files an archive holds, and what a
 // restore would meet at each of their paths.
+#include "BackupFixture.h"
 #include "FixtureTree.h"
 #include "removal/ArchiveContents.h"
 
 #include <QtTest>
-#include <zip.h>
-
-namespace {
-
-// An archive with any item names, as another program could write it.
-void WriteZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& items)
-{
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-    QVERIFY(zip);
-    for (const auto& [name, content] : items) {
-        zip_source_t* source = zip_source_buffer(zip, content.constData(),
-                                                 static_cast<zip_uint64_t>(content.size()), 0);
-        QVERIFY(zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) >= 0);
-    }
-    QVERIFY(zip_close(zip) == 0);
-}
-
-} // namespace
 
 class TestArchiveContents : public QObject
 {

@@ -1,6 +1,7 @@
 // Restore: the archive list by the name rule, round trips of bytes, modes, times and owners,
 // refused item names, damaged archives, links on an item's path, files in an item's place,
 // paths beyond PATH_MAX, the job order with FStop, and archives going to the trash.
+#include "BackupFixture.h"
 #include "FixtureTree.h"
 #include "removal/BackupArchive.h"
 #include "removal/RestoreArchive.h"
@@ -55,32 +56,6 @@ TDateTime DayCount(const QDateTime& time)
 {
     return static_cast<double>(QDate(1899, 12, 30).daysTo(time.date())) +
            time.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-// One backup made by the backup code, at a given time.
-QString Backup(const QStringList& files, const QString& folder, TDateTime now)
-{
-    const std::atomic<bool> canceled{false};
-    QString error;
-    QString archive;
-    if (!BackupCheckedFiles(files, folder, canceled, {}, &error, {[now] { return now; }, "."},
-                            &archive))
-        qWarning("backup failed: %s", qPrintable(error));
-    return archive;
-}
-
-// An archive with any item names, as another program could write it.
-void WriteZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& items)
-{
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    QVERIFY(zip);
-    for (const auto& [name, content] : items) {
-        zip_source_t* source = zip_source_buffer(zip, content.constData(),
-                                                 static_cast<zip_uint64_t>(content.size()), 0);
-        QVERIFY(zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_RAW) >= 0);
-    }
-    QVERIFY(zip_close(zip) == 0);
 }
 
 // One item with Unix mode bits and, when `owner` is not empty, that owner field in both headers.
@@ -191,12 +166,6 @@ public:
 private:
     QByteArray fSaved;
 };
-
-QByteArray Content(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Every file below `root`, hidden ones too, relative to it.
 QStringList FilesBelow(const QString& root)
