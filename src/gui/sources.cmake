@@ -8,6 +8,7 @@ target_sources(twinscout-gui PRIVATE
   app/RibbonIcons.cpp
   app/StatusLabel.cpp
   app/ToolIcons.cpp
+  config/FormTexts.cpp
   config/MessageDialog.cpp
   config/ShellActions.cpp
   removal/FrmBackup.cpp

@@ -6,6 +6,7 @@
 #include "app/StatusLabel.h"
 #include "app/ToolIcons.h"
 #include "config/AppPaths.h"
+#include "config/FormTexts.h"
 #include "config/LanguageTables.h"
 #include "config/MessageDialog.h"
 #include "config/PublicFuns.h"
@@ -235,14 +236,8 @@ void TFrmTSCMain::localize()
     edPath->setFont(windowFont);
     edPath->setText(FolderListText(fConfig.includePath));
 
-    const QString form = objectName();
-    for (QPushButton* button : {btnFolder, btnScan, btnDel}) {
-        const QString name = form + QLatin1Char('.') + button->objectName();
-        button->setText(Translate(QStringLiteral("Translation"), name + QStringLiteral(".caption"),
-                                  button->text()));
-        button->setToolTip(Translate(QStringLiteral("Translation"), name + QStringLiteral(".Hint"),
-                                     button->text()));
-    }
+    for (QPushButton* button : {btnFolder, btnScan, btnDel})
+        LocalizeButton(*button, objectName(), button->text());
 
     lvfile->ApplyFontStep(fConfig.FontSize, windowFont);
     fModel->SetHeaderTexts({Text("FileName", "Name"), Text("FolderName", "Path"),

@@ -1,5 +1,6 @@
 #include "FrmDFSettings.h"
 
+#include "config/FormTexts.h"
 #include "config/LanguageTables.h"
 #include "FrmInput.h"
 
@@ -112,16 +113,9 @@ void TfrmDFSettings::localize()
         Translate(QStringLiteral("Translation"), QStringLiteral("frmDFSettings.lblProtect.Caption"),
                   QStringLiteral("Protected folders: files here are kept; their copies elsewhere "
                                  "can go")));
-    const QString form = objectName();
     for (QPushButton* button :
-         {btnAddkey, btnAddFolder, btnRemove, btnAddProtect, btnRemoveProtect, btnOK, btnCancel}) {
-        const QString name = form + QLatin1Char('.') + button->objectName();
-        const QString designText = button->property("designText").toString();
-        button->setText(Translate(QStringLiteral("Translation"), name + QStringLiteral(".caption"),
-                                  designText));
-        button->setToolTip(
-            Translate(QStringLiteral("Translation"), name + QStringLiteral(".Hint"), designText));
-    }
+         {btnAddkey, btnAddFolder, btnRemove, btnAddProtect, btnRemoveProtect, btnOK, btnCancel})
+        LocalizeButton(*button, objectName(), button->property("designText").toString());
 }
 
 void TfrmDFSettings::btnAddkeyClick()

@@ -1,8 +1,8 @@
 #include "FrmInput.h"
 
+#include "config/FormTexts.h"
 #include "config/LanguageTables.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,14 +84,4 @@ bool InputText(QString& text, const QString& caption, const QString& prompt, QWi
         return false;
     text = form.edittype->text();
     return true;
-}
-
-void ApplyLanguageFont(QWidget& widget)
-{
-    const QString face = LanguageTables().LanguageFontName();
-    if (!QFontDatabase::hasFamily(face))
-        return;
-    QFont font = widget.font();
-    font.setFamily(face);
-    widget.setFont(font);
 }

@@ -30,6 +30,3 @@ protected:
 // result is true; Cancel or closing: false and `text` as it was.
 bool InputText(QString& text, const QString& caption, const QString& prompt,
                QWidget* parent = nullptr);
-
-// The face the language file names, when this desktop has it; otherwise the desktop's own.
-void ApplyLanguageFont(QWidget& widget);

@@ -1,5 +1,6 @@
 #include "FrmBackup.h"
 
+#include "config/FormTexts.h"
 #include "config/LanguageTables.h"
 #include "config/MessageDialog.h"
 #include "config/PublicFuns.h"
@@ -129,22 +130,11 @@ void TfrmBackup::showEvent(QShowEvent* event)
 
 void TfrmBackup::localize()
 {
-    TLanguageTables& languages = LanguageTables();
-    QFont dialogFont = font();
-    const QString face = languages.LanguageFontName();
-    if (!face.isEmpty())
-        dialogFont.setFamily(face);
-    setFont(dialogFont);
-    const QString form = objectName();
-    setWindowTitle(Translate(QStringLiteral("Translation"), form + QStringLiteral(".Caption"),
+    ApplyLanguageFont(*this);
+    setWindowTitle(Translate(QStringLiteral("Translation"), objectName() + QStringLiteral(".Caption"),
                              windowTitle()));
-    for (QPushButton* button : {btnRestore, btnDelete}) {
-        const QString name = form + QLatin1Char('.') + button->objectName();
-        button->setText(Translate(QStringLiteral("Translation"), name + QStringLiteral(".caption"),
-                                  button->text()));
-        button->setToolTip(Translate(QStringLiteral("Translation"), name + QStringLiteral(".Hint"),
-                                     button->text()));
-    }
+    for (QPushButton* button : {btnRestore, btnDelete})
+        LocalizeButton(*button, objectName(), button->text());
     lvFiles->setHeaderLabels({Message("FileName", "Name"), Message("FileSize", "Size"),
                               Message("ArchiveFiles", "Files"),
                               Message("ArchiveOnRestore", "On restore")});
