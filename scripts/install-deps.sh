@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libzip-dev zipcmp zipmerge ziptool  # libzip's CMake config names its tools
   zlib1g-dev
+  libxlsxwriter-dev                  # the xlsx export
   libgl-dev
   qt6-qpa-plugins fonts-dejavu-core  # the desktop program on X11/Wayland, and a font for offscreen tests
   xvfb xauth                         # the program's smoke run without a display

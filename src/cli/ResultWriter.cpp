@@ -162,6 +162,9 @@ bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups
     case TOutputFormat::Json:
         WriteJson(output, groups, stats, toRemove);
         break;
+    case TOutputFormat::Html:
+    case TOutputFormat::Xlsx:
+        return false; // the export writers handle these
     }
     return output.Flush();
 }

@@ -3,6 +3,7 @@
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
 #include "config/TextFormat.h"
+#include "ExportOutput.h"
 #include "RemovalStep.h"
 #include "ResultWriter.h"
 #include "ScanMonitor.h"
@@ -96,7 +97,9 @@ int RunScanCommand(const QStringList& arguments)
         return 1;
     }
     FILE* out = stdout;
-    if (!options.OutputFile.isEmpty()) {
+    // The export writers open their file themselves, only once it is complete.
+    const bool exported = IsExportFormat(options.Format);
+    if (!exported && !options.OutputFile.isEmpty()) {
         out = fopen(QFile::encodeName(options.OutputFile).constData(), "wb");
         if (!out) {
             PrintError(QStringLiteral("cannot write %1: %2")
@@ -148,10 +151,18 @@ int RunScanCommand(const QStringList& arguments)
     TResultRows rows;
     rows.FillResultList(*holper.DuplicateResult(), false);
     const QSet<PDuplicateFile> toRemove = SelectFiles(rows, options);
-    const bool written = WriteResult(out, options.Format, *holper.DuplicateResult(), stats,
-                                     options.KeepRule != 0 ? &toRemove : nullptr);
+    QString reason;
+    const bool written =
+        exported ? WriteExportOutput(options, rows, &reason)
+                 : WriteResult(out, options.Format, *holper.DuplicateResult(), stats,
+                               options.KeepRule != 0 ? &toRemove : nullptr);
     if (out != stdout && fclose(out) != 0) {
         PrintError(QStringLiteral("cannot write %1").arg(EscapedFileName(options.OutputFile)));
+        return 1;
+    }
+    if (!written && exported && !options.OutputFile.isEmpty()) {
+        PrintError(QStringLiteral("cannot write %1: %2")
+                       .arg(EscapedFileName(options.OutputFile), reason));
         return 1;
     }
     if (!written) {

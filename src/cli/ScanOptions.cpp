@@ -118,6 +118,10 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
                 options->Format = TOutputFormat::Csv;
             else if (value == u"json")
                 options->Format = TOutputFormat::Json;
+            else if (value == u"html")
+                options->Format = TOutputFormat::Html;
+            else if (value == u"xlsx")
+                options->Format = TOutputFormat::Xlsx;
             else {
                 *error = QStringLiteral("unknown format: %1").arg(EscapedFileName(value));
                 return false;
@@ -179,6 +183,11 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
         *error = QStringLiteral("no folder given");
         return false;
     }
+    // A workbook is binary; it never goes to a terminal.
+    if (options->Format == TOutputFormat::Xlsx && options->OutputFile.isEmpty()) {
+        *error = QStringLiteral("--format xlsx needs -o FILE");
+        return false;
+    }
     if (options->Removal != TScanOptions::TRemoval::None && options->KeepRule == 0) {
         *error = QStringLiteral("--delete needs --select, which leaves one file per group");
         return false;
@@ -224,7 +233,9 @@ QString ScanUsage()
         "  --include PATTERN                     only names matching a pattern (repeatable)\n"
         "  --exclude PATTERN                     skip names matching a pattern (repeatable)\n"
         "  --exclude-dir DIR                     do not enter a folder (repeatable)\n"
-        "  --format text|csv|json                output format (default text)\n"
+        "  --format text|csv|json|html|xlsx      output format (default text); html and xlsx\n"
+        "                                        write the list as the window exports it\n"
+        "                                        (path, size, dates); xlsx needs -o\n"
         "  -o, --output FILE                     write the groups to FILE\n"
         "  --select newest-created|oldest-created|newest-modified|oldest-modified\n"
         "                                        tick all files but the one to keep per group\n"

@@ -9,7 +9,9 @@ enum class TOutputFormat
 {
     Text,
     Csv,
-    Json
+    Json,
+    Html,
+    Xlsx
 };
 
 struct TScanOptions

@@ -52,11 +52,19 @@ TDateTime FileTimeToLocalOrZero(qint64 utcNanoseconds)
     return ok ? value : 0;
 }
 
-QDateTime DateTimeToQDateTime(TDateTime value)
+QDate DateOf(TDateTime value, QTime* time)
 {
     // Whole milliseconds first, so that rounding can never give a time of 24:00.
     const qint64 totalMs = std::llround(value * 86400000.0);
     const qint64 days = totalMs >= 0 ? totalMs / 86400000 : (totalMs - 86399999) / 86400000;
     const auto msOfDay = static_cast<int>(totalMs - days * 86400000);
-    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime::fromMSecsSinceStartOfDay(msOfDay));
+    *time = QTime::fromMSecsSinceStartOfDay(msOfDay);
+    return QDate(1899, 12, 30).addDays(days);
+}
+
+QDateTime DateTimeToQDateTime(TDateTime value)
+{
+    QTime time;
+    const QDate date = DateOf(value, &time);
+    return QDateTime(date, time);
 }

@@ -15,5 +15,8 @@ TDateTime FileTimeToLocalDateTime(qint64 utcNanoseconds);
 TDateTime FileTimeToLocalOrZero(qint64 utcNanoseconds);
 TDateTime NowLocalDateTime();
 
+// The calendar date and time of day of a TDateTime, without the time-zone lookup a QDateTime
+// costs.
+QDate DateOf(TDateTime value, QTime* time);
 // The calendar value of a TDateTime, as a local QDateTime.
 QDateTime DateTimeToQDateTime(TDateTime value);

@@ -1,6 +1,7 @@
 #include "BackupList.h"
 
 #include "config/PublicFuns.h"
+#include "config/UserDateText.h"
 #include "removal/BackupArchive.h"
 
 #include <cmath>
@@ -28,21 +29,6 @@ qint64 CountItems(const QString& path)
     return count;
 }
 
-// The long time format without the time zone, which a backup time does not need.
-QString LongTimeFormat(const QLocale& locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted || c != QLatin1Char('t'))
-            result += c;
-    }
-    return result.trimmed();
-}
-
 } // namespace
 
 bool ParseBackupArchiveName(const QString& name, const QString& decimalSeparator, TDateTime* stamp)
@@ -68,10 +54,7 @@ bool ParseBackupArchiveName(const QString& name, const QString& decimalSeparator
 
 QString BackupCaption(TDateTime stamp)
 {
-    const QDateTime time = DateTimeToQDateTime(stamp);
-    const QLocale locale;
-    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-           locale.toString(time.time(), LongTimeFormat(locale));
+    return UserDateTimeText(stamp);
 }
 
 QList<TNodeData> ListBackupArchives(const QString& folder)

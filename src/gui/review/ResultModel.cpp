@@ -2,8 +2,7 @@
 
 #include "config/AppConfig.h"
 #include "config/PublicFuns.h"
-
-#include <QLocale>
+#include "config/UserDateText.h"
 
 QColor ColorFromConfig(int color)
 {
@@ -15,15 +14,6 @@ int ConfigFromColor(const QColor& color)
     const QColor rgb = color.toRgb();
     return rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16);
 }
-
-namespace {
-
-QString DateText(TDateTime value)
-{
-    return QLocale().toString(DateTimeToQDateTime(value).date(), QLocale::ShortFormat);
-}
-
-} // namespace
 
 TResultModel::TResultModel(TResultRows& rows, QObject* parent)
     : QAbstractTableModel(parent),
@@ -128,9 +118,9 @@ QVariant TResultModel::CellText(const TDuplicateFile& file, int column) const
     case ColSize:
         return FormatSize(file.FileSize);
     case ColLastDate:
-        return DateText(file.LastTime());
+        return UserDateText(file.LastTime());
     case ColCreateDate:
-        return DateText(file.CreateTime());
+        return UserDateText(file.CreateTime());
     default:
         return {};
     }

@@ -1,0 +1,10 @@
+# The exports: core writers read back, the window's save step, the command line's output.
+find_package(libzip REQUIRED)
+twinscout_add_test(tst_resultexport export/tst_resultexport.cpp)
+target_link_libraries(tst_resultexport PRIVATE libzip::zip)
+twinscout_add_test(tst_exportdialog export/tst_exportdialog.cpp)
+target_link_libraries(tst_exportdialog PRIVATE twinscout-gui)
+add_dependencies(tst_exportdialog twinscout-languages)
+twinscout_add_test(tst_cliexport export/tst_cliexport.cpp)
+target_link_libraries(tst_cliexport PRIVATE libzip::zip)
+add_dependencies(tst_cliexport twinscout-cli)

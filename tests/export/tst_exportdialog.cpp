@@ -1,0 +1,102 @@
+// The window's export step: which dialog settings each form asks with, cancelling, and the
+// error box on a failed write.
+#include "FixtureTree.h"
+#include "review/ExportDialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const TExportRows kRows{{"/data/a.txt", 10, 45293.0, 45293.0}};
+const QStringList kHeaders{"Name", "Size", "Date Modified", "Date Created"};
+
+} // namespace
+
+class TestExportDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void asksWithTheFormsFilter_data();
+    void asksWithTheFormsFilter();
+    void cancelOrNoRowsWritesNothing();
+    void failureIsShownWithPathAndReason();
+};
+
+void TestExportDialog::asksWithTheFormsFilter_data()
+{
+    QTest::addColumn<TExportKind>("kind");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("csv") << TExportKind::Csv << "csv (*.csv)" << "csv";
+    QTest::newRow("text") << TExportKind::Text << "text (*.txt)" << "txt";
+    QTest::newRow("html") << TExportKind::Html << "html (*.html)" << "html";
+    QTest::newRow("excel") << TExportKind::Excel << "excel (*.xlsx)" << "xlsx";
+}
+
+void TestExportDialog::asksWithTheFormsFilter()
+{
+    QFETCH(TExportKind, kind);
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    TFixtureTree tree;
+    const QString path = tree.Path("list." + suffix);
+    QString askedFilter;
+    QString askedSuffix;
+    const bool written = ExportResultsToFile(
+        nullptr, kind, kRows, kHeaders, [&](QWidget*, const QString& f, const QString& s) {
+            askedFilter = f;
+            askedSuffix = s;
+            return path;
+        });
+    QVERIFY(written);
+    QCOMPARE(askedFilter, filter);
+    QCOMPARE(askedSuffix, suffix);
+    QVERIFY(QFileInfo(path).size() > 0);
+}
+
+void TestExportDialog::cancelOrNoRowsWritesNothing()
+{
+    TFixtureTree tree;
+    int asked = 0;
+    QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Csv, {}, kHeaders,
+                                 [&](QWidget*, const QString&, const QString&) {
+                                     ++asked;
+                                     return tree.Path("list.csv");
+                                 }));
+    QCOMPARE(asked, 0);
+    QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Csv, kRows, kHeaders,
+                                 [&](QWidget*, const QString&, const QString&) {
+                                     ++asked;
+                                     return QString();
+                                 }));
+    QCOMPARE(asked, 1);
+    QVERIFY(QDir(tree.Root()).isEmpty());
+}
+
+void TestExportDialog::failureIsShownWithPathAndReason()
+{
+    TFixtureTree tree;
+    const QString path = tree.Path("gone/list.xlsx");
+    QString shown;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->buttons().constFirst()->click();
+        }
+    });
+    answer.start();
+    QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Excel, kRows, kHeaders,
+                                 [&](QWidget*, const QString&, const QString&) { return path; }));
+    QVERIFY2(shown.contains(path), qPrintable(shown));
+    QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(ENOENT))), qPrintable(shown));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+QTEST_MAIN(TestExportDialog)
+#include "tst_exportdialog.moc"
