@@ -2,6 +2,7 @@ target_sources(twinscout-gui PRIVATE
   app/AppIcon.cpp
   app/FrmTSCMain.cpp
   app/FrmTSCMainRemoval.cpp
+  app/FrmTSCMainFilter.cpp
   app/FrmTSCMainRibbon.cpp
   app/FrmTSCMainSearch.cpp
   app/MainRibbon.cpp

@@ -7,7 +7,21 @@ bool IsMatchAll(QStringView pattern)
     return pattern == u"*.*" || pattern == u"*";
 }
 
-// Both sides case-folded. Greedy with one backtrack point, which is enough for "*" and "?".
+QStringList SplitSpec(QStringView spec)
+{
+    QStringList parts;
+    for (QStringView part : spec.split(u';')) {
+        while (!part.isEmpty() && part.front() == u' ')
+            part = part.mid(1);
+        if (!part.isEmpty())
+            parts.append(part.toString().toCaseFolded());
+    }
+    return parts;
+}
+
+} // namespace
+
+// Greedy with one backtrack point, which is enough for "*" and "?".
 bool WildcardMatch(QStringView name, QStringView pattern)
 {
     qsizetype n = 0;
@@ -32,20 +46,6 @@ bool WildcardMatch(QStringView name, QStringView pattern)
         ++p;
     return p == pattern.size();
 }
-
-QStringList SplitSpec(QStringView spec)
-{
-    QStringList parts;
-    for (QStringView part : spec.split(u';')) {
-        while (!part.isEmpty() && part.front() == u' ')
-            part = part.mid(1);
-        if (!part.isEmpty())
-            parts.append(part.toString().toCaseFolded());
-    }
-    return parts;
-}
-
-} // namespace
 
 bool PathMatchSpec(QStringView name, QStringView spec)
 {

@@ -420,8 +420,7 @@ void TestMainRibbon::laterOperationsSayWhyTheyAreOff()
     auto window = NewWindow();
     const QList<unsigned> later{Cmd_Export_CSV, Cmd_Export_Txt, Cmd_Export_Excel,
                                 Cmd_Export_Html, Cmd_printer,   Cmd_News,
-                                Cmd_support,    Cmd_update,     Cmd_Filter,
-                                Cmd_Preview};
+                                Cmd_support,    Cmd_update,     Cmd_Preview};
     for (unsigned id : later) {
         QVERIFY2(!Enabled(*window, id), Command(id).Name);
         QVERIFY2(Tooltip(*window, id).contains(NotAvailableYetHint()), Command(id).Name);

@@ -3,6 +3,7 @@
 #include "config/AppConfig.h"
 #include "config/MsgDlg.h"
 #include "platform/WindowMessage.h"
+#include "review/FileTypeFilter.h"
 #include "review/ResultRows.h"
 #include "ribbon/ActionDispatcher.h"
 #include "ribbon/LanguageGallery.h"
@@ -24,10 +25,13 @@ class QSplitter;
 class QTimer;
 class TDiskList;
 class TFrmSelPath;
+class TFilterThread;
 class TMessageRelay;
 class TRibbonBar;
 struct TRibbonCommand;
 class TOperationLog;
+class TOrbWindowHint;
+class TRibbonComboBox;
 class TResultListView;
 class TResultModel;
 class TSearchHolper;
@@ -191,4 +195,24 @@ private:
     bool fScanStopped = false;
     bool fScreenWatched = false;
     bool fStartupDone = false;
+
+    // File-type filters
+public:
+    // Reads filters.json (the user's copy first) and fills the gallery; keeps the choice shown.
+    void LoadFileTypeFilters(TRibbonComboBox* gallery);
+    // The gallery's choice becomes the include patterns; a shown result is listed anew.
+    void ApplyFileTypeFilter(TRibbonComboBox* gallery);
+    const QList<TFilterOpt>& Filters() const { return fFilters; }
+    TOrbWindowHint* FilterHint() const { return wht1; }
+
+private:
+    qintptr FilterRefill(const TWindowMessage& message);
+    QList<TFilterOpt> fFilters;
+    QString fFilterTitle;
+    TOrbWindowHint* wht1 = nullptr;
+    // Last: they go before the search result the thread reads; the relay goes first so that a
+    // worker waiting on it is let go before the thread is joined.
+    std::shared_ptr<TFilterThread> fFilterThread;
+    std::shared_ptr<TMessageRelay> fFilterRelay;
 };
+

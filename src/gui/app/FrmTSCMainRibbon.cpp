@@ -138,10 +138,12 @@ void TFrmTSCMain::uirbCommandCreate(const TRibbonCommand& command)
         box->setEditText(fConfig.backPath);
         break;
     }
-    case Cmd_Filter:
-        static_cast<TRibbonComboBox*>(place.Widget)
-            ->SetRepresentativeText(QStringLiteral("111111111111111111111111111"));
+    case Cmd_Filter: {
+        auto* gallery = static_cast<TRibbonComboBox*>(place.Widget);
+        gallery->SetRepresentativeText(QStringLiteral("111111111111111111111111111"));
+        LoadFileTypeFilters(gallery);
         break;
+    }
     case Cmd_language: {
         auto* gallery = static_cast<TRibbonGallery*>(place.Widget);
         gallery->SetColumns(1);
@@ -173,9 +175,9 @@ void TFrmTSCMain::BindActions()
 
 bool TFrmTSCMain::RibbonCommandUsable(unsigned id) const
 {
-    // The drop-down of the update schedule and the file filter have no operation of their
-    // own but wait for one all the same.
-    if (id == Cmd_update || id == Cmd_Filter || id == Cmd_Preview)
+    // The drop-down of the update schedule has no operation of its own but waits for one all
+    // the same.
+    if (id == Cmd_update || id == Cmd_Preview)
         return false;
     if (LinkTag(id) != 0)
         return !MenuLinkAddress(fConfig, fIsJP, LinkTag(id)).isEmpty();
@@ -252,6 +254,7 @@ void TFrmTSCMain::LocalizeRibbon()
             ->SetMoreColoursText(
                 Text("MoreColours", "More colours..."));
     FillLanguageGallery();
+    LoadFileTypeFilters(uirb->Control<TRibbonComboBox>(QStringLiteral("Cmd_Filter")));
 }
 
 void TFrmTSCMain::uirbLoaded()

@@ -1,0 +1,124 @@
+// The file-type filters: the ribbon's gallery, the include patterns it sets and the refill of
+// the shown result.
+#include "app/MessageRelay.h"
+#include "app/OperationLog.h"
+#include "app/RibbonIcons.h"
+#include "app/StatusLabel.h"
+#include "config/LanguageTables.h"
+#include "config/TextFormat.h"
+#include "FrmTSCMain.h"
+#include "review/FilterThread.h"
+#include "review/ResultListView.h"
+#include "review/ResultModel.h"
+#include "ribbon/RibbonComboBox.h"
+#include "search/SearchHolper.h"
+#include "ui/FileTypeIcon.h"
+#include "ui/OrbWindowHint.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+QString FilterTitle(const TFilterOpt& filter)
+{
+    return Translate(QStringLiteral("Message"), filter.TranName(), filter.DefaultTitle());
+}
+
+// The chosen entry, or -1 when the text is the user's own.
+int SelectedEntry(const QComboBox& box)
+{
+    const int index = box.currentIndex();
+    return index >= 0 && box.itemText(index) == box.currentText() ? index : -1;
+}
+
+} // namespace
+
+void TFrmTSCMain::LoadFileTypeFilters(TRibbonComboBox* gallery)
+{
+    if (!gallery)
+        return;
+    QComboBox* box = gallery->ComboBox();
+    if (!wht1) {
+        wht1 = new TOrbWindowHint(this);
+        wht1->setObjectName(QStringLiteral("wht1"));
+        wht1->SetFormRound(4);
+        wht1->SetDrawInterval(200);
+        fFilterRelay = std::make_shared<TMessageRelay>(
+            [](const TWindowMessage&) -> qintptr { return 0; },
+            [this](const TWindowMessage& message) -> qintptr {
+                return message.Msg == WM_FILTERREFILL ? FilterRefill(message) : 0;
+            });
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        // The user's choices only: filling the gallery must not change the patterns.
+        connect(box, &QComboBox::activated, this, [this, gallery] { ApplyFileTypeFilter(gallery); });
+        connect(box->lineEdit(), &QLineEdit::returnPressed, this,
+                [this, gallery] { ApplyFileTypeFilter(gallery); });
+    }
+    // A language change reloads the titles; the entry or the typed text stays.
+    const int selected = SelectedEntry(*box);
+    const QString typed = box->currentText();
+
+    QString problem;
+    const QString file = FileTypeFiltersFile(fConfig.DataPath, apppath);
+    fFilters = ReadFileTypeFilters(file, &problem);
+    if (fFilters.isEmpty())
+        qWarning("File-type filters: %s: %s", qUtf8Printable(file), qUtf8Printable(problem));
+
+    const QSignalBlocker quiet(box);
+    const QIcon builtIn = RibbonCommandIcon(QStringLiteral("GroupFilter"));
+    box->clear();
+    for (const TFilterOpt& filter : fFilters)
+        box->addItem(FileTypeIcon(filter.icon(), builtIn), FilterTitle(filter));
+    if (selected >= 0 && selected < box->count())
+        box->setCurrentIndex(selected);
+    else if (!typed.isEmpty())
+        box->setEditText(typed);
+    else if (box->count() > 0)
+        box->setCurrentIndex(0);
+}
+
+void TFrmTSCMain::ApplyFileTypeFilter(TRibbonComboBox* gallery)
+{
+    const QComboBox* box = gallery->ComboBox();
+    const TFilterChoice choice =
+        ChooseFileTypeFilter(fFilters, box->currentText(), SelectedEntry(*box));
+    fConfig.includeKeywords = choice.Patterns;
+    const TDuplicateResult* result = fSearchHolper->DuplicateResult();
+    // While a scan or a removal works on the rows, the choice waits for the next scan.
+    if (fScanRunning || fRemovalRunning ||
+        !FilterNeedsRefill(choice.Patterns, curFilters, result && !result->isEmpty()))
+        return;
+    curFilters = choice.Patterns.join(QLatin1Char('\n'));
+    fFilterTitle = choice.Index < fFilters.size() ? FilterTitle(fFilters[choice.Index]) : QString();
+    wht1->SetHintInfo(
+        Translate(QStringLiteral("message"), QStringLiteral("filtering"),
+                  QStringLiteral("Please wait..")));
+    fFilterThread = std::make_shared<TFilterThread>(*result, choice.Patterns,
+                                                    fFilterRelay->Port(), wht1->HintHandle());
+    fFilterThread->start();
+    wht1->ShowWinHint(-1, -1, true);
+}
+
+qintptr TFrmTSCMain::FilterRefill(const TWindowMessage& message)
+{
+    const auto& shown = *reinterpret_cast<const QList<int>*>(message.LParam);
+    const TDuplicateResult* result = fSearchHolper->DuplicateResult();
+    fModel->BeginFill();
+    fRows.ClearResultList();
+    fRows.FCount = 0;
+    for (const int index : shown) {
+        if (result && index < result->size())
+            fRows.AddResultGroup(result->at(index), false);
+    }
+    fModel->EndFill();
+    stat1->SetText(FormatText(
+        Text("filterend", "%s: Found %d groups of duplicates, a total of %d files"),
+        {fFilterTitle, QString::number(fRows.FCount), QString::number(fRows.RowCount())}));
+    UpdateDeleteButton();
+    UpdateSelectionStatus();
+    lvfile->viewport()->update();
+    return 1;
+}

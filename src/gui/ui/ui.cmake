@@ -1,0 +1,4 @@
+target_sources(twinscout-gui PRIVATE
+  ui/FileTypeIcon.cpp
+  ui/OrbWindowHint.cpp
+)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One entry of filters.json: a named set of file-name patterns.
+class TFilterOpt
+{
+public:
+    TFilterOpt(const QString& tranName, const QString& defaultTitle, const QString& icon)
+        : fTranName(tranName), fDefaultTitle(defaultTitle), fIcon(icon)
+    {
+    }
+
+    // Keeps the list sorted; an equal pattern is not added again. Returns its index.
+    int AddItem(const QString& item);
+
+    const QStringList& Exts() const { return fExts; }
+    QString TranName() const { return fTranName; }
+    QString DefaultTitle() const { return fDefaultTitle; }
+    QString icon() const { return fIcon; }
+    int Count() const { return int(fExts.size()); }
+
+private:
+    QStringList fExts;
+    QString fTranName;
+    QString fDefaultTitle;
+    QString fIcon;
+};
+
+// filters.json of the user's data folder when there is one, else the one shipped beside the
+// program (the executable's folder, or ../share/twinscout/ when installed). Folders end in "/".
+QString FileTypeFiltersFile(const QString& dataPath, const QString& executableFolder);
+
+// The filters of a filters.json, in file order, titles translated in section "Message". A file
+// that is missing, empty or not a JSON object gives none and says why in `problem`.
+QList<TFilterOpt> ReadFileTypeFilters(const QString& fileName, QString* problem = nullptr);
+
+// The include patterns a gallery's state stands for, and the filter whose title reports them.
+struct TFilterChoice
+{
+    QStringList Patterns;
+    int Index = 0;
+};
+// `text` is the gallery's text, `selected` its chosen entry or -1 when the user typed.
+TFilterChoice ChooseFileTypeFilter(const QList<TFilterOpt>& filters, const QString& text,
+                                   int selected);
+// Whether the shown result must be listed anew for these patterns; `shown` holds the patterns
+// it was listed with, one per line.
+bool FilterNeedsRefill(const QStringList& patterns, const QString& shown, bool hasGroups);
+
+// True when the full path matches one of the patterns (letter case counts).
+bool MatchesAnyPattern(const QString& path, const QStringList& patterns);
+// "*.*" among the patterns lists every group.
+bool PatternsFilter(const QStringList& patterns);

@@ -1,0 +1,2 @@
+twinscout_add_test(tst_filefilterwindow gui/tst_filefilterwindow.cpp)
+target_link_libraries(tst_filefilterwindow PRIVATE twinscout-gui)

@@ -1,0 +1,230 @@
+#include "app/FrmTSCMain.h"
+#include "config/LanguageTables.h"
+#include "FixtureTree.h"
+#include "TestEnvironment.h"
+#include "review/FilterThread.h"
+#include "review/ResultModel.h"
+#include "ribbon/RibbonBar.h"
+#include "ribbon/RibbonComboBox.h"
+#include "search/SearchHolper.h"
+#include "ui/OrbWindowHint.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class TFilterWindow : public TFrmTSCMain
+{
+public:
+    using TFrmTSCMain::TFrmTSCMain;
+    QStringList PickedFolders;
+    int ShowMessageDlg(TMsgDlgType, const QString&, TMsgDlgButtons) override { return 1; }
+
+protected:
+    bool ShowFolderDialog() override
+    {
+        Config().includePath = PickedFolders;
+        return true;
+    }
+};
+
+const char kFilters[] = R"({
+  "All": {"defaulttitle": "Everything", "exts": ["*.*"]},
+  "Pics": {"defaulttitle": "Pictures", "icon": ".png", "exts": ["*.jpg", "*.png"]},
+  "Text": {"defaulttitle": "Texts", "icon": ".txt", "exts": ["*.txt"]}
+})";
+
+} // namespace
+
+class TestFileFilterWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void galleryListsTheFileInOrder();
+    void refillKeepsGroupsWhoseFirstFileMatches_data();
+    void refillKeepsGroupsWhoseFirstFileMatches();
+    void sameChoiceRefillsOnce();
+    void choiceBeforeAScanOnlySetsPatterns();
+    void hintClosesOnlyWithItsCode();
+
+private:
+    std::unique_ptr<TFilterWindow> NewWindow();
+    void Scan(TFilterWindow& window, size_t rows = 8);
+    QComboBox* Gallery(TFilterWindow& window);
+    void Choose(TFilterWindow& window, const QString& textOrEntry);
+
+    std::unique_ptr<TFixtureTree> fTree;
+    QTemporaryDir fHome;
+};
+
+void TestFileFilterWindow::initTestCase()
+{
+    QVERIFY(fHome.isValid());
+    qputenv("HOME", fHome.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (fHome.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (fHome.path() + QStringLiteral("/data")).toUtf8());
+}
+
+void TestFileFilterWindow::init()
+{
+    fTree = std::make_unique<TFixtureTree>();
+    fTree->MakeFolder("exe");
+    // The user's copy, read in place of the one beside the test program.
+    fTree->Write("config/Twinscout/filters.json", kFilters);
+    LanguageTables().SelectLanguageFile(QStringLiteral("English"));
+}
+
+std::unique_ptr<TFilterWindow> TestFileFilterWindow::NewWindow()
+{
+    auto window = std::make_unique<TFilterWindow>(
+        TestEnvironment(fTree->Path("exe") + "/", fTree->Path("config") + "/"));
+    window->show();
+    return window;
+}
+
+void TestFileFilterWindow::Scan(TFilterWindow& window, size_t rows)
+{
+    // Four groups of two; each group's first file lies in a/.
+    int size = 100;
+    for (const char* name : {"x.jpg", "y.png", "z.txt", "w.JPG"}) {
+        for (const char* folder : {"a", "b"})
+            fTree->Write(QString("data/%1/%2").arg(folder, name), QByteArray(size, 'q'));
+        ++size;
+    }
+    window.PickedFolders = {fTree->Path("data")};
+    window.btnFolderClick();
+    window.btnScanClick();
+    QTRY_VERIFY(!window.StatusText().isEmpty());
+    QVERIFY(window.SearchHolper()->WaitForIdle(5000));
+    QCOMPARE(window.Rows().RowCount(), rows);
+}
+
+QComboBox* TestFileFilterWindow::Gallery(TFilterWindow& window)
+{
+    return window.Ribbon()->Control<TRibbonComboBox>(QStringLiteral("Cmd_Filter"))->ComboBox();
+}
+
+// An entry's title chooses it; anything else is typed and confirmed with Enter.
+void TestFileFilterWindow::Choose(TFilterWindow& window, const QString& textOrEntry)
+{
+    QComboBox* box = Gallery(window);
+    const int entry = box->findText(textOrEntry);
+    if (entry >= 0) {
+        box->setCurrentIndex(entry);
+        Q_EMIT box->activated(entry);
+    } else {
+        box->setEditText(textOrEntry);
+        Q_EMIT box->lineEdit()->returnPressed();
+    }
+}
+
+void TestFileFilterWindow::galleryListsTheFileInOrder()
+{
+    auto window = NewWindow();
+    QComboBox* box = Gallery(*window);
+    QVERIFY(box->isEnabled());
+    QVERIFY(box->isEditable());
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(box->itemText(0), QString("Everything"));
+    QCOMPARE(box->itemText(2), QString("Texts"));
+    QVERIFY(!box->itemIcon(1).isNull());
+    QCOMPARE(box->currentIndex(), 0);
+    // Showing the first entry is no choice.
+    QVERIFY(window->Config().includeKeywords.isEmpty());
+}
+
+void TestFileFilterWindow::refillKeepsGroupsWhoseFirstFileMatches_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("firstFiles");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("pictures, letter case counts")
+        << "Pictures" << QStringList{"x.jpg", "y.png"}
+        << "Pictures: Found 2 groups of duplicates, a total of 4 files";
+    QTest::newRow("typed pattern, first filter's title")
+        << "*.txt" << QStringList{"z.txt"}
+        << "Everything: Found 1 groups of duplicates, a total of 2 files";
+    QTest::newRow("*.* anywhere shows all")
+        << "*.txt;*.*" << QStringList{"w.JPG", "x.jpg", "y.png", "z.txt"}
+        << "Everything: Found 4 groups of duplicates, a total of 8 files";
+}
+
+void TestFileFilterWindow::refillKeepsGroupsWhoseFirstFileMatches()
+{
+    QFETCH(QString, choice);
+    QFETCH(QStringList, firstFiles);
+    QFETCH(QString, status);
+    auto window = NewWindow();
+    Scan(*window);
+    Choose(*window, choice);
+    QVERIFY(!window->FilterHint()->HintShowing());
+    QCOMPARE(window->StatusText(), status);
+    QStringList firsts;
+    int group = -1;
+    for (size_t row = 0; row < window->Rows().RowCount(); ++row) {
+        const PFileData data = window->Rows().Row(row);
+        QVERIFY(!data->Checked);
+        if (data->Group != group) {
+            // Numbered anew from 0, so the colours alternate over what is shown.
+            QCOMPARE(data->Group, group + 1);
+            group = data->Group;
+            firsts.append(QFileInfo(data->FileData->FileName()).fileName());
+        }
+    }
+    firsts.sort();
+    QCOMPARE(firsts, firstFiles);
+    QCOMPARE(window->Model()->rowCount(), int(window->Rows().RowCount()));
+}
+
+void TestFileFilterWindow::sameChoiceRefillsOnce()
+{
+    auto window = NewWindow();
+    Scan(*window);
+    QSignalSpy resets(window->Model(), &QAbstractItemModel::modelReset);
+    Choose(*window, "Texts");
+    Choose(*window, "Texts");
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(window->Config().includeKeywords, QStringList{"*.txt"});
+}
+
+void TestFileFilterWindow::choiceBeforeAScanOnlySetsPatterns()
+{
+    auto window = NewWindow();
+    Choose(*window, "Pictures");
+    QCOMPARE(window->Config().includeKeywords, (QStringList{"*.jpg", "*.png"}));
+    QVERIFY(window->StatusText().isEmpty());
+    // The next scan takes only the chosen names; the scan's own test ignores letter case.
+    Scan(*window, 6);
+}
+
+void TestFileFilterWindow::hintClosesOnlyWithItsCode()
+{
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    TOrbWindowHint hint(&owner);
+    hint.SetHintInfo("Please wait..");
+    bool refused = false;
+    QTimer::singleShot(50, &hint, [&] {
+        hint.Form()->close();
+        refused = hint.HintShowing();
+        hint.HintHandle().Post(WM_CLOSE, 7, 1);
+        hint.HintHandle().Post(WM_CLOSE, 3, kHintCloseCode);
+    });
+    hint.ShowWinHint(-1, -1, true);
+    QVERIFY(refused);
+    QVERIFY(!hint.HintShowing());
+    QCOMPARE(hint.ErrorCode(), qintptr(3));
+    QCOMPARE(hint.Form()->size(), QSize(300, 80));
+    QVERIFY((hint.Form()->geometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
+}
+
+QTEST_MAIN(TestFileFilterWindow)
+#include "tst_filefilterwindow.moc"

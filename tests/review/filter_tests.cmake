@@ -1,0 +1,1 @@
+twinscout_add_test(tst_filetypefilter review/tst_filetypefilter.cpp)

@@ -1,0 +1,145 @@
+#include "config/LanguageTables.h"
+#include "FixtureTree.h"
+#include "review/FileTypeFilter.h"
+#include "search/NameMatch.h"
+
+#include <QtTest>
+
+class TestFileTypeFilter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void readsFiltersJson_data();
+    void readsFiltersJson();
+    void userCopyIsPreferred();
+    void wildcardMatchesFullPaths_data();
+    void wildcardMatchesFullPaths();
+    void galleryStateGivesPatterns_data();
+    void galleryStateGivesPatterns();
+};
+
+void TestFileTypeFilter::initTestCase()
+{
+    LanguageTables().SelectLanguageFile(QStringLiteral("English"));
+}
+
+void TestFileTypeFilter::readsFiltersJson_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    // Each filter as "name|title|icon|patterns joined by space".
+    QTest::addColumn<QStringList>("filters");
+
+    const QByteArray ordered = R"({"zeta": {"defaulttitle": "Z", "icon": ".png",
+        "exts": ["*.png", "*.gif", "*.png"]},
+        "alpha": {"defaulttitle": "A", "exts": ["*.a"]}})";
+    QTest::newRow("file order, patterns sorted once")
+        << ordered << QStringList{"zeta|Z|.png|*.gif *.png", "alpha|A||*.a"};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + ordered
+                                     << QStringList{"zeta|Z|.png|*.gif *.png", "alpha|A||*.a"};
+    QTest::newRow("missing keys") << QByteArray(R"({"bare": {}})") << QStringList{"bare|||"};
+    QTest::newRow("title from the language file")
+        << QByteArray(R"({"FilterPictures": {"defaulttitle": "x", "exts": [1, "*.jpg"]}})")
+        << QStringList{"FilterPictures|Pictures||*.jpg 1"};
+    QTest::newRow("escaped name, nested braces")
+        << QByteArray(R"({"a\"b": {"exts": ["{,}"]}, "c": {"icon": "[x]"}})")
+        << QStringList{"a\"b|||{,}", "c||[x]|"};
+    QTest::newRow("member not an object left out")
+        << QByteArray(R"({"a": 3, "b": {"exts": "*.b"}})") << QStringList{"b|||"};
+    QTest::newRow("malformed") << QByteArray(R"({"a": {"exts": ["*.a"])") << QStringList{};
+    QTest::newRow("not an object") << QByteArray(R"(["*.a"])") << QStringList{};
+    QTest::newRow("empty object") << QByteArray("{}") << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void TestFileTypeFilter::readsFiltersJson()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, filters);
+    TFixtureTree tree;
+    QString problem;
+    const QList<TFilterOpt> read =
+        ReadFileTypeFilters(tree.Write(QStringLiteral("filters.json"), json), &problem);
+    QStringList seen;
+    for (const TFilterOpt& filter : read) {
+        QCOMPARE(filter.Count(), filter.Exts().size());
+        seen.append(QStringList{filter.TranName(), filter.DefaultTitle(), filter.icon(),
+                                filter.Exts().join(QLatin1Char(' '))}
+                        .join(QLatin1Char('|')));
+    }
+    QCOMPARE(seen, filters);
+    QCOMPARE(problem.isEmpty(), !filters.isEmpty());
+}
+
+void TestFileTypeFilter::userCopyIsPreferred()
+{
+    TFixtureTree tree;
+    const QString data = tree.MakeFolder(QStringLiteral("data")) + QLatin1Char('/');
+    const QString exe = tree.MakeFolder(QStringLiteral("prefix/bin")) + QLatin1Char('/');
+    const QString installed = tree.Write(QStringLiteral("prefix/share/twinscout/filters.json"), "{}");
+    QCOMPARE(FileTypeFiltersFile(data, exe), installed);
+    const QString beside = tree.Write(QStringLiteral("prefix/bin/filters.json"), "{}");
+    QCOMPARE(FileTypeFiltersFile(data, exe), beside);
+    const QString user = tree.Write(QStringLiteral("data/filters.json"), "{}");
+    QCOMPARE(FileTypeFiltersFile(data, exe), user);
+    QVERIFY(ReadFileTypeFilters(tree.Path(QStringLiteral("none.json"))).isEmpty());
+}
+
+void TestFileTypeFilter::wildcardMatchesFullPaths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("star across folders") << "/home/a/b.jpg" << "*.jpg" << true;
+    QTest::newRow("letter case counts") << "/home/a/x.JPG" << "*.jpg" << false;
+    QTest::newRow("name pattern misses the path") << "/home/a/abc" << "a*" << false;
+    QTest::newRow("folder part") << "/home/a/CMakeLists.txt" << "*/CMakeLists.txt" << true;
+    QTest::newRow("question mark one character") << "/x/a.c" << "*/?.c" << true;
+    QTest::newRow("question mark not none") << "/x/.c" << "*/?.c" << false;
+    QTest::newRow("star alone") << "/x" << "*" << true;
+    QTest::newRow("star empty run") << "/x.doc" << "*.doc*" << true;
+    QTest::newRow("text left over") << "/x.docx" << "*.doc" << false;
+    QTest::newRow("star needs a dot") << "/x/README" << "*.*" << false;
+    QTest::newRow("backtracks") << "/a.tar.gz" << "*.gz" << true;
+}
+
+void TestFileTypeFilter::wildcardMatchesFullPaths()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(WildcardMatch(text, pattern), matches);
+    QCOMPARE(MatchesAnyPattern(text, {QStringLiteral("*.none"), pattern}), matches);
+}
+
+void TestFileTypeFilter::galleryStateGivesPatterns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("entry") << "Pictures" << 1 << QStringList{"*.jpg", "*.png"} << 1;
+    QTest::newRow("typed") << "*.c; *.h" << -1 << QStringList{"*.c", "*.h"} << 0;
+    QTest::newRow("cleared") << "" << 1 << QStringList{} << 0;
+}
+
+void TestFileTypeFilter::galleryStateGivesPatterns()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selected);
+    QFETCH(QStringList, patterns);
+    QFETCH(int, index);
+    QList<TFilterOpt> filters{TFilterOpt("all", "All", ""), TFilterOpt("pics", "Pictures", "")};
+    filters[0].AddItem("*.*");
+    filters[1].AddItem("*.png");
+    filters[1].AddItem("*.jpg");
+    const TFilterChoice choice = ChooseFileTypeFilter(filters, text, selected);
+    QCOMPARE(choice.Patterns, patterns);
+    QCOMPARE(choice.Index, index);
+}
+
+QTEST_GUILESS_MAIN(TestFileTypeFilter)
+#include "tst_filetypefilter.moc"
