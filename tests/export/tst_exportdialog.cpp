@@ -3,6 +3,7 @@
 #include "FixtureTree.h"
 #include "review/ExportDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
