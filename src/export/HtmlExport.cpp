@@ -43,7 +43,8 @@ QString TableLine(const QStringList& cells)
 bool WriteHtmlExport(QIODevice& out, const TExportRows& rows, const QStringList& headers)
 {
     TLineWriter writer(out);
-    writer.Line(QStringLiteral("<html><body>"));
+    // The file is UTF-8; without saying so a browser would guess another code page.
+    writer.Line(QStringLiteral("<html><head><meta charset=\"utf-8\"/></head><body>"));
     writer.Line(QStringLiteral("<style>th,td{text-align:left;}</style><table border=\"1\">"));
     writer.Line(TableLine(headers));
     for (const TExportRow& row : rows)

@@ -106,7 +106,7 @@ void TestResultExport::formsReadBack()
     }
     case TExportKind::Html: {
         const QList<QByteArray> lines = bytes.split('\n');
-        QCOMPARE(lines.at(0), QByteArray("<html><body>\r"));
+        QCOMPARE(lines.at(0), QByteArray("<html><head><meta charset=\"utf-8\"/></head><body>\r"));
         QCOMPARE(lines.at(1),
                  QByteArray("<style>th,td{text-align:left;}</style><table border=\"1\">\r"));
         QVERIFY(bytes.endsWith("</table></body></html>\r\n"));

@@ -34,6 +34,8 @@ public:
     int AboutShown = 0;
     int RestoreShown = 0;
     int ExclusionsShown = 0;
+    QList<int> Exported;
+    int Printed = 0;
     QString PickedBackupFolder;
     QStringList PickedFolders;
 
@@ -53,6 +55,8 @@ protected:
     void ShowAboutDialog() override { ++AboutShown; }
     void ShowRestoreDialog() override { ++RestoreShown; }
     void ShowExclusionDialog() override { ++ExclusionsShown; }
+    void ExportResults(int kind) override { Exported.append(kind); }
+    void PrintResults() override { ++Printed; }
     bool OpenLink(const QString& address) override
     {
         OpenedLinks.append(address);
@@ -389,6 +393,11 @@ void TestMainRibbon::dispatcherReachesEachOperation()
     QCOMPARE(window->RestoreShown, 1);
     Use(*window, Cmd_Exclude);
     QCOMPARE(window->ExclusionsShown, 1);
+    for (unsigned id : {Cmd_Export_CSV, Cmd_Export_Txt, Cmd_Export_Html, Cmd_Export_Excel})
+        Use(*window, id);
+    QCOMPARE(window->Exported, QList<int>({0, 1, 2, 3}));
+    Use(*window, Cmd_printer);
+    QCOMPARE(window->Printed, 1);
     QCOMPARE(window->RibbonExecute(Cmd_Help), drDone);
     QCOMPARE(window->RibbonExecute(Cmd_Home), drDone);
     QCOMPARE(window->OpenedLinks,
@@ -418,9 +427,7 @@ void TestMainRibbon::dispatcherReachesEachOperation()
 void TestMainRibbon::laterOperationsSayWhyTheyAreOff()
 {
     auto window = NewWindow();
-    const QList<unsigned> later{Cmd_Export_CSV, Cmd_Export_Txt, Cmd_Export_Excel,
-                                Cmd_Export_Html, Cmd_printer,   Cmd_News,
-                                Cmd_support,    Cmd_update,     Cmd_Preview};
+    const QList<unsigned> later{Cmd_News, Cmd_support, Cmd_update, Cmd_Preview};
     for (unsigned id : later) {
         QVERIFY2(!Enabled(*window, id), Command(id).Name);
         QVERIFY2(Tooltip(*window, id).contains(NotAvailableYetHint()), Command(id).Name);

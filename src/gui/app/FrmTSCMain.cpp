@@ -406,9 +406,6 @@ void TFrmTSCMain::FillRowMenu()
         action->setData(entry.Tag);
         const int tag = entry.Tag;
         connect(action, &QAction::triggered, this, [this, tag] { RunRowAction(tag); });
-        // The list's export comes with the export formats; until then the entry stays off.
-        if (tag == 7)
-            action->setEnabled(false);
     }
     UpdateDeleteButton();
 }
@@ -425,6 +422,11 @@ int TFrmTSCMain::SelectedRow() const
 
 void TFrmTSCMain::RunRowAction(int tag)
 {
+    // The whole list as CSV, whichever row the menu was opened on.
+    if (tag == 7) {
+        ExportResults(0);
+        return;
+    }
     const int row = SelectedRow();
     if (row < 0 || !fModel->Row(row) || !fModel->Row(row)->FileData)
         return;

@@ -112,6 +112,10 @@ protected:
     virtual void ShowRestoreDialog();
     // The excluded folders and keywords and the protected folders; modal.
     virtual void ShowExclusionDialog();
+    // The list in list order to a file: 0 CSV, 1 text, 2 HTML, 3 xlsx, after a save dialog.
+    virtual void ExportResults(int kind);
+    // The list on paper or to a PDF file, after the print dialog and a preview.
+    virtual void PrintResults();
     // Opens a web address in the user's browser; false when nothing could.
     virtual bool OpenLink(const QString& address);
 

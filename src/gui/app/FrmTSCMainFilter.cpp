@@ -78,6 +78,9 @@ void TFrmTSCMain::LoadFileTypeFilters(TRibbonComboBox* gallery)
         box->setEditText(typed);
     else if (box->count() > 0)
         box->setCurrentIndex(0);
+    // A title longer than the box shows its start, not its end.
+    if (box->lineEdit())
+        box->lineEdit()->setCursorPosition(0);
 }
 
 void TFrmTSCMain::ApplyFileTypeFilter(TRibbonComboBox* gallery)

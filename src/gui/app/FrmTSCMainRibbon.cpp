@@ -8,6 +8,8 @@
 #include "dialogs/FrmAbout.h"
 #include "dialogs/FrmDFSettings.h"
 #include "removal/FrmBackup.h"
+#include "review/ExportDialog.h"
+#include "review/PrintResults.h"
 #include "FrmTSCMain.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
@@ -162,6 +164,13 @@ void TFrmTSCMain::BindActions()
     fActions.Bind(Cmd_About, [this] { ShowAboutDialog(); });
     fActions.Bind(Cmd_Restore, [this] { ShowRestoreDialog(); });
     fActions.Bind(Cmd_Exclude, [this] { ShowExclusionDialog(); });
+    fActions.Bind(Cmd_printer, [this] { PrintResults(); });
+    for (const TDispatchedAction& action : DispatchedActions()) {
+        if (QLatin1StringView(action.Operation) == QLatin1StringView("ExportResults")) {
+            const int kind = action.Argument;
+            fActions.Bind(action.Id, [this, kind] { ExportResults(kind); });
+        }
+    }
     fActions.Bind(Cmd_Exit, [this] { close(); });
     for (unsigned id : {Cmd_Help, Cmd_Forum, Cmd_Home}) {
         fActions.Bind(id, [this, id] {
@@ -395,6 +404,18 @@ void TFrmTSCMain::ShowExclusionDialog()
 {
     TfrmDFSettings exclusions(fConfig, this);
     exclusions.exec();
+}
+
+void TFrmTSCMain::ExportResults(int kind)
+{
+    ExportResultsToFile(this, static_cast<TExportKind>(kind), ExportRowsOf(fRows),
+                        {Text("FileName", "Name"), Text("FileSize", "Size"),
+                         Text("LastDate", "Date Modified"), Text("CreateDate", "Date Created")});
+}
+
+void TFrmTSCMain::PrintResults()
+{
+    ::PrintResults(this, *lvfile);
 }
 
 void TFrmTSCMain::ShowAboutDialog()
