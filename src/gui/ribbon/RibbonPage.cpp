@@ -2,6 +2,7 @@
 
 #include "ribbon/RibbonGroup.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 TRibbonPage::TRibbonPage(const QString& id, QWidget* parent)
@@ -114,6 +115,15 @@ void TRibbonPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     FitGroups();
+}
+
+bool TRibbonPage::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A group's texts changed (a new language, a longer mode name): it may no longer fit.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        FitGroups();
+    return handled;
 }
 
 void TRibbonPage::showEvent(QShowEvent* event)
