@@ -1,4 +1,5 @@
 // The result list: rows as cells, group colours and brackets, font steps and ticking.
+#include "ResultListFixture.h"
 #include "review/GroupBracket.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
@@ -10,47 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-// Rows for groups of the given sizes, files named /data/g<group>/f<row>.
-struct TList
-{
-    explicit TList(const QList<int>& groupSizes)
-    {
-        TDuplicateResult result;
-        int n = 0;
-        for (int g = 0; g < groupSizes.size(); ++g) {
-            TDuplicateGroup group;
-            for (int i = 0; i < groupSizes[g]; ++i)
-                group.append(
-                    store.NewFileFromPath(QStringLiteral("/data/g%1/f%2").arg(g).arg(n++)));
-            result.append(group);
-        }
-        model.BeginFill();
-        rows.FillResultList(result, false);
-        model.EndFill();
-        view.setModel(&model);
-        view.resize(700, 400);
-    }
-
-    bool Show()
-    {
-        view.show();
-        return QTest::qWaitForWindowExposed(&view);
-    }
-
-    QString Ticks() const
-    {
-        QString text;
-        for (int i = 0; i < model.rowCount(); ++i)
-            text += model.Row(i)->Checked ? 'x' : '_';
-        return text;
-    }
-
-    TFileRecordStore store;
-    TResultRows rows;
-    TResultModel model{rows};
-    TResultListView view;
-};
 
 QString LinesText(const QList<QLine>& lines)
 {

@@ -1,5 +1,6 @@
 // Printing the result list: page breaks that keep groups together, the pages of a PDF, the
 // printed rows as the list paints them, and a failure that is reported.
+#include "ResultListFixture.h"
 #include "review/GroupBracket.h"
 #include "review/PrintPageBreaks.h"
 #include "review/PrintResults.h"
@@ -15,34 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// Rows for groups of the given sizes, files named /data/g<group>/f<row>.
-struct TList
-{
-    explicit TList(const QList<int>& groupSizes)
-    {
-        TDuplicateResult result;
-        int n = 0;
-        for (int g = 0; g < groupSizes.size(); ++g) {
-            TDuplicateGroup group;
-            for (int i = 0; i < groupSizes[g]; ++i)
-                group.append(
-                    store.NewFileFromPath(QStringLiteral("/data/g%1/f%2").arg(g).arg(n++)));
-            result.append(group);
-        }
-        model.BeginFill();
-        rows.FillResultList(result, false);
-        model.EndFill();
-        view.setModel(&model);
-    }
-
-    int GroupOf(int row) const { return model.index(row, 0).data(TResultModel::GroupRole).toInt(); }
-
-    TFileRecordStore store;
-    TResultRows rows;
-    TResultModel model{rows};
-    TResultListView view;
-};
 
 // Print to a PDF file, without dialogs; `failure` receives what would be shown.
 TPrintSteps PdfSteps(const QString& fileName, QString* failure)
