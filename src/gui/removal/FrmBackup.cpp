@@ -10,6 +10,7 @@
 #include "removal/FrmWaitting.h"
 #include "removal/GeneralThread.h"
 
+#include <memory>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -231,16 +232,20 @@ void TfrmBackup::btnDeleteClick()
 
 void TfrmBackup::RecycleCheckedArchives()
 {
-    const QStringList gone = ::RecycleCheckedArchives(CheckedArchives());
-    for (const QString& archive : gone)
-        delete RowOf(archive);
+    RecycleArchives(CheckedArchives());
 }
 
-QStringList TfrmBackup::RecycleOnWindowThread(const QStringList& archives)
+QStringList TfrmBackup::RecycleArchives(const QStringList& archives)
 {
     const QStringList gone = ::RecycleCheckedArchives(archives);
     for (const QString& archive : gone)
         delete RowOf(archive);
+    return gone;
+}
+
+QStringList TfrmBackup::RecycleOnWindowThread(const QStringList& archives)
+{
+    const QStringList gone = RecycleArchives(archives);
     // A restored backup that could not go keeps its row, marked, so it is not restored twice
     // by mistake.
     for (const QString& archive : archives) {
@@ -339,7 +344,8 @@ void TfrmBackup::RunRestore(const QStringList& archives, qint64 fileCount)
         QMetaObject::invokeMethod(
             qApp, [self, call] { if (self) call(); }, Qt::QueuedConnection);
     };
-    auto* filesBefore = new qint64(0);
+    // Files of the backups finished before the current one; the job's thread alone uses it.
+    const auto filesBefore = std::make_shared<qint64>(0);
     TRestoreEvents events;
     events.Extracting = [post, self](const QString& archive) {
         post([self, archive] { self->WaitForm->lblinfo->setText(archive); });
@@ -375,9 +381,8 @@ void TfrmBackup::RunRestore(const QStringList& archives, qint64 fileCount)
     events.Finished = [post, self] { post([self] { self->WaitForm->CloseDialog(); }); };
 
     bool done = false;
-    TGeneralThread::Create([this, archives, events, &done, filesBefore, post] {
+    TGeneralThread::Create([this, archives, events, &done, post] {
         TRestoreReport report = RestoreCheckedArchives(archives, FStop, events);
-        delete filesBefore;
         post([this, report, &done] {
             fReport = report;
             done = true;

@@ -51,6 +51,8 @@ private:
     bool ConfirmReplacements(const QStringList& archives, qint64* fileCount);
     void RunRestore(const QStringList& archives, qint64 fileCount);
     void ReportRestore();
+    // Moves the backups to the trash and removes the rows of those that went.
+    QStringList RecycleArchives(const QStringList& archives);
     QStringList RecycleOnWindowThread(const QStringList& archives);
     void StopRestore();
 
