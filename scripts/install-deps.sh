@@ -7,6 +7,8 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool  # libzip's CMake config names its tools
   zlib1g-dev
   libxlsxwriter-dev                  # the xlsx export
+  qt6-pdf-dev qt6-image-formats-plugins      # the preview pane: PDF pages, WebP, TIFF and more
+  libffmpegthumbnailer-dev libavformat-dev   # the preview pane: video frames, audio tags
   libgl-dev
   qt6-qpa-plugins fonts-dejavu-core  # the desktop program on X11/Wayland, and a font for offscreen tests
   xvfb xauth                         # the program's smoke run without a display
