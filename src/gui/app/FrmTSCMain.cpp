@@ -14,6 +14,7 @@
 #include "config/TextFormat.h"
 #include "dialogs/FrmSelPath.h"
 #include "platform/RegFun.h"
+#include "preview/FramePreview.h"
 #include "removal/FrmWaitting.h"
 #include "removal/RemovalProgress.h"
 #include "review/ResultListView.h"
@@ -96,9 +97,9 @@ void TFrmTSCMain::BuildLayout()
     lvfile->setModel(fModel);
     pnl3 = new QWidget(spl1);
     pnl3->setObjectName(QStringLiteral("pnl3"));
-    // The preview pane docks here; until it exists the panel stays hidden.
     pnl3->hide();
     spl1->setStretchFactor(0, 1);
+    spl1->setCollapsible(1, false);
     column->addWidget(spl1, 1);
     setCentralWidget(central);
 
@@ -127,9 +128,12 @@ void TFrmTSCMain::BuildLayout()
             return 0;
         },
         [this](const TWindowMessage& message) -> qintptr {
+            if (message.Msg == WM_PREVIEWCLOSE)
+                PreviewClosed();
             return message.Msg == WM_REMOVAL_PROGRESS ? RemovalProgress(message) : 0;
         },
         this);
+    CreatePreviewPane();
 
     connect(btnFolder, &QPushButton::clicked, this, &TFrmTSCMain::btnFolderClick);
     connect(btnScan, &QPushButton::clicked, this, &TFrmTSCMain::btnScanClick);
@@ -168,6 +172,7 @@ void TFrmTSCMain::FormCreate(const TConfigEnvironment& environment)
     btnScan->setIcon(ScanIcon());
     btnDel->setIcon(DeleteIcon());
     UpdateSelectionStatus();
+    ShowPreview(fConfig.preview);
 }
 
 void TFrmTSCMain::FormDestroy()
@@ -247,6 +252,9 @@ void TFrmTSCMain::localize()
     FillRowMenu();
     LocalizeRibbon();
     UpdateSelectionStatus();
+    // Floating, the pane does not inherit the window's font.
+    FramePreview->setFont(windowFont);
+    FramePreview->localize();
 }
 
 QString TFrmTSCMain::FolderListText(const QStringList& folders) const

@@ -25,6 +25,7 @@ class QSplitter;
 class QTimer;
 class TDiskList;
 class TFrmSelPath;
+class TFramePreview;
 class TFilterThread;
 class TMessageRelay;
 class TRibbonBar;
@@ -98,8 +99,9 @@ public:
     bool RibbonCommandUsable(unsigned id) const;
     // Unticks every row.
     void ClearAllChecks();
-    // Shows or hides the preview pane's panel.
+    // Shows or hides the preview pane, with its panel when it is docked.
     void ShowPreview(bool on);
+    TFramePreview* Preview() const { return FramePreview; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -154,6 +156,14 @@ private:
     void ShowDeletionResult(quintptr counts);
     int SelectedRow() const;
     void DeleteOneFile(int row);
+    // The path of a file row; empty for any other row.
+    QString RowPath(int row) const;
+    void CreatePreviewPane();
+    void PreviewDocked(bool doc);
+    // The pane's own close button: the preview setting goes off.
+    void PreviewClosed();
+    // The pane lets go of its file, as before a removal.
+    void ReleasePreviewedFile();
     QString Text(const char* key, const char* def) const;
 
     TAppConfig fConfig;
@@ -178,6 +188,7 @@ private:
     TResultListView* lvfile = nullptr;
     TResultModel* fModel = nullptr;
     QWidget* pnl3 = nullptr;
+    TFramePreview* FramePreview = nullptr;
     TStatusLabel* stat1 = nullptr;
     TStatusLabel* stat2 = nullptr;
     int fResultMode = -1; // the compare mode of the shown result; -1 before the first scan

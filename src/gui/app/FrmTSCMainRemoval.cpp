@@ -48,6 +48,7 @@ void TFrmTSCMain::btnDelClick()
         TTaskMessageDialog::Result(mbYes))
         return;
 
+    ReleasePreviewedFile();
     FCanceled = false;
     btnDel->setEnabled(false);
     TKeptCopies kept = CollectKeptCopies(fRows, checked);
@@ -186,6 +187,7 @@ void TFrmTSCMain::DeleteOneFile(int row)
     // The same checks as a deletion of ticked files: the file must be the one the scan found,
     // and a copy of its group must stay. Run here, without messages, since it is one file.
     const PFileData target = fModel->Row(row);
+    ReleasePreviewedFile();
     TCheckedFiles one;
     one.insert(target->FileData->FileName(), target);
     TDeletionSettings settings;

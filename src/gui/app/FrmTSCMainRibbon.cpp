@@ -186,7 +186,7 @@ bool TFrmTSCMain::RibbonCommandUsable(unsigned id) const
 {
     // The drop-down of the update schedule has no operation of its own but waits for one all
     // the same.
-    if (id == Cmd_update || id == Cmd_Preview)
+    if (id == Cmd_update)
         return false;
     if (LinkTag(id) != 0)
         return !MenuLinkAddress(fConfig, fIsJP, LinkTag(id)).isEmpty();
@@ -371,12 +371,6 @@ void TFrmTSCMain::ClearAllChecks()
     ::ClearAllChecks(fRows);
     fModel->ChecksChanged();
     UpdateDeleteButton();
-}
-
-void TFrmTSCMain::ShowPreview(bool on)
-{
-    // The pane docks in the reserved panel; until it exists the panel has nothing to show.
-    pnl3->setVisible(on && pnl3->layout() != nullptr);
 }
 
 void TFrmTSCMain::cmd_browserClick()

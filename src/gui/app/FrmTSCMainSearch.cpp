@@ -106,6 +106,7 @@ QStringList TFrmTSCMain::SearchableFolders()
 
 void TFrmTSCMain::ClearResultList()
 {
+    ReleasePreviewedFile();
     fModel->BeginFill();
     fRows.ClearResultList();
     fModel->EndFill();
