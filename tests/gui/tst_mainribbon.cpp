@@ -427,7 +427,7 @@ void TestMainRibbon::dispatcherReachesEachOperation()
 void TestMainRibbon::laterOperationsSayWhyTheyAreOff()
 {
     auto window = NewWindow();
-    const QList<unsigned> later{Cmd_News, Cmd_support, Cmd_update, Cmd_Preview};
+    const QList<unsigned> later{Cmd_News, Cmd_support, Cmd_update};
     for (unsigned id : later) {
         QVERIFY2(!Enabled(*window, id), Command(id).Name);
         QVERIFY2(Tooltip(*window, id).contains(NotAvailableYetHint()), Command(id).Name);

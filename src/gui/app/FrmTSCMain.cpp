@@ -50,6 +50,9 @@ TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
 
 TFrmTSCMain::~TFrmTSCMain()
 {
+    // Floating, the pane is a window of its own that would outlive this one.
+    delete FramePreview;
+    FramePreview = nullptr;
     FormDestroy();
     // The list must let go of the rows before they and the search result go.
     lvfile->setModel(nullptr);

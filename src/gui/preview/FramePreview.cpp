@@ -253,9 +253,11 @@ void TFramePreview::ClearPreview()
 void TFramePreview::ShowFileInfo(qint64 size)
 {
     const QFileInfo file(FFileName);
-    const QIcon icon = ShellIconForPath(FFileName, 32);
-    if (!icon.isNull())
-        img2->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatioF()));
+    QIcon icon = ShellIconForPath(FFileName, 32);
+    // A desktop without an icon theme still gets a file's picture.
+    if (icon.isNull())
+        icon = style()->standardIcon(QStyle::SP_FileIcon);
+    img2->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatioF()));
     static_cast<TPathLabel*>(lblFilename)->SetPath(file.fileName());
     QString folder = file.absolutePath();
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))

@@ -57,11 +57,5 @@ void TPreviewJobs::Start(TWork work, TDone done, QObject* context)
 
 void TPreviewJobs::Finished()
 {
-    if (--fPending == 0)
-        Q_EMIT Idle();
-}
-
-void TPreviewJobs::WaitForIdle()
-{
-    fPool.waitForDone();
+    --fPending;
 }

@@ -29,11 +29,6 @@ public:
     void Cancel();
     // A request is running or its answer is on the way.
     bool Busy() const { return fPending > 0; }
-    // Blocks until the workers are idle (tests, and the pane's end).
-    void WaitForIdle();
-
-Q_SIGNALS:
-    void Idle();
 
 private:
     void Finished();

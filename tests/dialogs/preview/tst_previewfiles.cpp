@@ -7,11 +7,10 @@
 #include "dialogs/preview/ThumbnailCache.h"
 #include "dialogs/preview/VideoFrame.h"
 #include "FixtureTree.h"
-#include "VideoFixture.h"
+#include "MediaFixture.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QtEndian>
 #include <unistd.h>
 
 namespace {
@@ -36,42 +35,6 @@ QByteArray Package(const QByteArray& metadata, const QByteArray& manifest)
            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"3.0\">"
            "<opf:metadata><dc:title>Book</dc:title>" +
            metadata + "</opf:metadata><opf:manifest>" + manifest + "</opf:manifest></opf:package>";
-}
-
-QByteArray LittleEndian32(quint32 value)
-{
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray LittleEndian16(quint16 value)
-{
-    QByteArray bytes(2, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray RiffChunk(const QByteArray& id, const QByteArray& data)
-{
-    QByteArray chunk = id + LittleEndian32(static_cast<quint32>(data.size())) + data;
-    if (data.size() % 2 != 0)
-        chunk.append('\0');
-    return chunk;
-}
-
-// One second of silence, 8 kHz mono 16 bit, with a title and an artist in a LIST/INFO chunk.
-QByteArray SilentWave()
-{
-    constexpr quint32 kRate = 8000;
-    const QByteArray format = LittleEndian16(1) + LittleEndian16(1) + LittleEndian32(kRate) +
-                              LittleEndian32(kRate * 2) + LittleEndian16(2) + LittleEndian16(16);
-    const QByteArray info = "INFO" + RiffChunk("INAM", QByteArray("Title", 6)) +
-                            RiffChunk("IART", QByteArray("Artist", 7));
-    const QByteArray body = "WAVE" + RiffChunk("fmt ", format) +
-                            RiffChunk("data", QByteArray(kRate * 2, '\0')) +
-                            RiffChunk("LIST", info);
-    return RiffChunk("RIFF", body);
 }
 
 } // namespace

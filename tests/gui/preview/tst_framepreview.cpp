@@ -6,7 +6,7 @@
 #include "FixtureTree.h"
 #include "BackupFixture.h"
 #include "TestEnvironment.h"
-#include "VideoFixture.h"
+#include "MediaFixture.h"
 #include "preview/FramePreview.h"
 #include "preview/PictureView.h"
 #include "preview/PreviewHandler.h"
@@ -79,24 +79,6 @@ QByteArray Pdf(int pages)
         painter.drawText(200, 400, QStringLiteral("Page %1").arg(page + 1));
     }
     painter.end();
-    return bytes;
-}
-
-// One second of 8 kHz mono silence.
-QByteArray Wave()
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 samples = 8000;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples * 2);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(samples * 2);
-    bytes.append(QByteArray(samples * 2, '\0'));
     return bytes;
 }
 
@@ -203,7 +185,7 @@ void TestFramePreview::showsEachKindOfFile_data()
                                    << State::InfoOnly << true;
     QTest::newRow("video it cannot open") << "clip.mp4" << QByteArray("not a video at all")
                                           << "video" << State::InfoOnly << true;
-    QTest::newRow("audio") << "song.wav" << Wave() << kAudioInfoHandlerId << State::Live << false;
+    QTest::newRow("audio") << "song.wav" << SilentWave() << kAudioInfoHandlerId << State::Live << false;
     QTest::newRow("empty file") << "empty.txt" << QByteArray() << "" << State::InfoOnly << false;
     QTest::newRow("missing file") << "" << QByteArray() << "" << State::Clear << false;
     // Written by the test below: a zip document with its thumbnail, a video, a cached thumbnail.
@@ -268,8 +250,13 @@ void TestFramePreview::showsEachKindOfFile()
         QVERIFY(view && view->isReadOnly());
         QCOMPARE(view->toPlainText(), QString("Hello, world\n"));
     }
-    if (name == QLatin1String("song.wav"))
-        QVERIFY(pane->Handler()->View()->findChildren<QLabel*>().size() >= 2);
+    if (name == QLatin1String("song.wav")) {
+        QStringList texts;
+        for (const QLabel* label : pane->Handler()->View()->findChildren<QLabel*>())
+            texts.append(label->text());
+        QVERIFY2(texts.contains("0:01") && texts.contains("Title") && texts.contains("Artist"),
+                 qPrintable(texts.join(", ")));
+    }
     delete pane;
 }
 
@@ -325,6 +312,7 @@ void TestFramePreview::floatsAndDocksWithPanelFollowing()
     QVERIFY(pane->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(pane->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     QVERIFY(panel->isHidden());
+    QTRY_VERIFY(window->findChild<QSplitter*>("spl1")->handle(1)->isHidden());
     // The document's view is built again in the floating window.
     QCOMPARE(pane->State(), State::Live);
     QCOMPARE(pane->Handler()->View()->window(), pane);
@@ -337,6 +325,7 @@ void TestFramePreview::floatsAndDocksWithPanelFollowing()
     QVERIFY(pane->Docked());
     QCOMPARE(pane->parentWidget(), panel);
     QVERIFY(panel->isVisible());
+    QTRY_VERIFY(window->findChild<QSplitter*>("spl1")->handle(1)->isVisible());
     QVERIFY(pane->findChild<QWidget*>("pnl33")->isVisible());
     QCOMPARE(pane->State(), State::Live);
     QCOMPARE(pane->Handler()->View()->window(), window.get());

@@ -1,6 +1,7 @@
-#include "VideoFixture.h"
+#include "MediaFixture.h"
 
 #include <QFile>
+#include <QtEndian>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,6 +11,28 @@ extern "C" {
 }
 
 namespace {
+
+QByteArray LittleEndian32(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray LittleEndian16(quint16 value)
+{
+    QByteArray bytes(2, Qt::Uninitialized);
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray RiffChunk(const QByteArray& id, const QByteArray& data)
+{
+    QByteArray chunk = id + LittleEndian32(static_cast<quint32>(data.size())) + data;
+    if (data.size() % 2 != 0)
+        chunk.append('\0');
+    return chunk;
+}
 
 constexpr int kFramesPerSecond = 10;
 
@@ -120,4 +143,17 @@ bool WriteTestVideo(const QString& path, int width, int height, int frames)
             return false;
     }
     return Encode(writer, stream, nullptr) && av_write_trailer(writer.Format) == 0;
+}
+
+QByteArray SilentWave()
+{
+    constexpr quint32 kRate = 8000;
+    const QByteArray format = LittleEndian16(1) + LittleEndian16(1) + LittleEndian32(kRate) +
+                              LittleEndian32(kRate * 2) + LittleEndian16(2) + LittleEndian16(16);
+    const QByteArray info = "INFO" + RiffChunk("INAM", QByteArray("Title", 6)) +
+                            RiffChunk("IART", QByteArray("Artist", 7));
+    const QByteArray body = "WAVE" + RiffChunk("fmt ", format) +
+                            RiffChunk("data", QByteArray(kRate * 2, '\0')) +
+                            RiffChunk("LIST", info);
+    return RiffChunk("RIFF", body);
 }
