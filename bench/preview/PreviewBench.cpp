@@ -16,13 +16,15 @@
 namespace {
 
 // Gradients and grain, so that the JPEG is as large as a camera's.
-QImage Photo(int width, int height)
+QImage Photo(int width, int height, bool grainy = true)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QLinearGradient sky(0, 0, width, height);
     sky.setColorAt(0, QColor(90, 150, 220));
     sky.setColorAt(1, QColor(30, 110, 40));
     QPainter(&image).fillRect(image.rect(), sky);
+    if (!grainy)
+        return image;
     QRandomGenerator random(42);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -77,7 +79,9 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
     const QString video = folder.filePath(QStringLiteral("clip.mp4"));
+    const QString huge = folder.filePath(QStringLiteral("huge.jpg"));
     Photo(4000, 3000).save(photo, "jpg", 92);
+    Photo(12000, 8400, false).save(huge, "jpg", 92);
     if (!WriteTestVideo(video, 1920, 1080, 100)) {
         std::fprintf(stderr, "the video could not be written\n");
         return 1;
@@ -93,12 +97,13 @@ int main(int argc, char** argv)
     host.show();
     QCoreApplication::processEvents();
     std::printf("median of %d runs, ms:\n", runs);
-    auto row = [](const char* what, double ms) { std::printf("  %-42s %8.1f\n", what, ms); };
+    auto row = [](const char* what, double ms) { std::printf("  %-48s %8.1f\n", what, ms); };
     const QSize box(279, 500);
     row("photo decoded to fit 279 x 500", MedianMs(runs, [&] { DecodePicture(photo, box); }));
     row("photo decoded to fit 558 x 1000 (2x screen)",
         MedianMs(runs, [&] { DecodePicture(photo, box * 2); }));
     row("photo, from the click to the pane", PaneMs(*pane, photo, runs));
+    row("100-megapixel JPEG, from the click to the pane", PaneMs(*pane, huge, std::min(runs, 5)));
     row("video frame to fit 279 x 500", MedianMs(runs, [&] { DecodeVideoFrame(video, box); }));
     row("video, from the click to the pane", PaneMs(*pane, video, runs));
     delete pane;
