@@ -9,8 +9,12 @@
 #include "FixtureTree.h"
 #include "MediaFixture.h"
 
+#include <chrono>
+#include <future>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +62,7 @@ private Q_SLOTS:
     void ThumbnailIsCurrentChecksUriAndTime();
     void ReadMediaInfoReadsWaveTags();
     void ReadMediaInfoFailsOnNonMedia();
+    void MediaReadersStayOffTheNetwork();
     void ReadVideoFrameFitsSize_data();
     void ReadVideoFrameFitsSize();
     void ReadVideoFrameFailsOnNonVideo();
@@ -378,6 +383,35 @@ void TestPreviewFiles::ReadVideoFrameFailsOnNonVideo()
     QVERIFY(ReadVideoFrame(video, 64, -1).rgb.isEmpty());
     QVERIFY(ReadVideoFrame(tree.Path("missing.mp4"), 64, 64).rgb.isEmpty());
     QVERIFY(ReadVideoFrame(tree.Write("text.mp4", "not a video at all\n"), 64, 64).rgb.isEmpty());
+}
+
+// A playlist named like a video must not make the preview fetch what it lists.
+void TestPreviewFiles::MediaReadersStayOffTheNetwork()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                                "#EXTINF:10.0,\nhttp://127.0.0.1:" +
+                                QByteArray::number(server.serverPort()) +
+                                "/segment.ts\n#EXT-X-ENDLIST\n";
+    TFixtureTree tree;
+    const QString path = tree.Write("songs.m3u", playlist);
+    auto read = std::async(std::launch::async, [&path] {
+        return ReadVideoFrame(path, 160, 90).rgb.isEmpty() && !ReadMediaInfo(path).ok;
+    });
+    while (read.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(connections, 0);
+    QVERIFY(read.get());
 }
 
 QTEST_GUILESS_MAIN(TestPreviewFiles)
