@@ -38,6 +38,8 @@ public:
     std::vector<TFolderEntry*> FOpenFolders;
     // Threads that read files at once; the messages keep their order whatever the number.
     int FDigestThreads = 0;
+    // The digests kept between runs; empty when none are.
+    QString FDigestCachePath;
     // Runs on the worker right after each progress message; lets tests act at an exact point.
     std::function<void(quint32 phase, qintptr lParam)> FPostHook;
 

@@ -57,6 +57,7 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
     worker->FendSize = endSize;
     worker->FdtMode = dt;
     worker->FDigestThreads = fDigestThreads;
+    worker->FDigestCachePath = fDigestCachePath;
     CurrentSearchThread = worker;
 
     std::thread([this, worker] {

@@ -45,6 +45,8 @@ public:
     bool WaitForIdle(int msecs);
     // Threads that read files; 0 chooses by the number of cores.
     void SetDigestThreads(int threads) { fDigestThreads = threads; }
+    // The database of digests kept between runs; empty: none is read or written.
+    void SetDigestCachePath(const QString& path) { fDigestCachePath = path; }
 
 private:
     void WorkerEnded(TDuplicateFileThread* worker);
@@ -52,6 +54,7 @@ private:
     bool FThreadMode = true;
     std::unique_ptr<TSearchResult> FDuplicateResult;
     int fDigestThreads = 0;
+    QString fDigestCachePath;
 
     mutable std::mutex fSlotLock;
     std::condition_variable fIdle;
