@@ -1,0 +1,1 @@
+twinscout_add_test(tst_md5lanes search/tst_md5lanes.cpp)

@@ -1,0 +1,288 @@
+// MD5 in SIMD lanes against Qt's MD5: messages of every awkward length side by side, and whole
+// files read a chunk at a time, on each kernel this processor runs.
+#include "FixtureTree.h"
+#include "search/md5/LaneFileDigester.h"
+#include "search/md5/Md5Lanes.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <QCryptographicHash>
+#include <unistd.h>
+#include <vector>
+
+class TestMd5Lanes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lanesMatchQt_data();
+    void lanesMatchQt();
+    void filesMatchQt_data();
+    void filesMatchQt();
+    void stopEndsOpenFiles_data();
+    void stopEndsOpenFiles();
+};
+
+namespace {
+
+// Around the padding's edges (55/56, 63/64/65, 119/120), a page, and more than a chunk.
+constexpr std::array<qsizetype, 12> kLengths = {0,  1,   55,  56,   63,   64,
+                                                65, 119, 120, 4095, 4096, 1024 * 1024 + 7};
+
+constexpr std::array<TMd5Kernel, 3> kKernels = {TMd5Kernel::Scalar, TMd5Kernel::Avx2,
+                                                TMd5Kernel::Avx512};
+
+const char* KernelName(TMd5Kernel kernel)
+{
+    switch (kernel) {
+    case TMd5Kernel::Scalar:
+        return "scalar";
+    case TMd5Kernel::Avx2:
+        return "avx2";
+    case TMd5Kernel::Avx512:
+        return "avx512";
+    }
+    return "?";
+}
+
+void AddKernelRows()
+{
+    QTest::addColumn<int>("kernelColumn");
+    for (TMd5Kernel kernel : kKernels)
+        QTest::newRow(KernelName(kernel)) << static_cast<int>(kernel);
+}
+
+QByteArray QtMd5(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+bool FdClosed(int fd)
+{
+    return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+}
+
+// One message a lane works on: a slice of the shared random bytes.
+struct TMessage
+{
+    int Round = 0;
+    qsizetype Offset = 0;
+    qsizetype Length = 0;
+    qsizetype Hashed = 0;
+
+    qsizetype WholeBlocksLeft() const { return (Length - Hashed) / 64; }
+};
+
+} // namespace
+
+void TestMd5Lanes::lanesMatchQt_data()
+{
+    QTest::addColumn<int>("kernelColumn");
+    QTest::addColumn<int>("shift");         // lane i starts with length i + shift of the table
+    QTest::addColumn<int>("blocksPerCall"); // at most this many blocks per Update
+    for (TMd5Kernel kernel : kKernels) {
+        const char* name = KernelName(kernel);
+        const int column = static_cast<int>(kernel);
+        QTest::addRow("%s, one block a call", name) << column << 0 << 1;
+        QTest::addRow("%s, three blocks a call, shifted", name) << column << 5 << 3;
+        QTest::addRow("%s, long calls, shifted", name) << column << 11 << 1000;
+    }
+}
+
+// Each lane hashes every length of the table, in its own order, so lanes end at different
+// times and are reset and reused while the others go on; one lane sits out each call.
+void TestMd5Lanes::lanesMatchQt()
+{
+    QFETCH(int, kernelColumn);
+    const auto kernel = static_cast<TMd5Kernel>(kernelColumn);
+    QFETCH(int, shift);
+    QFETCH(int, blocksPerCall);
+    if (!Md5KernelSupported(kernel))
+        QSKIP("this processor lacks the kernel");
+
+    const auto count = static_cast<int>(kLengths.size());
+    const QByteArray pool = PatternBytes(static_cast<int>(kLengths.back()) + 64, 7);
+    TMd5Lanes md5(kernel);
+    QCOMPARE(md5.Kernel(), kernel);
+    QCOMPARE(md5.Lanes(), Md5KernelLanes(kernel));
+    const int lanes = md5.Lanes();
+
+    std::array<TMessage, kMaxMd5Lanes> messages{};
+    auto start = [&](int lane, int round) {
+        TMessage& message = messages[static_cast<size_t>(lane)];
+        message.Round = round;
+        message.Offset = (lane * 7 + round * 3) % 64;
+        message.Length = kLengths[static_cast<size_t>((lane + shift + round) % count)];
+        message.Hashed = 0;
+        md5.Reset(lane);
+    };
+    for (int lane = 0; lane < lanes; ++lane)
+        start(lane, 0);
+
+    int checked = 0;
+    for (int call = 0;; ++call) {
+        quint32 mask = 0;
+        qsizetype blocks = blocksPerCall;
+        const quint8* data[kMaxMd5Lanes] = {};
+        for (int lane = 0; lane < lanes; ++lane) {
+            TMessage& message = messages[static_cast<size_t>(lane)];
+            while (message.Round < count && message.WholeBlocksLeft() == 0) {
+                const QByteArray bytes = pool.mid(message.Offset, message.Length);
+                const auto tail =
+                    reinterpret_cast<const quint8*>(bytes.constData()) + message.Hashed;
+                quint8 digest[16];
+                md5.Finish(lane, tail, static_cast<size_t>(message.Length - message.Hashed),
+                           static_cast<quint64>(message.Length), digest);
+                QCOMPARE(QByteArray(reinterpret_cast<const char*>(digest), 16), QtMd5(bytes));
+                ++checked;
+                if (message.Round + 1 < count)
+                    start(lane, message.Round + 1);
+                else
+                    message.Round = count;
+            }
+            if (message.Round == count || (call % (lanes + 1) == lane && lanes > 1))
+                continue;
+            mask |= 1u << lane;
+            blocks = std::min(blocks, message.WholeBlocksLeft());
+            data[lane] =
+                reinterpret_cast<const quint8*>(pool.constData()) + message.Offset + message.Hashed;
+        }
+        if (mask == 0 && std::all_of(messages.begin(), messages.begin() + lanes,
+                                     [&](const TMessage& m) { return m.Round == count; }))
+            break;
+        md5.Update(data, static_cast<size_t>(blocks), mask);
+        for (int lane = 0; lane < lanes; ++lane) {
+            if ((mask >> lane) & 1u)
+                messages[static_cast<size_t>(lane)].Hashed += blocks * 64;
+        }
+    }
+    QCOMPARE(checked, lanes * count);
+}
+
+void TestMd5Lanes::filesMatchQt_data()
+{
+    AddKernelRows();
+}
+
+// More files than lanes, every length twice plus an empty file, and among them a folder, which
+// cannot be read: that one fails alone.
+void TestMd5Lanes::filesMatchQt()
+{
+    QFETCH(int, kernelColumn);
+    const auto kernel = static_cast<TMd5Kernel>(kernelColumn);
+    if (!Md5KernelSupported(kernel))
+        QSKIP("this processor lacks the kernel");
+
+    struct TFile
+    {
+        TFile(int fd, const QByteArray& expected) : Fd(fd), Expected(expected) {}
+        int Fd = -1;
+        QByteArray Expected; // empty: the read fails
+        int Reports = 0;
+        bool Ok = false;
+        QByteArray Digest;
+    };
+    TFixtureTree tree;
+    std::vector<TFile> files;
+    int seed = 0;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (qsizetype length : kLengths) {
+            const QByteArray content = PatternBytes(static_cast<int>(length), ++seed);
+            const QString path = tree.Write(QString::number(seed), content);
+            files.emplace_back(::open(QFile::encodeName(path).constData(), O_RDONLY),
+                               QtMd5(content));
+        }
+    }
+    const QString empty = tree.Write(QStringLiteral("empty"), {});
+    files.emplace_back(::open(QFile::encodeName(empty).constData(), O_RDONLY), QtMd5({}));
+    const QString folder = tree.MakeFolder(QStringLiteral("folder"));
+    files.insert(files.begin() + 3,
+                 TFile(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY), {}));
+    for (const TFile& file : files)
+        QVERIFY(file.Fd >= 0);
+
+    TLaneFileDigester digester(kernel);
+    size_t taken = 0;
+    digester.Run(
+        [&](TLaneFileDigester::TJob& job) {
+            if (taken == files.size())
+                return false;
+            job.Fd = files[taken].Fd;
+            job.Tag = &files[taken];
+            ++taken;
+            return true;
+        },
+        [&](void* tag, bool ok, const quint8 digest[16]) {
+            auto* file = static_cast<TFile*>(tag);
+            ++file->Reports;
+            file->Ok = ok;
+            if (digest != nullptr)
+                file->Digest = QByteArray(reinterpret_cast<const char*>(digest), 16);
+        });
+
+    QCOMPARE(taken, files.size());
+    for (const TFile& file : files) {
+        QCOMPARE(file.Reports, 1);
+        QCOMPARE(file.Ok, !file.Expected.isEmpty());
+        QCOMPARE(file.Digest, file.Expected);
+        QVERIFY(FdClosed(file.Fd));
+    }
+}
+
+void TestMd5Lanes::stopEndsOpenFiles_data()
+{
+    AddKernelRows();
+}
+
+// Stopped after two rounds, long before a file ends: the open files fail, the rest are never
+// taken.
+void TestMd5Lanes::stopEndsOpenFiles()
+{
+    QFETCH(int, kernelColumn);
+    const auto kernel = static_cast<TMd5Kernel>(kernelColumn);
+    if (!Md5KernelSupported(kernel))
+        QSKIP("this processor lacks the kernel");
+
+    TFixtureTree tree;
+    const QString path = tree.Write(QStringLiteral("big"), PatternBytes(4 * 1024 * 1024, 3));
+    const int lanes = Md5KernelLanes(kernel);
+    std::vector<int> fds;
+    for (int i = 0; i < lanes + 3; ++i) {
+        fds.push_back(::open(QFile::encodeName(path).constData(), O_RDONLY));
+        QVERIFY(fds.back() >= 0);
+    }
+    std::vector<int> reports(fds.size());
+    size_t taken = 0;
+    int asked = 0;
+    bool allFailed = true;
+    TLaneFileDigester digester(kernel);
+    digester.Run(
+        [&](TLaneFileDigester::TJob& job) {
+            if (taken == fds.size())
+                return false;
+            job.Fd = fds[taken];
+            job.Tag = &reports[taken];
+            ++taken;
+            return true;
+        },
+        [&](void* tag, bool ok, const quint8 digest[16]) {
+            ++*static_cast<int*>(tag);
+            allFailed = allFailed && !ok && digest == nullptr;
+        },
+        [&] { return ++asked > 2; });
+
+    QCOMPARE(taken, static_cast<size_t>(lanes));
+    QVERIFY(allFailed);
+    for (size_t i = 0; i < fds.size(); ++i) {
+        const bool wasTaken = i < taken;
+        QCOMPARE(reports[i], wasTaken ? 1 : 0);
+        QCOMPARE(FdClosed(fds[i]), wasTaken);
+        if (!wasTaken)
+            ::close(fds[i]);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMd5Lanes)
+#include "tst_md5lanes.moc"
