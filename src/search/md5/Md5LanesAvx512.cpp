@@ -1,4 +1,6 @@
 // Sixteen lanes in the 32-bit elements of a zmm register. Built with -mavx512f.
+// The fixed-count loops are unrolled by pragma: left as loops, GCC keeps the vectors in stack
+// arrays, which halved the speed.
 #include "search/md5/Md5Kernels.h"
 
 #if defined(__x86_64__)
@@ -16,18 +18,21 @@ using TVec = __m512i;
 inline void Transpose(TVec m[16])
 {
     TVec t[16];
+#pragma GCC unroll 16
     for (int i = 0; i < 16; i += 2) {
         t[i] = _mm512_unpacklo_epi32(m[i], m[i + 1]);
         t[i + 1] = _mm512_unpackhi_epi32(m[i], m[i + 1]);
     }
     TVec u[16];
+#pragma GCC unroll 16
     for (int i = 0; i < 16; i += 4) {
         u[i] = _mm512_unpacklo_epi64(t[i], t[i + 2]);
         u[i + 1] = _mm512_unpackhi_epi64(t[i], t[i + 2]);
         u[i + 2] = _mm512_unpacklo_epi64(t[i + 1], t[i + 3]);
         u[i + 3] = _mm512_unpackhi_epi64(t[i + 1], t[i + 3]);
     }
-    // u[4 * g + j], quarter q: rows 4g..4g+3 of word 4q + j.
+// u[4 * g + j], quarter q: rows 4g..4g+3 of word 4q + j.
+#pragma GCC unroll 16
     for (int j = 0; j < 4; ++j) {
         const TVec v0 = _mm512_shuffle_i32x4(u[j], u[4 + j], 0x44);
         const TVec v1 = _mm512_shuffle_i32x4(u[j], u[4 + j], 0xee);
@@ -78,6 +83,7 @@ void BlocksAvx512(quint32* state, const quint8* const data[], size_t blocks, qui
     const auto keep = static_cast<__mmask16>(mask);
     const quint8* rows[16];
     size_t step[16];
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
         const bool busy = (mask >> i) & 1u;
         rows[i] = busy ? data[i] : kIdleBlock;
@@ -85,12 +91,14 @@ void BlocksAvx512(quint32* state, const quint8* const data[], size_t blocks, qui
     }
     TVec s[4];
     TVec old[4];
+#pragma GCC unroll 16
     for (int r = 0; r < 4; ++r) {
         old[r] = _mm512_load_si512(state + r * kMaxMd5Lanes);
         s[r] = old[r];
     }
     for (size_t n = 0; n < blocks; ++n) {
         TVec m[16];
+#pragma GCC unroll 16
         for (int i = 0; i < 16; ++i) {
             m[i] = _mm512_loadu_si512(rows[i]);
             rows[i] += step[i];
@@ -98,9 +106,11 @@ void BlocksAvx512(quint32* state, const quint8* const data[], size_t blocks, qui
         Transpose(m);
         TVec v[4] = {s[0], s[1], s[2], s[3]};
         Avx512Block(v, m, std::make_integer_sequence<int, 64>());
+#pragma GCC unroll 16
         for (int r = 0; r < 4; ++r)
             s[r] = _mm512_add_epi32(s[r], v[r]);
     }
+#pragma GCC unroll 16
     for (int r = 0; r < 4; ++r)
         _mm512_store_si512(state + r * kMaxMd5Lanes, _mm512_mask_mov_epi32(old[r], keep, s[r]));
 }
