@@ -1,13 +1,18 @@
 // MB/s of each MD5 kernel this processor runs, over 16 buffers of 4 MiB in memory, beside
-// QCryptographicHash on one core. Run by hand.
+// QCryptographicHash on one core; then the same bytes as files through the file digester (the
+// files are fresh, so mostly in the page cache). Run by hand.
+#include "search/md5/LaneFileDigester.h"
 #include "search/md5/Md5Lanes.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <vector>
 
 namespace {
@@ -79,6 +84,30 @@ template <typename TWork> double BestMegabytesPerSecond(TWork work)
            static_cast<double>(std::max<qint64>(best, 1));
 }
 
+// Digests the files with `kernel`; false when a digest differs from Qt's.
+bool DigestFiles(TMd5Kernel kernel, const std::vector<QByteArray>& paths,
+                 const std::vector<QByteArray>& expected)
+{
+    bool same = true;
+    size_t taken = 0;
+    TLaneFileDigester digester(kernel);
+    digester.Run(
+        [&](TLaneFileDigester::TJob& job) {
+            if (taken == paths.size())
+                return false;
+            job.Fd = ::open(paths[taken].constData(), O_RDONLY | O_CLOEXEC);
+            job.Tag = const_cast<QByteArray*>(&expected[taken]);
+            ++taken;
+            return job.Fd >= 0;
+        },
+        [&](void* tag, bool ok, const quint8 digest[16]) {
+            same = same && ok &&
+                   QByteArray(reinterpret_cast<const char*>(digest), 16) ==
+                       *static_cast<const QByteArray*>(tag);
+        });
+    return same && taken == paths.size();
+}
+
 } // namespace
 
 int main()
@@ -114,6 +143,26 @@ int main()
             std::snprintf(label, sizeof label, "%s, %d of %d lanes busy", name, busy, md5.Lanes());
             std::printf("%-32s %8.0f MB/s%s\n", label, rate, same ? "" : "  WRONG DIGEST");
         }
+    }
+
+    QTemporaryDir folder;
+    std::vector<QByteArray> paths;
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        const QString path = folder.filePath(QString::number(i));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(buffers[i]) != kBufferBytes)
+            return 1;
+        paths.push_back(QFile::encodeName(path));
+    }
+    for (const auto& [kernel, name] : kernels) {
+        if (!Md5KernelSupported(kernel))
+            continue;
+        bool same = true;
+        const double rate =
+            BestMegabytesPerSecond([&] { same = DigestFiles(kernel, paths, expected) && same; });
+        char label[64];
+        std::snprintf(label, sizeof label, "files, %s", name);
+        std::printf("%-32s %8.0f MB/s%s\n", label, rate, same ? "" : "  WRONG DIGEST");
     }
     return 0;
 }

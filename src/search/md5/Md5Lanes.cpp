@@ -7,6 +7,10 @@
 
 bool Md5KernelSupported(TMd5Kernel kernel)
 {
+#if defined(__x86_64__)
+    // Callers may ask from static initialisers, before libgcc has filled in its answers.
+    __builtin_cpu_init();
+#endif
     switch (kernel) {
     case TMd5Kernel::Scalar:
         return true;
