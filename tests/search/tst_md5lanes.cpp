@@ -75,6 +75,50 @@ struct TMessage
     qsizetype WholeBlocksLeft() const { return (Length - Hashed) / 64; }
 };
 
+// A file handed to the digester, and what came back for it.
+struct TFileJob
+{
+    int Fd = -1;
+    QByteArray Expected; // empty when the read is to fail
+    int Reports = 0;
+    bool Ok = false;
+    QByteArray Digest; // set only when ok
+};
+
+TFileJob OpenJob(const QString& path, int flags, const QByteArray& expected)
+{
+    TFileJob job;
+    job.Fd = ::open(QFile::encodeName(path).constData(), flags);
+    job.Expected = expected;
+    return job;
+}
+
+// Runs the digester over the files in order; gives how many it took.
+size_t DigestAll(TMd5Kernel kernel, std::vector<TFileJob>& files,
+                 const TLaneFileDigester::TStopped& stopped = {})
+{
+    size_t taken = 0;
+    TLaneFileDigester digester(kernel);
+    digester.Run(
+        [&](TLaneFileDigester::TJob& job) {
+            if (taken == files.size())
+                return false;
+            job.Fd = files[taken].Fd;
+            job.Tag = &files[taken];
+            ++taken;
+            return true;
+        },
+        [](void* tag, bool ok, const quint8 digest[16]) {
+            auto* file = static_cast<TFileJob*>(tag);
+            ++file->Reports;
+            file->Ok = ok;
+            if (digest != nullptr)
+                file->Digest = QByteArray(reinterpret_cast<const char*>(digest), 16);
+        },
+        stopped);
+    return taken;
+}
+
 } // namespace
 
 void TestMd5Lanes::lanesMatchQt_data()
@@ -175,55 +219,24 @@ void TestMd5Lanes::filesMatchQt()
     if (!Md5KernelSupported(kernel))
         QSKIP("this processor lacks the kernel");
 
-    struct TFile
-    {
-        TFile(int fd, const QByteArray& expected) : Fd(fd), Expected(expected) {}
-        int Fd = -1;
-        QByteArray Expected; // empty: the read fails
-        int Reports = 0;
-        bool Ok = false;
-        QByteArray Digest;
-    };
     TFixtureTree tree;
-    std::vector<TFile> files;
+    std::vector<TFileJob> files;
     int seed = 0;
     for (int copy = 0; copy < 2; ++copy) {
         for (qsizetype length : kLengths) {
             const QByteArray content = PatternBytes(static_cast<int>(length), ++seed);
-            const QString path = tree.Write(QString::number(seed), content);
-            files.emplace_back(::open(QFile::encodeName(path).constData(), O_RDONLY),
-                               QtMd5(content));
+            files.push_back(
+                OpenJob(tree.Write(QString::number(seed), content), O_RDONLY, QtMd5(content)));
         }
     }
-    const QString empty = tree.Write(QStringLiteral("empty"), {});
-    files.emplace_back(::open(QFile::encodeName(empty).constData(), O_RDONLY), QtMd5({}));
-    const QString folder = tree.MakeFolder(QStringLiteral("folder"));
+    files.push_back(OpenJob(tree.Write(QStringLiteral("empty"), {}), O_RDONLY, QtMd5({})));
     files.insert(files.begin() + 3,
-                 TFile(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY), {}));
-    for (const TFile& file : files)
+                 OpenJob(tree.MakeFolder(QStringLiteral("folder")), O_RDONLY | O_DIRECTORY, {}));
+    for (const TFileJob& file : files)
         QVERIFY(file.Fd >= 0);
 
-    TLaneFileDigester digester(kernel);
-    size_t taken = 0;
-    digester.Run(
-        [&](TLaneFileDigester::TJob& job) {
-            if (taken == files.size())
-                return false;
-            job.Fd = files[taken].Fd;
-            job.Tag = &files[taken];
-            ++taken;
-            return true;
-        },
-        [&](void* tag, bool ok, const quint8 digest[16]) {
-            auto* file = static_cast<TFile*>(tag);
-            ++file->Reports;
-            file->Ok = ok;
-            if (digest != nullptr)
-                file->Digest = QByteArray(reinterpret_cast<const char*>(digest), 16);
-        });
-
-    QCOMPARE(taken, files.size());
-    for (const TFile& file : files) {
+    QCOMPARE(DigestAll(kernel, files), files.size());
+    for (const TFileJob& file : files) {
         QCOMPARE(file.Reports, 1);
         QCOMPARE(file.Ok, !file.Expected.isEmpty());
         QCOMPARE(file.Digest, file.Expected);
@@ -247,40 +260,23 @@ void TestMd5Lanes::stopEndsOpenFiles()
 
     TFixtureTree tree;
     const QString path = tree.Write(QStringLiteral("big"), PatternBytes(4 * 1024 * 1024, 3));
-    const int lanes = Md5KernelLanes(kernel);
-    std::vector<int> fds;
-    for (int i = 0; i < lanes + 3; ++i) {
-        fds.push_back(::open(QFile::encodeName(path).constData(), O_RDONLY));
-        QVERIFY(fds.back() >= 0);
+    const auto lanes = static_cast<size_t>(Md5KernelLanes(kernel));
+    std::vector<TFileJob> files;
+    for (size_t i = 0; i < lanes + 3; ++i) {
+        files.push_back(OpenJob(path, O_RDONLY, {}));
+        QVERIFY(files.back().Fd >= 0);
     }
-    std::vector<int> reports(fds.size());
-    size_t taken = 0;
     int asked = 0;
-    bool allFailed = true;
-    TLaneFileDigester digester(kernel);
-    digester.Run(
-        [&](TLaneFileDigester::TJob& job) {
-            if (taken == fds.size())
-                return false;
-            job.Fd = fds[taken];
-            job.Tag = &reports[taken];
-            ++taken;
-            return true;
-        },
-        [&](void* tag, bool ok, const quint8 digest[16]) {
-            ++*static_cast<int*>(tag);
-            allFailed = allFailed && !ok && digest == nullptr;
-        },
-        [&] { return ++asked > 2; });
-
-    QCOMPARE(taken, static_cast<size_t>(lanes));
-    QVERIFY(allFailed);
-    for (size_t i = 0; i < fds.size(); ++i) {
-        const bool wasTaken = i < taken;
-        QCOMPARE(reports[i], wasTaken ? 1 : 0);
-        QCOMPARE(FdClosed(fds[i]), wasTaken);
-        if (!wasTaken)
-            ::close(fds[i]);
+    QCOMPARE(DigestAll(kernel, files, [&] { return ++asked > 2; }), lanes);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TFileJob& file = files[i];
+        const bool taken = i < lanes;
+        QCOMPARE(file.Reports, taken ? 1 : 0);
+        QVERIFY(!file.Ok);
+        QVERIFY(file.Digest.isEmpty());
+        QCOMPARE(FdClosed(file.Fd), taken);
+        if (!taken)
+            ::close(file.Fd);
     }
 }
 

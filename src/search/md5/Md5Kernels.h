@@ -3,15 +3,12 @@
 // Shared by the MD5 kernels; not part of the interface.
 #include "search/md5/Md5Lanes.h"
 
-#include <array>
-
 namespace md5 {
 
-inline constexpr std::array<quint32, 4> kInitialState = {0x67452301u, 0xefcdab89u, 0x98badcfeu,
-                                                         0x10325476u};
+inline constexpr quint32 kInitialState[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
 
 // floor(abs(sin(i + 1)) * 2^32), RFC 1321.
-inline constexpr std::array<quint32, 64> kSine = {
+inline constexpr quint32 kSine[64] = {
     0xd76aa478u, 0xe8c7b756u, 0x242070dbu, 0xc1bdceeeu, 0xf57c0fafu, 0x4787c62au, 0xa8304613u,
     0xfd469501u, 0x698098d8u, 0x8b44f7afu, 0xffff5bb1u, 0x895cd7beu, 0x6b901122u, 0xfd987193u,
     0xa679438eu, 0x49b40821u, 0xf61e2562u, 0xc040b340u, 0x265e5a51u, 0xe9b6c7aau, 0xd62f105du,
@@ -23,16 +20,16 @@ inline constexpr std::array<quint32, 64> kSine = {
     0x6fa87e4fu, 0xfe2ce6e0u, 0xa3014314u, 0x4e0811a1u, 0xf7537e82u, 0xbd3af235u, 0x2ad7d2bbu,
     0xeb86d391u};
 
-inline constexpr std::array<int, 16> kShift = {7, 12, 17, 22, 5, 9,  14, 20,
-                                               4, 11, 16, 23, 6, 10, 15, 21};
+inline constexpr int kShift[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
 
-constexpr int Shift(int step)
+// consteval: nothing here may be emitted out of line by a file built for a wider processor.
+consteval int Shift(int step)
 {
-    return kShift[static_cast<size_t>((step / 16) * 4 + step % 4)];
+    return kShift[(step / 16) * 4 + step % 4];
 }
 
 // Which message word step `step` adds.
-constexpr int Word(int step)
+consteval int Word(int step)
 {
     switch (step / 16) {
     case 0:
@@ -47,7 +44,7 @@ constexpr int Word(int step)
 }
 
 // Step i works on the register that step i - 1 left as "d"; the four rotate through an array.
-constexpr size_t Reg(int step, int role)
+consteval size_t Reg(int step, int role)
 {
     return static_cast<size_t>((role - step % 4 + 4) % 4);
 }

@@ -1,5 +1,6 @@
 #include "search/md5/Md5Kernels.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <utility>
