@@ -211,7 +211,7 @@ void TestMd5Lanes::filesMatchQt_data()
 }
 
 // More files than lanes, every length twice plus an empty file, and among them a folder, which
-// cannot be read: that one fails alone.
+// cannot be read, and a file that could not be opened: those two fail alone.
 void TestMd5Lanes::filesMatchQt()
 {
     QFETCH(int, kernelColumn);
@@ -234,6 +234,8 @@ void TestMd5Lanes::filesMatchQt()
                  OpenJob(tree.MakeFolder(QStringLiteral("folder")), O_RDONLY | O_DIRECTORY, {}));
     for (const TFileJob& file : files)
         QVERIFY(file.Fd >= 0);
+    // A file that could not be opened reaches the digester as fd -1.
+    files.insert(files.begin() + 5, OpenJob(tree.Path(QStringLiteral("gone")), O_RDONLY, {}));
 
     QCOMPARE(DigestAll(kernel, files), files.size());
     for (const TFileJob& file : files) {

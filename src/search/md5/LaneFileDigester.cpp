@@ -56,12 +56,17 @@ void TLaneFileDigester::Run(const TNext& next, const TDone& done, const TStopped
     };
     auto take = [&](size_t index) {
         TLaneFileDigester::TJob job;
-        if (!more || !next(job)) {
-            more = false;
+        while (more && next(job)) {
+            // A file that could not be opened is answered at once, not left without a result.
+            if (job.Fd < 0) {
+                done(job.Tag, false, nullptr);
+                continue;
+            }
+            lanes[index] = TLane{job.Fd, job.Tag, 0, 0, 0};
+            fLanes.Reset(static_cast<int>(index));
             return;
         }
-        lanes[index] = TLane{job.Fd, job.Tag, 0, 0, 0};
-        fLanes.Reset(static_cast<int>(index));
+        more = false;
     };
     // Reads until the lane holds a whole block or its file has ended; an ended file makes
     // room for the next one.
