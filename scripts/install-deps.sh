@@ -7,6 +7,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool  # libzip's CMake config names its tools
   zlib1g-dev
   libxlsxwriter-dev                  # the xlsx export
+  libsqlite3-dev                     # the digest cache kept between runs
   qt6-pdf-dev qt6-image-formats-plugins      # the preview pane: PDF pages, WebP, TIFF and more
   libffmpegthumbnailer-dev libavformat-dev   # the preview pane: video frames, audio tags
   libgl-dev

@@ -1,5 +1,6 @@
 #include "ScanCommand.h"
 
+#include "config/AppConfig.h"
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
 #include "config/TextFormat.h"
@@ -8,6 +9,7 @@
 #include "ResultWriter.h"
 #include "ScanMonitor.h"
 #include "ScanOptions.h"
+#include "search/DigestCache.h"
 #include "search/SearchHolper.h"
 
 #include <cerrno>
@@ -113,6 +115,8 @@ int RunScanCommand(const QStringList& arguments)
     TScanMonitor monitor(showProgress);
     TSearchHolper holper;
     holper.SetDigestThreads(options.Threads);
+    if (!options.NoCache && ConfiguredDigestCache(TConfigEnvironment::ForThisProgram(nullptr)))
+        holper.SetDigestCachePath(TDigestCache::DefaultPath());
 
     gInterrupted = 0;
     std::signal(SIGINT, OnInterrupt);

@@ -86,6 +86,8 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             options->Quiet = true;
         } else if (name == u"--quiet-skips") {
             options->QuietSkips = true;
+        } else if (name == u"--no-cache") {
+            options->NoCache = true;
         } else if (name == u"--mode") {
             if (!takeValue())
                 return false;
@@ -248,6 +250,8 @@ QString ScanUsage()
         "                                        configured protected folders for this run)\n"
         "  -y, --yes                             remove without asking first\n"
         "  --threads N                           files read at once (default: the cores)\n"
+        "  --no-cache                            read every file again and keep no digests\n"
+        "                                        for later runs\n"
         "  -q, --quiet                           no progress line\n"
         "  --quiet-skips                         exit 0 although folders or files could not be\n"
         "                                        searched (they are still listed)\n");

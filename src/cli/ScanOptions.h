@@ -42,6 +42,8 @@ struct TScanOptions
     bool Yes = false;
     // Exit 0 even when some folders or files could not be searched.
     bool QuietSkips = false;
+    // Neither read nor write the digests kept between runs.
+    bool NoCache = false;
 };
 
 // "4096", "10K", "1.5M", "2G", "1T" (powers of 1024), "-1" for no bound.

@@ -1,4 +1,5 @@
 #include "BackupCommands.h"
+#include "CacheCommand.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
@@ -18,6 +19,7 @@ void PrintUsage(FILE* to)
           "commands:\n"
           "  scan [options] FOLDER...   find duplicate files (scan --help for options)\n"
           "  config                     show the data folder, the config file and the settings\n"
+          "  cache [--clear]            show the digest cache (path, size, entries), or empty it\n"
           "  backups [--backup-dir DIR] list the backup archives (date, size, files)\n"
           "  restore [--keep-archive] ARCHIVE...\n"
           "                             put the files back, then move the archives to the trash\n"
@@ -95,6 +97,8 @@ int main(int argc, char* argv[])
         return RunScanCommand(arguments);
     if (command == u"config")
         return RunConfigCommand(arguments);
+    if (command == u"cache")
+        return RunCacheCommand(arguments);
     if (command == u"backups")
         return RunBackupsCommand(arguments);
     if (command == u"restore")

@@ -166,6 +166,7 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
     config.GroupColor2 = ini.ReadInteger(kGeneral, QStringLiteral("Color2"), 16711422);
     config.CheckedIncludes = ini.ReadString(kGeneral, QStringLiteral("InCheck"), QString());
     config.preview = ini.ReadBool(kGeneral, QStringLiteral("preview"), true);
+    config.DigestCache = ini.ReadBool(kGeneral, QStringLiteral("DigestCache"), true);
     config.FontSize = ini.ReadInteger(kGeneral, QStringLiteral("FontSize"), 0);
     config.keep = ini.ReadInteger(kGeneral, QStringLiteral("Keep"), 1);
     config.CompareMode = ini.ReadInteger(kAdvanced, QStringLiteral("CompareMode"), 0);
@@ -228,6 +229,7 @@ void WriteAppConfig(const TAppConfig& config, TIniFile64& ini)
     ini.WriteInteger(kGeneral, QStringLiteral("Color2"), config.GroupColor2);
     ini.WriteString(kGeneral, QStringLiteral("InCheck"), config.CheckedIncludes);
     ini.WriteBool(kGeneral, QStringLiteral("preview"), config.preview);
+    ini.WriteBool(kGeneral, QStringLiteral("DigestCache"), config.DigestCache);
     ini.WriteInteger(kGeneral, QStringLiteral("FontSize"), config.FontSize);
     ini.WriteInteger(kGeneral, QStringLiteral("Keep"), config.keep);
     ini.WriteInteger(kAdvanced, QStringLiteral("CompareMode"), config.CompareMode);
@@ -281,10 +283,26 @@ QString AppConfigText(const TAppConfig& config)
     return ini.Text();
 }
 
-QString ConfiguredLanguage(const TConfigEnvironment& environment)
+namespace {
+
+QString ConfigFileToRead(const TConfigEnvironment& environment)
 {
     QString file = environment.ExecutableFolder + QStringLiteral("Config.ini");
     if (!QFileInfo::exists(file))
         file = environment.AppDataDir + QStringLiteral("Twinscout/Config.ini");
-    return TIniFile(file, false).ReadString(kGeneral, QStringLiteral("Language"), QString());
+    return file;
+}
+
+} // namespace
+
+QString ConfiguredLanguage(const TConfigEnvironment& environment)
+{
+    return TIniFile(ConfigFileToRead(environment), false)
+        .ReadString(kGeneral, QStringLiteral("Language"), QString());
+}
+
+bool ConfiguredDigestCache(const TConfigEnvironment& environment)
+{
+    return TIniFile(ConfigFileToRead(environment), false)
+        .ReadBool(kGeneral, QStringLiteral("DigestCache"), true);
 }

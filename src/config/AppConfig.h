@@ -44,6 +44,8 @@ struct TAppConfig
     QStringList protectPath;
     QString CheckedIncludes; // ",7,8,"
     bool preview = true;
+    // Keep file digests between runs, so unchanged files are not read again.
+    bool DigestCache = true;
     int FontSize = 0;
     // Where install reports go ("Online"/"StatisticsHost"); empty: none is sent.
     QString StatisticsHost;
@@ -80,6 +82,8 @@ bool SaveAppConfig(const TAppConfig& config);
 QString AppConfigText(const TAppConfig& config);
 // The language Config.ini names, read without creating anything; empty when none.
 QString ConfiguredLanguage(const TConfigEnvironment& environment);
+// Whether Config.ini keeps digests between runs (the default), read without creating anything.
+bool ConfiguredDigestCache(const TConfigEnvironment& environment);
 // Adds a folder to the exclusions, keeping them sorted; an equal entry is not added again.
 void AddExcludedFolder(TAppConfig& config, const QString& folder);
 // Adds a folder to the protected ones, keeping them sorted; an equal entry is not added again.

@@ -88,6 +88,7 @@ void TestAppConfig::defaultsWithoutAFile()
     QCOMPARE(config.MinSize, qint64(-1));
     QCOMPARE(config.MaxSize, qint64(-1));
     QVERIFY(config.preview);
+    QVERIFY(config.DigestCache);
     // The defaults that have a Linux counterpart, sorted.
     QStringList expected = DefaultExcludedFolders();
     QCOMPARE(expected.size(), 6);
@@ -187,6 +188,7 @@ void TestAppConfig::saveAndLoadAgain()
     AddProtectedFolder(config, "/home/me/Originals");
     AddProtectedFolder(config, "/srv/photos");
     config.FontSize = 2;
+    config.DigestCache = false;
     QVERIFY(SaveAppConfig(config));
 
     TAppConfig again;
@@ -209,6 +211,7 @@ void TestAppConfig::saveAndLoadAgain()
     QCOMPARE(again.excludeKeywordsCustom, config.excludeKeywordsCustom);
     QCOMPARE(again.protectPath, QStringList({"/home/me/Originals", "/srv/photos"}));
     QCOMPARE(again.FontSize, 2);
+    QCOMPARE(again.DigestCache, false);
     QCOMPARE(again.SetupGUID, config.SetupGUID);
     QCOMPARE(again.ForumHost, "forum.test"); // never written, yet kept
     QFile file(config.ConfigFile);

@@ -8,6 +8,7 @@
 #include "removal/FrmWaitting.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
+#include "search/DigestCache.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
 
@@ -67,6 +68,8 @@ void TFrmTSCMain::StartScan()
     ClearResultList();
     const TScanSettings scan =
         ScanSettingsFor(fConfig.CompareMode, fConfig.MinSize, fConfig.MaxSize);
+    fSearchHolper->SetDigestCachePath(fConfig.DigestCache ? TDigestCache::DefaultPath()
+                                                          : QString());
     if (scan.Valid &&
         fSearchHolper->FindDuplicateFiles(fRelay, scan.Mode, folders, fConfig.includeKeywords,
                                           fConfig.excludePathCustom, fConfig.excludeKeywordsCustom,

@@ -1,0 +1,53 @@
+#include "CacheCommand.h"
+
+#include "config/TerminalText.h"
+#include "search/DigestCache.h"
+
+#include <cstdio>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace {
+
+void PrintError(const QString& text)
+{
+    fprintf(stderr, "twinscout-cli: %s\n", EscapedControls(text).toLocal8Bit().constData());
+}
+
+} // namespace
+
+int RunCacheCommand(const QStringList& arguments)
+{
+    const bool clear = arguments == QStringList{QStringLiteral("--clear")};
+    if (!arguments.isEmpty() && !clear) {
+        fputs("usage: twinscout-cli cache [--clear]\n", stderr);
+        return 2;
+    }
+    const QString path = TDigestCache::DefaultPath();
+    TDigestCache::TStats stats;
+    stats.Path = path;
+    // Looking needs no database; only one that is there is opened.
+    if (QFileInfo::exists(path)) {
+        TDigestCache cache(path);
+        if (!cache.Open()) {
+            PrintError(
+                QStringLiteral("cannot open the digest cache %1").arg(EscapedFileName(path)));
+            return 1;
+        }
+        if (clear && !cache.Clear()) {
+            PrintError(
+                QStringLiteral("cannot clear the digest cache %1").arg(EscapedFileName(path)));
+            return 1;
+        }
+        stats = cache.Stats();
+    }
+    if (clear) {
+        printf("digest cache cleared: %s\n", EscapedFileName(path).toLocal8Bit().constData());
+        return 0;
+    }
+    const QString size = QLocale::c().formattedDataSize(stats.Bytes);
+    printf("path: %s\nsize: %s (%lld bytes)\nentries: %lld\n",
+           EscapedFileName(stats.Path).toLocal8Bit().constData(), size.toLocal8Bit().constData(),
+           static_cast<long long>(stats.Bytes), static_cast<long long>(stats.Entries));
+    return 0;
+}

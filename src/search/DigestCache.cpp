@@ -1,0 +1,567 @@
+#include "DigestCache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+// Raised whenever the table changes; any other value is set aside and started anew.
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+constexpr qint64 kKeepDays = 90;
+// Above this many estimated table rows per key, seeking each key beats reading the kind whole
+// (measured with keys in random order: a seek costs about as much as reading four rows).
+constexpr qint64 kScanRowsPerKey = 4;
+// Roughly what one row takes in a page, for the row estimate from the page count.
+constexpr qint64 kBytesPerRow = 64;
+
+const char* const kCreateSchema =
+    "CREATE TABLE IF NOT EXISTS digests("
+    " kind INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+    " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL,"
+    " digest BLOB NOT NULL, seen_day INTEGER NOT NULL,"
+    " PRIMARY KEY(kind, device, inode, size, mtime_ns, ctime_ns)) WITHOUT ROWID;"
+    "PRAGMA user_version = 1;";
+
+qint64 Today()
+{
+    return QDateTime::currentSecsSinceEpoch() / 86400;
+}
+
+// SQLite stores signed 64-bit integers; device and inode numbers keep their bits.
+qint64 AsStored(quint64 value)
+{
+    return static_cast<qint64>(value);
+}
+
+quint64 FromStored(qint64 value)
+{
+    return static_cast<quint64>(value);
+}
+
+struct TStoredKey
+{
+    TDigestKind Kind;
+    TDigestKey Key;
+};
+
+struct TPendingDigest
+{
+    TDigestKind Kind;
+    TDigestKey Key;
+    TDigestBytes Digest;
+};
+
+bool SameKey(const TDigestKey& a, const TDigestKey& b)
+{
+    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
+           a.ModifiedNs == b.ModifiedNs && a.ChangedNs == b.ChangedNs;
+}
+
+struct TKeyHash
+{
+    size_t operator()(const TDigestKey& key) const
+    {
+        quint64 h = key.Inode * 0x9E3779B97F4A7C15ULL;
+        h ^= key.Device + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
+        h ^= static_cast<quint64>(key.Size) + (h << 6) + (h >> 2);
+        h ^= static_cast<quint64>(key.ModifiedNs) + (h << 6) + (h >> 2);
+        h ^= static_cast<quint64>(key.ChangedNs) + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h);
+    }
+};
+
+struct TKeyEqual
+{
+    bool operator()(const TDigestKey& a, const TDigestKey& b) const { return SameKey(a, b); }
+};
+
+// A prepared statement that finalizes itself.
+class TStatement
+{
+public:
+    TStatement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &fStatement, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(fStatement);
+            fStatement = nullptr;
+        }
+    }
+    ~TStatement() { sqlite3_finalize(fStatement); }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    bool Valid() const { return fStatement != nullptr; }
+    sqlite3_stmt* Get() const { return fStatement; }
+    void BindKey(int first, TDigestKind kind, const TDigestKey& key) const
+    {
+        sqlite3_bind_int(fStatement, first, static_cast<int>(kind));
+        sqlite3_bind_int64(fStatement, first + 1, AsStored(key.Device));
+        sqlite3_bind_int64(fStatement, first + 2, AsStored(key.Inode));
+        sqlite3_bind_int64(fStatement, first + 3, key.Size);
+        sqlite3_bind_int64(fStatement, first + 4, key.ModifiedNs);
+        sqlite3_bind_int64(fStatement, first + 5, key.ChangedNs);
+    }
+    // One step of a statement that returns no rows, reset for the next use; SQLITE_OK when
+    // it went through.
+    int Run() const
+    {
+        const int rc = sqlite3_step(fStatement);
+        sqlite3_reset(fStatement);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+private:
+    sqlite3_stmt* fStatement = nullptr;
+};
+
+bool CopyDigest(sqlite3_stmt* statement, int column, TDigestBytes& digest)
+{
+    const void* blob = sqlite3_column_blob(statement, column);
+    if (!blob || sqlite3_column_bytes(statement, column) != static_cast<int>(digest.size()))
+        return false;
+    std::memcpy(digest.data(), blob, digest.size());
+    return true;
+}
+
+// The table's own order: writes in it touch each page once instead of at random.
+bool StoredBefore(TDigestKind kindA, const TDigestKey& a, TDigestKind kindB, const TDigestKey& b)
+{
+    return std::tuple(kindA, AsStored(a.Device), AsStored(a.Inode), a.Size, a.ModifiedNs,
+                      a.ChangedNs) < std::tuple(kindB, AsStored(b.Device), AsStored(b.Inode),
+                                                b.Size, b.ModifiedNs, b.ChangedNs);
+}
+
+bool IsDamage(int rc)
+{
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+} // namespace
+
+struct TDigestCache::TImpl
+{
+    QString Path;
+    sqlite3* Db = nullptr;
+    bool Usable = false;
+    // Remember may come from the threads that read files.
+    std::mutex Lock;
+    std::vector<TPendingDigest> Pending;
+    // Hits whose last-seen day is older than today.
+    std::vector<TStoredKey> Stale;
+
+    ~TImpl() { Close(); }
+
+    void Close()
+    {
+        if (Db)
+            sqlite3_close_v2(Db);
+        Db = nullptr;
+        Usable = false;
+    }
+
+    QString Error() const
+    {
+        return Db ? QString::fromUtf8(sqlite3_errmsg(Db)) : QStringLiteral("out of memory");
+    }
+
+    bool Exec(const char* sql)
+    {
+        return sqlite3_exec(Db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    int ReadInt(const char* sql, int* rc = nullptr)
+    {
+        TStatement statement(Db, sql);
+        int value = -1;
+        const int step = statement.Valid() ? sqlite3_step(statement.Get()) : sqlite3_errcode(Db);
+        if (step == SQLITE_ROW)
+            value = sqlite3_column_int(statement.Get(), 0);
+        if (rc)
+            *rc = step == SQLITE_ROW || step == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(Db);
+        return value;
+    }
+
+    // Opens the file and brings its schema to ours; empty on success, else what was wrong.
+    QString Connect()
+    {
+        Close();
+        const QByteArray name = QFile::encodeName(Path);
+        if (sqlite3_open_v2(name.constData(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
+            return Error();
+        sqlite3_busy_timeout(Db, kBusyTimeoutMs);
+        sqlite3_extended_result_codes(Db, 1);
+        int rc = SQLITE_OK;
+        const int version = ReadInt("PRAGMA user_version", &rc);
+        if (rc != SQLITE_OK)
+            return Error();
+        // WAL lets a second run read while one writes; NORMAL is safe with WAL, only the
+        // last commits can be lost in a power cut, and a cache may lose them.
+        if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
+            return Error();
+        // Lookups seek all over the table; reading it through a mapping halves their time.
+        Exec("PRAGMA mmap_size=268435456");
+        const int objects = ReadInt("SELECT count(*) FROM sqlite_master", &rc);
+        if (rc != SQLITE_OK)
+            return Error();
+        const int ours = ReadInt(
+            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='digests'", &rc);
+        if (rc != SQLITE_OK)
+            return Error();
+        if (version == 0 && objects == 0) {
+            // Another run may be making it at the same moment; both make the same.
+            if (!Exec("BEGIN IMMEDIATE"))
+                return Error();
+            if (!Exec(kCreateSchema)) {
+                const QString error = Error();
+                Exec("ROLLBACK");
+                return error;
+            }
+            if (!Exec("COMMIT"))
+                return Error();
+        } else if (version != kSchemaVersion || ours != 1) {
+            return QStringLiteral("unknown layout (version %1)").arg(version);
+        }
+        // The schema is read lazily; make sure the table itself answers.
+        ReadInt("SELECT 1 FROM digests LIMIT 1", &rc);
+        if (rc != SQLITE_OK)
+            return Error();
+        Usable = true;
+        return QString();
+    }
+
+    // Moves the database and its companions out of the way; false when it stays.
+    bool SetAside(QString* aside)
+    {
+        Close();
+        const QString stamp =
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        *aside = Path + QStringLiteral(".broken-") + stamp;
+        for (int n = 2; QFileInfo::exists(*aside); ++n)
+            *aside =
+                Path + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
+        if (QFileInfo::exists(Path) && ::rename(QFile::encodeName(Path).constData(),
+                                                QFile::encodeName(*aside).constData()) != 0)
+            return false;
+        for (const char* suffix : {"-wal", "-shm"}) {
+            const QString companion = Path + QLatin1String(suffix);
+            if (QFileInfo::exists(companion))
+                ::rename(QFile::encodeName(companion).constData(),
+                         QFile::encodeName(*aside + QLatin1String(suffix)).constData());
+        }
+        return true;
+    }
+
+    // A damaged, foreign or locked database is kept for a look and replaced by an empty one.
+    bool Rebuild(const QString& reason)
+    {
+        QString aside;
+        if (!SetAside(&aside)) {
+            qWarning("twinscout: digest cache %s unusable (%s) and cannot be moved aside: %s",
+                     qUtf8Printable(Path), qUtf8Printable(reason), std::strerror(errno));
+            return false;
+        }
+        const QString error = Connect();
+        if (!error.isEmpty()) {
+            qWarning("twinscout: digest cache %s unusable (%s), moved to %s; a new one failed: %s",
+                     qUtf8Printable(Path), qUtf8Printable(reason), qUtf8Printable(aside),
+                     qUtf8Printable(error));
+            Close();
+            return false;
+        }
+        qWarning("twinscout: digest cache %s unusable (%s), moved to %s; started a new one",
+                 qUtf8Printable(Path), qUtf8Printable(reason), qUtf8Printable(aside));
+        return true;
+    }
+
+    void Disable(const char* what)
+    {
+        qWarning("twinscout: digest cache %s: %s failed (%s); the cache is off for this run",
+                 qUtf8Printable(Path), what, qUtf8Printable(Error()));
+        Close();
+    }
+
+    qint64 EstimatedRows()
+    {
+        const int pages = ReadInt("PRAGMA page_count");
+        const int pageSize = ReadInt("PRAGMA page_size");
+        return pages > 0 && pageSize > 0 ? qint64{pages} * pageSize / kBytesPerRow : 0;
+    }
+
+    int LookupBySeek(TDigestKind kind, const std::vector<TDigestKey>& keys,
+                     std::vector<TDigestBytes>& digests, std::vector<bool>& hits,
+                     std::vector<qint64>& seenDays)
+    {
+        TStatement select(Db, "SELECT digest, seen_day FROM digests WHERE kind=?1 AND device=?2"
+                              " AND inode=?3 AND size=?4 AND mtime_ns=?5 AND ctime_ns=?6");
+        if (!select.Valid())
+            return sqlite3_errcode(Db);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            select.BindKey(1, kind, keys[i]);
+            const int rc = sqlite3_step(select.Get());
+            if (rc == SQLITE_ROW && CopyDigest(select.Get(), 0, digests[i])) {
+                hits[i] = true;
+                seenDays[i] = sqlite3_column_int64(select.Get(), 1);
+            }
+            sqlite3_reset(select.Get());
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                return rc;
+        }
+        return SQLITE_OK;
+    }
+
+    int LookupByScan(TDigestKind kind, const std::vector<TDigestKey>& keys,
+                     std::vector<TDigestBytes>& digests, std::vector<bool>& hits,
+                     std::vector<qint64>& seenDays)
+    {
+        // The keys asked for, each to its first index; equal keys chain through `next`.
+        std::unordered_map<TDigestKey, size_t, TKeyHash, TKeyEqual> wanted;
+        wanted.reserve(keys.size());
+        std::vector<size_t> next(keys.size(), SIZE_MAX);
+        for (size_t i = keys.size(); i-- > 0;) {
+            auto [at, added] = wanted.try_emplace(keys[i], i);
+            if (!added) {
+                next[i] = at->second;
+                at->second = i;
+            }
+        }
+        TStatement scan(Db, "SELECT device, inode, size, mtime_ns, ctime_ns, digest, seen_day"
+                            " FROM digests WHERE kind=?1");
+        if (!scan.Valid())
+            return sqlite3_errcode(Db);
+        sqlite3_bind_int(scan.Get(), 1, static_cast<int>(kind));
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(scan.Get())) == SQLITE_ROW) {
+            sqlite3_stmt* row = scan.Get();
+            const TDigestKey key{FromStored(sqlite3_column_int64(row, 0)),
+                                 FromStored(sqlite3_column_int64(row, 1)),
+                                 sqlite3_column_int64(row, 2), sqlite3_column_int64(row, 3),
+                                 sqlite3_column_int64(row, 4)};
+            const auto found = wanted.find(key);
+            if (found == wanted.end())
+                continue;
+            TDigestBytes digest{};
+            if (!CopyDigest(row, 5, digest))
+                continue;
+            const qint64 seen = sqlite3_column_int64(row, 6);
+            for (size_t i = found->second; i != SIZE_MAX; i = next[i]) {
+                digests[i] = digest;
+                hits[i] = true;
+                seenDays[i] = seen;
+            }
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    int WriteAll(const std::vector<TPendingDigest>& pending, const std::vector<TStoredKey>& stale)
+    {
+        const qint64 today = Today();
+        int rc = sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+        {
+            TStatement insert(Db, "INSERT OR REPLACE INTO digests(kind, device, inode, size,"
+                                  " mtime_ns, ctime_ns, digest, seen_day)"
+                                  " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+            TStatement touch(Db, "UPDATE digests SET seen_day=?7 WHERE kind=?1 AND device=?2"
+                                 " AND inode=?3 AND size=?4 AND mtime_ns=?5 AND ctime_ns=?6");
+            TStatement prune(Db, "DELETE FROM digests WHERE seen_day < ?1");
+            if (!insert.Valid() || !touch.Valid() || !prune.Valid())
+                rc = sqlite3_errcode(Db) != SQLITE_OK ? sqlite3_errcode(Db) : SQLITE_ERROR;
+            for (size_t i = 0; rc == SQLITE_OK && i < pending.size(); ++i) {
+                const TPendingDigest& entry = pending[i];
+                insert.BindKey(1, entry.Kind, entry.Key);
+                sqlite3_bind_blob(insert.Get(), 7, entry.Digest.data(),
+                                  static_cast<int>(entry.Digest.size()), nullptr);
+                sqlite3_bind_int64(insert.Get(), 8, today);
+                rc = insert.Run();
+            }
+            for (size_t i = 0; rc == SQLITE_OK && i < stale.size(); ++i) {
+                touch.BindKey(1, stale[i].Kind, stale[i].Key);
+                sqlite3_bind_int64(touch.Get(), 7, today);
+                rc = touch.Run();
+            }
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_int64(prune.Get(), 1, today - kKeepDays);
+                rc = prune.Run();
+            }
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    }
+};
+
+QString TDigestCache::DefaultPath()
+{
+    const QString cacheHome = qEnvironmentVariable("XDG_CACHE_HOME");
+    // The XDG rules ignore a relative value.
+    const QString base = !cacheHome.isEmpty() && QDir::isAbsolutePath(cacheHome)
+                             ? cacheHome
+                             : QDir::homePath() + QStringLiteral("/.cache");
+    return QDir::cleanPath(base + QStringLiteral("/twinscout/digests.sqlite"));
+}
+
+TDigestCache::TDigestCache(const QString& path) : fImpl(std::make_unique<TImpl>())
+{
+    fImpl->Path = path;
+}
+
+TDigestCache::~TDigestCache() = default;
+
+bool TDigestCache::Open()
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    impl.Close();
+    if (impl.Path.isEmpty())
+        return false;
+    const QString folder = QFileInfo(impl.Path).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    // Digests tell what files one has; only the user reads them.
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (::mkdir(nativeFolder.constData(), 0700) != 0 && errno != EEXIST) {
+        qWarning("twinscout: digest cache folder %s cannot be made: %s; the cache is off",
+                 nativeFolder.constData(), std::strerror(errno));
+        return false;
+    }
+    // SQLite needs to make its journal files beside the database.
+    if (::access(nativeFolder.constData(), W_OK | X_OK) != 0) {
+        qWarning("twinscout: digest cache folder %s is not writable; the cache is off",
+                 nativeFolder.constData());
+        return false;
+    }
+    const QString error = impl.Connect();
+    if (error.isEmpty())
+        return true;
+    return impl.Rebuild(error);
+}
+
+void TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
+                          std::vector<TDigestBytes>& digests, std::vector<bool>& hits)
+{
+    digests.assign(keys.size(), TDigestBytes{});
+    hits.assign(keys.size(), false);
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    if (!impl.Usable || keys.empty())
+        return;
+    std::vector<qint64> seenDays(keys.size(), 0);
+    // One read transaction: one snapshot, and the locks are taken once.
+    int rc = sqlite3_exec(impl.Db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        const auto estimatedRows = impl.EstimatedRows();
+        const auto keyCount = static_cast<qint64>(keys.size());
+        rc = estimatedRows <= keyCount * kScanRowsPerKey
+                 ? impl.LookupByScan(kind, keys, digests, hits, seenDays)
+                 : impl.LookupBySeek(kind, keys, digests, hits, seenDays);
+        sqlite3_exec(impl.Db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        // What was read before the failure is sound, but the rest is not worth trusting.
+        digests.assign(keys.size(), TDigestBytes{});
+        hits.assign(keys.size(), false);
+        if (IsDamage(rc))
+            impl.Rebuild(QString::fromUtf8(sqlite3_errstr(rc)));
+        else
+            impl.Disable("reading");
+        return;
+    }
+    const qint64 today = Today();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (hits[i] && seenDays[i] < today)
+            impl.Stale.push_back({kind, keys[i]});
+    }
+}
+
+void TDigestCache::Remember(TDigestKind kind, const TDigestKey& key, const TDigestBytes& digest)
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    if (impl.Usable)
+        impl.Pending.push_back({kind, key, digest});
+}
+
+bool TDigestCache::Commit()
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    if (!impl.Usable)
+        return false;
+    std::vector<TPendingDigest> pending;
+    std::vector<TStoredKey> stale;
+    pending.swap(impl.Pending);
+    stale.swap(impl.Stale);
+    std::sort(pending.begin(), pending.end(), [](const TPendingDigest& a, const TPendingDigest& b) {
+        return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
+    });
+    std::sort(stale.begin(), stale.end(), [](const TStoredKey& a, const TStoredKey& b) {
+        return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
+    });
+    int rc = impl.WriteAll(pending, stale);
+    if (rc == SQLITE_OK)
+        return true;
+    const QString reason = QString::fromUtf8(sqlite3_errstr(rc));
+    if (IsDamage(rc) && impl.Rebuild(reason)) {
+        // The new database is empty: the new digests still belong in it.
+        rc = impl.WriteAll(pending, {});
+        if (rc == SQLITE_OK)
+            return true;
+    }
+    qWarning("twinscout: digest cache %s: the digests of this run were not kept (%s)",
+             qUtf8Printable(impl.Path), sqlite3_errstr(rc));
+    return false;
+}
+
+TDigestCache::TStats TDigestCache::Stats()
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    TStats stats;
+    stats.Path = impl.Path;
+    for (const QString& file : {impl.Path, QString(impl.Path + QStringLiteral("-wal"))}) {
+        const QFileInfo info(file);
+        if (info.exists())
+            stats.Bytes += info.size();
+    }
+    if (impl.Usable) {
+        TStatement count(impl.Db, "SELECT count(*) FROM digests");
+        if (count.Valid() && sqlite3_step(count.Get()) == SQLITE_ROW)
+            stats.Entries = sqlite3_column_int64(count.Get(), 0);
+    }
+    return stats;
+}
+
+bool TDigestCache::Clear()
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    impl.Pending.clear();
+    impl.Stale.clear();
+    if (!impl.Usable)
+        return false;
+    if (!impl.Exec("DELETE FROM digests")) {
+        qWarning("twinscout: digest cache %s cannot be cleared: %s", qUtf8Printable(impl.Path),
+                 qUtf8Printable(impl.Error()));
+        return false;
+    }
+    // Give the space back: the file and the write-ahead log shrink to nearly nothing.
+    impl.Exec("VACUUM");
+    sqlite3_wal_checkpoint_v2(impl.Db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return true;
+}

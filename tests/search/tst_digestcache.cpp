@@ -1,0 +1,418 @@
+// The digest cache kept between runs: what counts as the same file, damaged and unwritable
+// databases, pruning, and the command line's view of it.
+#include "FixtureTree.h"
+#include "search/DigestCache.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const TDigestKey kKey{2049, 131, 5000, 1'700'000'000'123'456'789, 1'700'000'100'987'654'321};
+
+TDigestBytes Digest(quint8 fill)
+{
+    TDigestBytes digest;
+    digest.fill(fill);
+    digest[15] = static_cast<quint8>(~fill); // not one repeated byte, so order shows
+    return digest;
+}
+
+TDigestKey NumberedKey(quint64 n)
+{
+    return {7, 1000 + n, static_cast<qint64>(n * 3), static_cast<qint64>(n) * 1000, 42};
+}
+
+qint64 Today()
+{
+    return QDateTime::currentSecsSinceEpoch() / 86400;
+}
+
+// Runs one statement against the file directly, past the class under test.
+bool ExecDirect(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+qint64 SeenDay(const QString& path, const TDigestKey& key)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    qint64 day = -1;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT seen_day FROM digests WHERE inode=?1", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, static_cast<qint64>(key.Inode));
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            day = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return day;
+}
+
+bool LookupOne(TDigestCache& cache, TDigestKind kind, const TDigestKey& key,
+               TDigestBytes* digest = nullptr)
+{
+    std::vector<TDigestBytes> digests;
+    std::vector<bool> hits;
+    cache.Lookup(kind, {key}, digests, hits);
+    if (hits.size() != 1 || digests.size() != 1)
+        qFatal("lookup answered for the wrong number of keys");
+    if (digest)
+        *digest = digests[0];
+    return hits[0];
+}
+
+} // namespace
+
+class TestDigestCache : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultPath_data();
+    void defaultPath();
+    void sameFileOnly_data();
+    void sameFileOnly();
+    void bulkLookup_data();
+    void bulkLookup();
+    void unusableDatabaseIsSetAside_data();
+    void unusableDatabaseIsSetAside();
+    void readOnlyFolderTurnsTheCacheOff();
+    void oldEntriesArePrunedAndHitsRefreshed();
+    void clearAndStats();
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestDigestCache::defaultPath_data()
+{
+    QTest::addColumn<QByteArray>("cacheHome");
+    QTest::addColumn<QString>("expected");
+    const QString home = QDir::homePath() + "/.cache/twinscout/digests.sqlite";
+    QTest::newRow("absolute") << QByteArray("/srv/cache/") << "/srv/cache/twinscout/digests.sqlite";
+    QTest::newRow("relative is ignored") << QByteArray("cache") << home;
+    QTest::newRow("unset") << QByteArray() << home;
+}
+
+void TestDigestCache::defaultPath()
+{
+    QFETCH(QByteArray, cacheHome);
+    QFETCH(QString, expected);
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    if (cacheHome.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", cacheHome);
+    const QString path = TDigestCache::DefaultPath();
+    if (wasSet)
+        qputenv("XDG_CACHE_HOME", saved);
+    else
+        qunsetenv("XDG_CACHE_HOME");
+    QCOMPARE(path, expected);
+}
+
+void TestDigestCache::sameFileOnly_data()
+{
+    QTest::addColumn<TDigestKind>("kind");
+    QTest::addColumn<TDigestKey>("key");
+    QTest::addColumn<bool>("hit");
+    QTest::addColumn<quint8>("fill");
+    TDigestKey key = kKey;
+    QTest::newRow("same file, whole") << TDigestKind::Whole << key << true << quint8(0x11);
+    QTest::newRow("same file, partial") << TDigestKind::Partial << key << true << quint8(0x22);
+    key = kKey;
+    key.Size += 1;
+    QTest::newRow("size changed") << TDigestKind::Whole << key << false << quint8(0);
+    key = kKey;
+    key.ModifiedNs += 1;
+    QTest::newRow("modification time changed") << TDigestKind::Whole << key << false << quint8(0);
+    key = kKey;
+    key.ChangedNs += 1;
+    QTest::newRow("change time changed") << TDigestKind::Whole << key << false << quint8(0);
+    key = kKey;
+    key.Inode += 1;
+    QTest::newRow("another inode") << TDigestKind::Whole << key << false << quint8(0);
+    key = kKey;
+    key.Device += 1;
+    QTest::newRow("another device") << TDigestKind::Whole << key << false << quint8(0);
+    // Only a whole digest was kept for this one.
+    QTest::newRow("other kind") << TDigestKind::Partial << NumberedKey(1) << false << quint8(0);
+    QTest::newRow("large numbers")
+        << TDigestKind::Whole << TDigestKey{~quint64{0}, ~quint64{0} - 1, 1, -5, -6} << true
+        << quint8(0x33);
+}
+
+void TestDigestCache::sameFileOnly()
+{
+    QFETCH(TDigestKind, kind);
+    QFETCH(TDigestKey, key);
+    QFETCH(bool, hit);
+    QFETCH(quint8, fill);
+    TFixtureTree tree;
+    const QString path = tree.Path("cache/twinscout/digests.sqlite");
+    {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        cache.Remember(TDigestKind::Whole, kKey, Digest(0x11));
+        cache.Remember(TDigestKind::Partial, kKey, Digest(0x22));
+        cache.Remember(TDigestKind::Whole, NumberedKey(1), Digest(0x44));
+        cache.Remember(TDigestKind::Whole, {~quint64{0}, ~quint64{0} - 1, 1, -5, -6}, Digest(0x33));
+        QVERIFY(cache.Commit());
+    }
+    struct stat folder
+    {
+    };
+    QCOMPARE(stat(QFile::encodeName(tree.Path("cache/twinscout")).constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 0777, 0700u);
+
+    TDigestCache again(path);
+    QVERIFY(again.Open());
+    TDigestBytes digest{};
+    QCOMPARE(LookupOne(again, kind, key, &digest), hit);
+    if (hit)
+        QCOMPARE(digest, Digest(fill));
+}
+
+void TestDigestCache::bulkLookup_data()
+{
+    QTest::addColumn<int>("asked");
+    // A few keys against many entries are sought one by one, many keys read the kind whole.
+    QTest::newRow("few keys") << 10;
+    QTest::newRow("many keys") << 6000;
+}
+
+void TestDigestCache::bulkLookup()
+{
+    QFETCH(int, asked);
+    TFixtureTree tree;
+    const QString path = tree.Path("digests.sqlite");
+    constexpr quint64 kStored = 3000;
+    {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        for (quint64 n = 0; n < kStored; ++n)
+            cache.Remember(TDigestKind::Whole, NumberedKey(n), Digest(static_cast<quint8>(n)));
+        QVERIFY(cache.Commit());
+    }
+    TDigestCache cache(path);
+    QVERIFY(cache.Open());
+    // Every other key is stored, the one after the last twice.
+    std::vector<TDigestKey> keys;
+    for (quint64 n = 0; keys.size() < static_cast<size_t>(asked); n += 2)
+        keys.push_back(NumberedKey(n % (2 * kStored)));
+    keys.push_back(keys.front());
+    std::vector<TDigestBytes> digests;
+    std::vector<bool> hits;
+    cache.Lookup(TDigestKind::Whole, keys, digests, hits);
+    QCOMPARE(hits.size(), keys.size());
+    QCOMPARE(digests.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const quint64 n = keys[i].Inode - 1000;
+        QCOMPARE(bool(hits[i]), n < kStored);
+        if (hits[i])
+            QCOMPARE(digests[i], Digest(static_cast<quint8>(n)));
+    }
+}
+
+void TestDigestCache::unusableDatabaseIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("damage");
+    QTest::newRow("garbage bytes") << QByteArray("garbage");
+    QTest::newRow("unknown version") << QByteArray("version");
+    QTest::newRow("foreign table") << QByteArray("foreign");
+}
+
+void TestDigestCache::unusableDatabaseIsSetAside()
+{
+    QFETCH(QByteArray, damage);
+    TFixtureTree tree;
+    const QString path = tree.Path("twinscout/digests.sqlite");
+    {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        cache.Remember(TDigestKind::Whole, kKey, Digest(1));
+        QVERIFY(cache.Commit());
+    }
+    if (damage == "garbage") {
+        QByteArray bytes(8192, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7919) % 251);
+        tree.Write("twinscout/digests.sqlite", bytes);
+    } else if (damage == "version") {
+        QVERIFY(ExecDirect(path, "PRAGMA user_version = 99"));
+    } else {
+        QFile::remove(path);
+        QVERIFY(ExecDirect(path, "CREATE TABLE notes(text)"));
+    }
+
+    TDigestCache cache(path);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("digest cache .* moved to .*broken-.*new one"));
+    QVERIFY(cache.Open());
+    const QStringList aside =
+        QDir(tree.Path("twinscout")).entryList({"digests.sqlite.broken-*"}, QDir::Files);
+    QVERIFY2(aside.contains(QRegularExpression("^digests\\.sqlite\\.broken-[0-9-]+$")),
+             qPrintable(aside.join(", ")));
+    QVERIFY(!LookupOne(cache, TDigestKind::Whole, kKey));
+    cache.Remember(TDigestKind::Whole, kKey, Digest(2));
+    QVERIFY(cache.Commit());
+    TDigestBytes digest{};
+    QVERIFY(LookupOne(cache, TDigestKind::Whole, kKey, &digest));
+    QCOMPARE(digest, Digest(2));
+}
+
+void TestDigestCache::readOnlyFolderTurnsTheCacheOff()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("twinscout");
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    TDigestCache cache(folder + "/digests.sqlite");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not writable"));
+    const bool opened = cache.Open();
+    const bool found = LookupOne(cache, TDigestKind::Whole, kKey);
+    cache.Remember(TDigestKind::Whole, kKey, Digest(1));
+    const bool committed = cache.Commit();
+    const bool cleared = cache.Clear();
+    const TDigestCache::TStats stats = cache.Stats();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!opened);
+    QVERIFY(!found);
+    QVERIFY(!committed);
+    QVERIFY(!cleared);
+    QCOMPARE(stats.Entries, qint64(0));
+    QVERIFY(!QFileInfo::exists(folder + "/digests.sqlite"));
+}
+
+void TestDigestCache::oldEntriesArePrunedAndHitsRefreshed()
+{
+    TFixtureTree tree;
+    const QString path = tree.Path("digests.sqlite");
+    const TDigestKey old = NumberedKey(1);
+    const TDigestKey recent = NumberedKey(2);
+    const TDigestKey looked = NumberedKey(3);
+    {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        for (const TDigestKey& key : {old, recent, looked})
+            cache.Remember(TDigestKind::Whole, key, Digest(9));
+        QVERIFY(cache.Commit());
+    }
+    const qint64 today = Today();
+    QVERIFY(ExecDirect(path, QString("UPDATE digests SET seen_day = %1 WHERE inode = %2")
+                                 .arg(today - 91)
+                                 .arg(old.Inode)));
+    QVERIFY(ExecDirect(path, QString("UPDATE digests SET seen_day = %1 WHERE inode IN (%2, %3)")
+                                 .arg(today - 89)
+                                 .arg(recent.Inode)
+                                 .arg(looked.Inode)));
+
+    TDigestCache cache(path);
+    QVERIFY(cache.Open());
+    QVERIFY(LookupOne(cache, TDigestKind::Whole, looked));
+    QVERIFY(cache.Commit());
+    QCOMPARE(SeenDay(path, old), qint64(-1));
+    QCOMPARE(SeenDay(path, recent), today - 89);
+    QCOMPARE(SeenDay(path, looked), today);
+    QVERIFY(!LookupOne(cache, TDigestKind::Whole, old));
+    QVERIFY(LookupOne(cache, TDigestKind::Whole, recent));
+}
+
+void TestDigestCache::clearAndStats()
+{
+    TFixtureTree tree;
+    const QString path = tree.Path("digests.sqlite");
+    TDigestCache cache(path);
+    QVERIFY(cache.Open());
+    for (quint64 n = 0; n < 3; ++n)
+        cache.Remember(TDigestKind::Partial, NumberedKey(n), Digest(1));
+    QVERIFY(cache.Commit());
+    TDigestCache::TStats stats = cache.Stats();
+    QCOMPARE(stats.Path, path);
+    QCOMPARE(stats.Entries, qint64(3));
+    QVERIFY(stats.Bytes >= QFileInfo(path).size() && stats.Bytes > 0);
+
+    QVERIFY(cache.Clear());
+    stats = cache.Stats();
+    QCOMPARE(stats.Entries, qint64(0));
+    QVERIFY(!LookupOne(cache, TDigestKind::Partial, NumberedKey(0)));
+    // Still usable afterwards.
+    cache.Remember(TDigestKind::Partial, NumberedKey(0), Digest(1));
+    QVERIFY(cache.Commit());
+    QCOMPARE(cache.Stats().Entries, qint64(1));
+}
+
+void TestDigestCache::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("stored"); // two entries exist before the run
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output"); // a part of standard output
+    QTest::addColumn<qint64>("entries"); // afterwards; -1: there is no database
+    QTest::newRow("show") << QStringList{"cache"} << true << 0 << "entries: 2\n" << qint64(2);
+    QTest::newRow("show, none yet")
+        << QStringList{"cache"} << false << 0 << "size: 0 bytes (0 bytes)\nentries: 0\n"
+        << qint64(-1);
+    QTest::newRow("clear") << QStringList{"cache", "--clear"} << true << 0
+                           << "digest cache cleared: " << qint64(0);
+    QTest::newRow("scan without cache")
+        << QStringList{"scan", "--quiet", "--no-cache"} << false << 0 << "" << qint64(-1);
+    QTest::newRow("bad option") << QStringList{"cache", "--all"} << true << 2 << "" << qint64(2);
+}
+
+void TestDigestCache::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, stored);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QFETCH(qint64, entries);
+    TFixtureTree tree;
+    const QString path = tree.Path("cache/twinscout/digests.sqlite");
+    if (stored) {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        cache.Remember(TDigestKind::Whole, NumberedKey(1), Digest(1));
+        cache.Remember(TDigestKind::Partial, NumberedKey(1), Digest(2));
+        QVERIFY(cache.Commit());
+    }
+    if (arguments.first() == "scan") {
+        tree.Write("files/a.bin", QByteArray(3000, 'x'));
+        tree.Write("files/b.bin", QByteArray(3000, 'x'));
+        arguments.append(tree.Path("files"));
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", tree.Path("cache"));
+    environment.insert("XDG_CONFIG_HOME", tree.Path("config"));
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("TWINSCOUT_CLI"), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QCOMPARE(process.exitCode(), status);
+    QVERIFY2(out.contains(output), qPrintable(out));
+    if (arguments.first() == "cache" && status == 0)
+        QVERIFY2(out.contains(path), qPrintable(out));
+    if (entries < 0) {
+        QVERIFY(!QFileInfo::exists(path));
+    } else {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        QCOMPARE(cache.Stats().Entries, entries);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDigestCache)
+#include "tst_digestcache.moc"
