@@ -1,5 +1,6 @@
 #include "FileDigest.h"
 
+#include "DuplicateFile.h"
 #include "platform/FileLock.h"
 
 #include <cerrno>
@@ -48,6 +49,18 @@ bool DigestWhole(int fd, qint64 size, TDigestContext& context)
 }
 
 } // namespace
+
+TFileLocation LocateFile(const TDuplicateFile& file, TDigestContext& context)
+{
+    if (file.Folder && file.Folder->Fd >= 0)
+        return {file.Folder->Fd, file.Name, file.Inode};
+    context.Path.clear();
+    if (file.Folder)
+        context.Path.append(file.Folder->NativePath.constData(),
+                            size_t(file.Folder->NativePath.size()));
+    context.Path.append(file.Name);
+    return {AT_FDCWD, context.Path.c_str(), file.Inode};
+}
 
 int OpenForDigest(const TFileLocation& location, TDigestContext& context)
 {

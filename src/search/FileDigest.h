@@ -1,12 +1,16 @@
 #pragma once
 
+#include "md5/LaneFileDigester.h"
 #include "platform/FileLock.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
 #include <string>
 #include <vector>
+
+struct TDuplicateFile;
 
 // Files of at least this size get the partial digest: the first and the last 1024 bytes.
 constexpr qint64 kPartialDigestMinSize = 8192;
@@ -17,7 +21,8 @@ struct TDigestContext
     QCryptographicHash Md5{QCryptographicHash::Md5};
     std::vector<char> Buffer = std::vector<char>(256 * 1024);
     TLockedFiles Locks;
-    std::string Path; // reused for building file names
+    std::string Path;                         // reused for building file names
+    std::unique_ptr<TLaneFileDigester> Lanes; // made when the thread first digests in lanes
 };
 
 // Where a file is: a name relative to an open folder, or a full path with AT_FDCWD. With the
@@ -28,6 +33,10 @@ struct TFileLocation
     const char* Name;
     quint64 Inode = 0;
 };
+
+// Where a found file is, relative to its folder when the walk kept that open: that spares the
+// kernel a lookup of every folder on the path.
+TFileLocation LocateFile(const TDuplicateFile& file, TDigestContext& context);
 
 // Opens a file for digesting: never through a link, and not while another process holds an
 // advisory lock on it. Returns -1 on failure.

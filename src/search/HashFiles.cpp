@@ -3,10 +3,12 @@
 // files are first told apart by a fingerprint of their content (small files) or of their first
 // and last bytes (larger ones). That cannot change the groups: files that differ there differ
 // in their digests as well, and a file without a twin is dropped whatever its digest.
+#include "CachedDigests.h"
 #include "DuplicateFileThread.h"
 #include "FileDigest.h"
 #include "OrderedWorkPool.h"
 #include "platform/WindowMessage.h"
+#include "WholeDigestLanes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,20 +32,6 @@ constexpr qint64 kKeptBytesPerClass = 4 * 1024 * 1024;
 // digests start at once and run beside the many small files.
 constexpr qint64 kEarlyClassSize = 1024 * 1024;
 
-// Relative to the folder when the walk kept it open, which spares the kernel a lookup of
-// every folder on the path.
-TFileLocation Locate(PDuplicateFile file, TDigestContext& context)
-{
-    if (file->Folder && file->Folder->Fd >= 0)
-        return {file->Folder->Fd, file->Name, file->Inode};
-    context.Path.clear();
-    if (file->Folder)
-        context.Path.append(file->Folder->NativePath.constData(),
-                            size_t(file->Folder->NativePath.size()));
-    context.Path.append(file->Name);
-    return {AT_FDCWD, context.Path.c_str(), file->Inode};
-}
-
 ssize_t ReadAt(int fd, char* out, qint64 length, qint64 offset)
 {
     ssize_t got = 0;
@@ -65,7 +53,7 @@ struct TFileState
 // regular file means its end.
 void SampleFile(PDuplicateFile file, TDigestContext& context, bool keepContent, TFileState& state)
 {
-    const int fd = OpenForDigest(Locate(file, context), context);
+    const int fd = OpenForDigest(LocateFile(*file, context), context);
     if (fd < 0) {
         file->Unreadable = true;
         return;
@@ -98,6 +86,7 @@ struct TSizeClass
     size_t Begin = 0;
     size_t End = 0;
     std::atomic<size_t> Remaining{0};
+    size_t Cached = 0; // members whose digest came from the cache
     bool KeepContent = false;
     bool Early = false; // sampled and settled before the ordered pass
 };
@@ -138,18 +127,26 @@ void TDuplicateFileThread::ReportUnreadableFiles()
 
 bool TDuplicateFileThread::HashFileParts()
 {
+    TCachedDigests cache(FDigestCachePath, TDigestKind::Partial);
+    const std::vector<bool> cached = cache.Apply(FFileList);
     TOrderedWorkPool pool(FFileList.size(), DigestThreadCount(), FStop);
-    return pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
-                    [this](size_t i, TDigestContext& context) {
-                        const PDuplicateFile file = FFileList[i];
-                        file->HasDigest =
-                            DigestFile(Locate(file, context), false, context, file->Digest);
-                        file->Unreadable = !file->HasDigest;
-                    });
+    const bool completed = pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
+                                    [this, &cached](size_t i, TDigestContext& context) {
+                                        if (cached[i])
+                                            return;
+                                        const PDuplicateFile file = FFileList[i];
+                                        file->HasDigest = DigestFile(LocateFile(*file, context),
+                                                                     false, context, file->Digest);
+                                        file->Unreadable = !file->HasDigest;
+                                    });
+    cache.Store(FFileList, cached);
+    return completed;
 }
 
 bool TDuplicateFileThread::HashWholeFiles()
 {
+    TCachedDigests cache(FDigestCachePath, TDigestKind::Whole);
+    const std::vector<bool> cached = cache.Apply(FFileList);
     const size_t count = FFileList.size();
     // The list is sorted by size, so each size class is one run.
     std::vector<std::unique_ptr<TSizeClass>> classes;
@@ -166,18 +163,27 @@ bool TDuplicateFileThread::HashWholeFiles()
         sizeClass->KeepContent =
             size <= kWholeReadSize && size * static_cast<qint64>(end - begin) <= kKeptBytesPerClass;
         sizeClass->Early = size >= kEarlyClassSize;
-        for (size_t i = begin; i < end; ++i)
+        for (size_t i = begin; i < end; ++i) {
             classOf[i] = static_cast<quint32>(classes.size());
+            if (cached[i])
+                ++sizeClass->Cached;
+        }
         classes.push_back(std::move(sizeClass));
         begin = end;
     }
     std::vector<TFileState> states(count);
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
+    TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
 
-    auto digestWhole = [this](size_t i, TDigestContext& context) {
-        const PDuplicateFile file = FFileList[i];
-        file->HasDigest = DigestFile(Locate(file, context), true, context, file->Digest);
-        file->Unreadable = !file->HasDigest;
+    // A class with cached members is not sampled: their contents are not at hand to compare,
+    // so each member without a digest is digested whole.
+    auto digestUncached = [&](const TSizeClass& sizeClass) {
+        if (sizeClass.Cached == sizeClass.End - sizeClass.Begin)
+            return;
+        for (size_t i = sizeClass.Begin; i < sizeClass.End; ++i) {
+            if (!cached[i])
+                lanes.Push(FFileList[i]);
+        }
     };
 
     // Runs once every member of a class has its fingerprint: only members that share theirs
@@ -205,11 +211,8 @@ bool TDuplicateFileThread::HashWholeFiles()
                 context.Md5.addData(state.Content);
                 std::memcpy(FFileList[i]->Digest, context.Md5.resultView().data(), 16);
                 FFileList[i]->HasDigest = true;
-            } else if (sizeClass.Early) {
-                pool.QueueHeavy([i, &digestWhole](TDigestContext& c) { digestWhole(i, c); },
-                                FFileList[i]->FileSize);
             } else {
-                pool.Queue([i, &digestWhole](TDigestContext& c) { digestWhole(i, c); });
+                lanes.Push(FFileList[i]);
             }
         }
         for (size_t i = sizeClass.Begin; i < sizeClass.End; ++i)
@@ -221,6 +224,10 @@ bool TDuplicateFileThread::HashWholeFiles()
         if (!sizeClass->Early)
             continue;
         TSizeClass* early = sizeClass.get();
+        if (early->Cached > 0) {
+            digestUncached(*early);
+            continue;
+        }
         pool.QueueHeavy(
             [&, early](TDigestContext& context) {
                 for (size_t i = early->Begin; i < early->End; ++i)
@@ -230,13 +237,22 @@ bool TDuplicateFileThread::HashWholeFiles()
             std::numeric_limits<qint64>::max());
     }
 
-    return pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
-                    [&](size_t i, TDigestContext& context) {
-                        TSizeClass& sizeClass = *classes[classOf[i]];
-                        if (sizeClass.Early)
-                            return; // sampled already; its message is all that was left
-                        SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
-                        if (sizeClass.Remaining.fetch_sub(1) == 1)
-                            settle(sizeClass, context);
-                    });
+    const bool completed =
+        pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
+                 [&](size_t i, TDigestContext& context) {
+                     TSizeClass& sizeClass = *classes[classOf[i]];
+                     if (sizeClass.Early)
+                         return; // sampled already; its message is all that was left
+                     if (sizeClass.Cached > 0) {
+                         // The class's first claim hands over its files without a digest.
+                         if (i == sizeClass.Begin)
+                             digestUncached(sizeClass);
+                         return;
+                     }
+                     SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
+                     if (sizeClass.Remaining.fetch_sub(1) == 1)
+                         settle(sizeClass, context);
+                 });
+    cache.Store(FFileList, cached);
+    return completed;
 }
