@@ -24,13 +24,13 @@ REFERENCE = "jdupes"
 SUBJECT = "twinscout"
 
 
-def read_lines_format(path, root):
+def read_lines_format(path, root, decode=lambda raw: raw):
     """Paths one per line, groups separated by blank lines (fdupes style)."""
     with open(path, "rb") as f:
         data = f.read()
     groups, cur, stray = [], [], 0
     for raw in data.split(b"\n"):
-        line = os.fsdecode(raw)
+        line = os.fsdecode(decode(raw))
         if not line:
             if cur:
                 groups.append(cur)
@@ -41,6 +41,34 @@ def read_lines_format(path, root):
             stray += 1
     if cur:
         groups.append(cur)
+    return groups, stray
+
+
+def unescape(raw):
+    r"""Undoes the CLI's `ls --quoting-style=escape` names: \\, \ (space), \n, \t, \NNN octal."""
+    out, i = bytearray(), 0
+    simple = {ord("\\"): b"\\", ord(" "): b" ", ord("n"): b"\n", ord("t"): b"\t"}
+    while i < len(raw):
+        c = raw[i]
+        if c == ord("\\") and i + 1 < len(raw):
+            nxt = raw[i + 1]
+            if nxt in simple:
+                out += simple[nxt]
+                i += 2
+                continue
+            digits = raw[i + 1:i + 4]
+            if len(digits) == 3 and all(ord("0") <= d <= ord("7") for d in digits):
+                out.append(int(digits, 8))
+                i += 4
+                continue
+        out.append(c)
+        i += 1
+    return bytes(out)
+
+
+def read_escaped_lines(path, root):
+    """twinscout's text output: the lines format with escaped names."""
+    groups, stray = read_lines_format(path, root, decode=unescape)
     return groups, stray
 
 
@@ -73,7 +101,7 @@ def read_rmlint_json(path, root):
     return list(by_sum.values()), stray
 
 
-READERS = {"lines": read_lines_format, "rdfind": read_rdfind, "rmlint-json": read_rmlint_json}
+READERS = {"lines": read_lines_format, "escaped-lines": read_escaped_lines, "rdfind": read_rdfind, "rmlint-json": read_rmlint_json}
 
 
 def scan_root(root):
@@ -216,13 +244,14 @@ def main():
             wall = statistics.median(r[0] for r in ok) if ok else None
             rss = max(r[1] for r in ok) / 1024 if ok else None
             rows[tool] = (wall, rss, len(ok), len(rs))
-        peers = [t for t in rows if t != SUBJECT and rows[t][0] is not None]
+        # Our other rows (rescan, partial) and the plain walk are not peers.
+        peers = [t for t in rows if not t.startswith(SUBJECT) and t != "find" and rows[t][0] is not None]
         best_wall = min((rows[t][0] for t in peers), default=None)
         best_rss = min((rows[t][1] for t in peers), default=None)
         n_runs = max((len(rs) for rs in runs.values()), default=0)
         print(f"\nwall = median of {n_runs} runs (warm cache); peak MB = largest max RSS of those runs;"
               f"\nratios are against the fastest / leanest peer; groups and files as each tool printed them")
-        head = f"{'tool':<10} {'wall s':>8} {'peak MB':>8} {'wall/best':>9} {'mem/best':>9} {'groups':>7} {'files':>7} {'norm grp':>8}"
+        head = f"{'tool':<18} {'wall s':>8} {'peak MB':>8} {'wall/best':>9} {'mem/best':>9} {'groups':>7} {'files':>7} {'norm grp':>8}"
         print(head)
         print("-" * len(head))
         for tool in [SUBJECT] + sorted(t for t in rows if t != SUBJECT):
@@ -232,13 +261,19 @@ def main():
             g, n = raw_counts.get(tool, ("-", "-"))
             ng = len(results[tool]) if tool in results else "-"
             if wall is None:
-                print(f"{tool:<10} {'failed':>8} {'':>8} {'':>9} {'':>9} {g:>7} {n:>7} {ng:>8}")
+                print(f"{tool:<18} {'failed':>8} {'':>8} {'':>9} {'':>9} {g:>7} {n:>7} {ng:>8}")
                 continue
             fail = f"  ({total - ok} failed runs)" if ok < total else ""
-            print(f"{tool:<10} {wall:>8.2f} {rss:>8.1f} {fmt_ratio(wall, best_wall):>9} "
+            print(f"{tool:<18} {wall:>8.2f} {rss:>8.1f} {fmt_ratio(wall, best_wall):>9} "
                   f"{fmt_ratio(rss, best_rss):>9} {g:>7} {n:>7} {ng:>8}{fail}")
         if "planted" in results:
-            print(f"{'(planted)':<10} {'':>8} {'':>8} {'':>9} {'':>9} {'':>7} {'':>7} {len(results['planted']):>8}")
+            print(f"{'(planted)':<18} {'':>8} {'':>8} {'':>9} {'':>9} {'':>7} {'':>7} {len(results['planted']):>8}")
+        # The goals are ratios to one named tool.
+        for ours, other in ((SUBJECT, REFERENCE), (SUBJECT + "-rescan", REFERENCE),
+                            (SUBJECT + "-partial", "find")):
+            if rows.get(ours, (None,))[0] and rows.get(other, (None,))[0]:
+                print(f"{ours} / {other}: time {rows[ours][0] / rows[other][0]:.2f}x, "
+                      f"memory {rows[ours][1] / rows[other][1]:.2f}x")
 
     print("\nnormalised groups (empty files dropped, hard links counted once):")
     if SUBJECT not in results:

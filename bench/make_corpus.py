@@ -53,6 +53,18 @@ PRESETS = {
         "large_dups": [],
         "large_near": [],
     },
+    # A million small files: the walk, the size prune and opening many same-size candidates.
+    "million": {
+        "files": 1_000_000,
+        "seed": 20240603,
+        "bands": [(0.85, 100, 2 * KiB), (0.15, 2 * KiB, 8 * KiB)],
+        "near_mid_range": (4 * KiB, 8 * KiB),
+        "near_mid_share": 0.0,
+        "dup_frac": 0.25,
+        "large_unique": [],
+        "large_dups": [],
+        "large_near": [],
+    },
 }
 
 WORDS = """alpha amber anchor apple archive atlas autumn backup beach birch

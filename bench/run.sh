@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Times twinscout-cli against jdupes, fdupes, rdfind and rmlint on generated
 # corpora and checks that they find the same duplicate groups.
-#   bench/run.sh [big|small|both]
+#   bench/run.sh [big|small|million|usr|both|all]
+# big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine.
+# Beside the full scan (without the digest cache), twinscout runs as a rescan with a warm
+# digest cache and in the partial mode, and `find` lists the same tree for the partial mode's
+# baseline.
 # Env: TWINSCOUT_CLI (default build/bin/twinscout-cli, relative to the repo),
 #      BENCH_DIR (default /tmp/twinscout-bench), RUNS (default 3),
-#      BENCH_FILES (file count instead of the preset's, for quick trials).
+#      BENCH_FILES (file count instead of the preset's, for quick trials),
+#      TOOLS (the tools to run, space-separated; default all, million: twinscout and jdupes),
+#      COLD=1 (drop the page cache before every run; needs root and a writable
+#      /proc/sys/vm/drop_caches).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/.." && pwd)
 
 case "${1:-both}" in
-  big | small) corpora=("$1") ;;
+  big | small | million | usr) corpora=("$1") ;;
   both) corpora=(big small) ;;
-  *) echo "usage: $0 [big|small|both]" >&2; exit 2 ;;
+  all) corpora=(big small million usr) ;;
+  *) echo "usage: $0 [big|small|million|usr|both|all]" >&2; exit 2 ;;
 esac
 
 cli=${TWINSCOUT_CLI:-build/bin/twinscout-cli}
@@ -23,7 +31,7 @@ if [[ ! -x $cli ]]; then
   echo "        build it first, or point TWINSCOUT_CLI at it" >&2
   exit 1
 fi
-for t in jdupes fdupes rdfind rmlint python3 /usr/bin/time; do
+for t in jdupes fdupes rdfind rmlint python3 find /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "run.sh: $t is missing (scripts/install-deps.sh --bench)" >&2; exit 1; }
 done
 
@@ -31,61 +39,106 @@ bench_dir=${BENCH_DIR:-/tmp/twinscout-bench}
 mkdir -p "$bench_dir"
 bench_dir=$(cd "$bench_dir" && pwd)
 runs=${RUNS:-3}
-tools=(twinscout jdupes fdupes rdfind rmlint)
+cold=${COLD:-0}
+if [[ $cold == 1 ]] && ! { sync && echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
+  echo "run.sh: COLD=1 needs root and a writable /proc/sys/vm/drop_caches; running warm" >&2
+  cold=0
+fi
 
 # rmlint and rdfind write files into the working directory; keep them out of the repo and corpus.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# The folders a corpus scans ("roots") and the folder its groups are compared under.
+roots_of() {
+  case $1 in
+    usr) echo /usr/share /usr/lib ;;
+    *) echo "$bench_dir/$1" ;;
+  esac
+}
+
 run_tool() {
-  local tool=$1 root=$2 res=$3 run=$4 cmd
+  local tool=$1 res=$2 run=$3 cache=$4 cmd
+  shift 4
+  local roots=("$@")
   case $tool in
-    twinscout) cmd=("$cli" scan --mode full --quiet "$root") ;;
-    jdupes) cmd=(jdupes -r -q "$root") ;;
-    fdupes) cmd=(fdupes -r -q "$root") ;;
+    twinscout) cmd=("$cli" scan --mode full --quiet --no-cache "${roots[@]}") ;;
+    twinscout-rescan) cmd=(env XDG_CACHE_HOME="$cache" "$cli" scan --mode full --quiet "${roots[@]}") ;;
+    twinscout-partial) cmd=("$cli" scan --mode partial --quiet --no-cache "${roots[@]}") ;;
+    find) cmd=(find "${roots[@]}" -type f -printf '%s\n') ;;
+    jdupes) cmd=(jdupes -r -q "${roots[@]}") ;;
+    fdupes) cmd=(fdupes -r -q "${roots[@]}") ;;
     # Defaults already skip empty files, keep one name per inode and do not follow symlinks.
-    rdfind) cmd=(rdfind -dryrun true -outputname "$res/rdfind.txt" "$root") ;;
+    rdfind) cmd=(rdfind -dryrun true -outputname "$res/rdfind.txt" "${roots[@]}") ;;
     # -T df: duplicate files only; -F: ignore symlinks; -L: one name per hard-linked inode.
     # --without-fiemap: virtual disks often claim to be rotational, and rmlint then
     # fsyncs and maps the extents of every file, which measures the disk, not the tool.
-    rmlint) cmd=(rmlint -T df -F -L --without-fiemap -o "json:$res/rmlint.json" "$root") ;;
+    rmlint) cmd=(rmlint -T df -F -L --without-fiemap -o "json:$res/rmlint.json" "${roots[@]}") ;;
   esac
+  if [[ $cold == 1 ]]; then
+    sync
+    echo 3 >/proc/sys/vm/drop_caches
+  fi
   local rc=0 wall rss
   (cd "$scratch" && /usr/bin/time -f '%e %M' -o "$res/$tool.time" "${cmd[@]}" \
     >"$res/$tool.out" 2>"$res/$tool.err") || rc=$?
   read -r wall rss < <(tail -n 1 "$res/$tool.time")
   printf '%s\t%s\t%s\t%s\t%s\n' "$tool" "$run" "$wall" "$rss" "$rc" >>"$res/timings.tsv"
   awk -v t="$tool" -v r="$run" -v w="$wall" -v m="$rss" -v rc="$rc" -v e="$res/$tool.err" 'BEGIN {
-    printf "  %-10s run %s: %7.2f s %8.1f MB%s\n", t, r, w, m / 1024, rc ? "  (exit " rc ", see " e ")" : "" }'
+    printf "  %-18s run %s: %7.2f s %8.1f MB%s\n", t, r, w, m / 1024, rc ? "  (exit " rc ", see " e ")" : "" }'
 }
 
 status=0
 for corpus in "${corpora[@]}"; do
-  root="$bench_dir/$corpus"
-  python3 "$here/make_corpus.py" --out "$root" --preset "$corpus" ${BENCH_FILES:+--files "$BENCH_FILES"}
+  read -r -a roots <<<"$(roots_of "$corpus")"
+  if [[ $corpus == usr ]]; then
+    root=/usr
+    truth=()
+  else
+    root="$bench_dir/$corpus"
+    python3 "$here/make_corpus.py" --out "$root" --preset "$corpus" ${BENCH_FILES:+--files "$BENCH_FILES"}
+    truth=(--truth "$root.groups")
+  fi
+  default_tools="twinscout twinscout-rescan twinscout-partial find jdupes fdupes rdfind rmlint"
+  [[ $corpus == million ]] && default_tools="twinscout twinscout-rescan twinscout-partial find jdupes"
+  read -r -a tools <<<"${TOOLS:-$default_tools}"
 
-  echo "warming the page cache for $root ..."
-  sync # a fresh tree still being written back would slow the first runs
-  find "$root" -type f -print0 | xargs -0 -r cat >/dev/null
+  if [[ $cold != 1 ]]; then
+    echo "warming the page cache for ${roots[*]} ..."
+    sync # a fresh tree still being written back would slow the first runs
+    find "${roots[@]}" -type f -print0 | xargs -0 -r cat >/dev/null 2>&1 || true
+  fi
 
   res="$bench_dir/results/$corpus"
   rm -rf "$res"
   mkdir -p "$res"
+  # The rescan reads a digest cache that one untimed scan filled.
+  cache="$bench_dir/cache-$corpus"
+  rm -rf "$cache"
+  mkdir -p "$cache"
+  if [[ " ${tools[*]} " == *" twinscout-rescan "* ]]; then
+    XDG_CACHE_HOME="$cache" "$cli" scan --mode full --quiet "${roots[@]}" >/dev/null 2>&1 || true
+  fi
   # Interleave tools so any drift during the session hits all of them alike.
   for ((r = 1; r <= runs; r++)); do
     for tool in "${tools[@]}"; do
-      run_tool "$tool" "$root" "$res" "$r"
+      run_tool "$tool" "$res" "$r" "$cache" "${roots[@]}"
     done
   done
 
   echo
-  echo "== $corpus: $root (outputs in $res)"
-  python3 "$here/compare_groups.py" --root "$root" --truth "$root.groups" --timings "$res/timings.tsv" \
-    --tool twinscout lines "$res/twinscout.out" \
-    --tool jdupes lines "$res/jdupes.out" \
-    --tool fdupes lines "$res/fdupes.out" \
-    --tool rdfind rdfind "$res/rdfind.txt" \
-    --tool rmlint rmlint-json "$res/rmlint.json" || status=1
+  echo "== $corpus: ${roots[*]} (outputs in $res)"
+  compare=()
+  for tool in "${tools[@]}"; do
+    case $tool in
+      twinscout | twinscout-rescan) compare+=(--tool "$tool" escaped-lines "$res/$tool.out") ;;
+      jdupes | fdupes) compare+=(--tool "$tool" lines "$res/$tool.out") ;;
+      rdfind) compare+=(--tool rdfind rdfind "$res/rdfind.txt") ;;
+      rmlint) compare+=(--tool rmlint rmlint-json "$res/rmlint.json") ;;
+    esac
+  done
+  python3 "$here/compare_groups.py" --root "$root" "${truth[@]}" --timings "$res/timings.tsv" \
+    "${compare[@]}" || status=1
   echo
 done
 exit $status
