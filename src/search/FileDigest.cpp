@@ -76,7 +76,7 @@ int OpenForDigest(const TFileLocation& location, TDigestContext& context)
 }
 
 bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& context,
-                quint8 digest[16])
+                quint8 digest[16], qint64 knownSize)
 {
     const int fd = OpenForDigest(location, context);
     if (fd < 0)
@@ -84,10 +84,12 @@ bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& conte
     struct stat info
     {
     };
-    bool ok = fstat(fd, &info) == 0;
+    // A size the caller knows spares a system call per file, which is much of the cost of
+    // the partial digest.
+    bool ok = knownSize >= 0 || fstat(fd, &info) == 0;
     context.Md5.reset();
     if (ok) {
-        const qint64 size = info.st_size;
+        const qint64 size = knownSize >= 0 ? knownSize : info.st_size;
         if (whole || size < kPartialDigestMinSize) {
             ok = DigestWhole(fd, size, context);
         } else {

@@ -44,8 +44,9 @@ int OpenForDigest(const TFileLocation& location, TDigestContext& context);
 
 // MD5 of the whole content, or of the partial-digest buffer when `whole` is false and the file
 // is at least kPartialDigestMinSize bytes long. False when the file cannot be opened or read.
+// `knownSize`, when not -1, is taken as the file's size instead of asking the file system.
 bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& context,
-                quint8 digest[16]);
+                quint8 digest[16], qint64 knownSize = -1);
 
 // The same as upper-case hexadecimal text; empty on failure.
 QString FileDigest(const QString& path, bool whole);

@@ -135,8 +135,9 @@ bool TDuplicateFileThread::HashFileParts()
                                         if (cached[i])
                                             return;
                                         const PDuplicateFile file = FFileList[i];
-                                        file->HasDigest = DigestFile(LocateFile(*file, context),
-                                                                     false, context, file->Digest);
+                                        file->HasDigest =
+                                            DigestFile(LocateFile(*file, context), false, context,
+                                                       file->Digest, file->FileSize);
                                         file->Unreadable = !file->HasDigest;
                                     });
     cache.Store(FFileList, cached);
