@@ -41,6 +41,7 @@ void TLockedFiles::Refresh()
     if (!file)
         return;
     // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; waiting requests carry "->".
+    const qint64 ownPid = getpid();
     char line[512];
     while (fgets(line, sizeof line, file)) {
         const QList<QByteArray> fields = QByteArray(line).simplified().split(' ');
@@ -48,6 +49,11 @@ void TLockedFiles::Refresh()
             continue;
         const QByteArray& kind = fields.at(1);
         if (kind != "FLOCK" && kind != "POSIX" && kind != "OFDLCK")
+            continue;
+        // Process-wide record locks of this process are its digest cache's (the program locks
+        // with flock): matched by inode alone, they would keep an unrelated file of another
+        // file system unread.
+        if (kind == "POSIX" && fields.at(4).toLongLong() == ownPid)
             continue;
         const QList<QByteArray> id = fields.at(5).split(':');
         if (id.size() != 3)

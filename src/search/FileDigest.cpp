@@ -45,6 +45,9 @@ bool DigestWhole(int fd, qint64 size, TDigestContext& context)
         if (got == 0)
             return true;
         context.Md5.addData(QByteArrayView(context.Buffer.data(), got));
+        // A short read of a regular file is its end: small files take one read, not two.
+        if (size_t(got) < context.Buffer.size())
+            return true;
     }
 }
 

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void groupsByMode();
     void linksAreNeverFollowedAndFilesListedOnce();
     void lockedFileIsNeverGroupedInDigestModes();
+    void ownRecordLockKeepsNoFileOut();
     void excludedAndSkippedFolders();
     void nestedRootsWalkedOnce();
     void facadeContract();
@@ -230,6 +231,28 @@ void TestDuplicateSearch::lockedFileIsNeverGroupedInDigestModes()
         QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false),
                  QStringLiteral("a.bin,b.bin,c.bin"));
     }
+}
+
+// The digest cache's database holds process-wide record locks while a search reads files. The
+// lock snapshot matches inodes only, so such a lock must not count, or a file of another file
+// system with the same inode number would be left unread.
+void TestDuplicateSearch::ownRecordLockKeepsNoFileOut()
+{
+    TFixtureTree tree;
+    for (const char* name : {"a.bin", "b.bin"})
+        tree.Write(QString::fromLatin1(name), PatternBytes(20000, 9));
+    const int fd =
+        ::open(QFile::encodeName(tree.Path(QStringLiteral("b.bin"))).constData(), O_RDWR);
+    QVERIFY(fd >= 0);
+    struct flock lock
+    {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(fd, F_SETLK, &lock), 0);
+    TSearchHolper holper;
+    QCOMPARE(Describe(Search(holper, tree, dtMd5, 1, -1), false), QStringLiteral("a.bin,b.bin"));
+    ::close(fd);
 }
 
 void TestDuplicateSearch::excludedAndSkippedFolders()
