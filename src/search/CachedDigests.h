@@ -16,6 +16,7 @@ public:
     TCachedDigests(const QString& path, TDigestKind kind);
     ~TCachedDigests();
 
+    bool Enabled() const { return fCache != nullptr; }
     // Gives the files found in the cache their digests; returns which ones were found (all
     // false without a cache).
     std::vector<bool> Apply(const std::vector<PDuplicateFile>& files);

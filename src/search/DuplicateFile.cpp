@@ -5,7 +5,7 @@
 QString TDuplicateFile::FileName() const
 {
     const QString base = BaseName();
-    return Folder ? Folder->Path + base : base;
+    return Folder ? Folder->Path() + base : base;
 }
 
 QString TDuplicateFile::BaseName() const

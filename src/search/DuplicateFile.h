@@ -3,6 +3,7 @@
 #include "platform/DateTime.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -19,14 +20,18 @@ enum TDuplicateType : quint8
 // small on scans of hundreds of thousands of files.
 struct TFolderEntry
 {
-    QString Path;          // ends with "/"
-    QByteArray NativePath; // the same, as the file system spells it
+    // Ends with "/". Kept only as the file system spells it: the text form, needed for a
+    // message or a shown row, would double the memory of every folder.
+    QByteArray NativePath;
     // The folder's own identity when it was listed; 0 and 0 when it is not known.
     quint64 Device = 0;
     quint64 Inode = 0;
     // The folder it was listed in; null for a chosen folder, which is reached by its path.
     const TFolderEntry* Parent = nullptr;
     int Fd = -1; // kept open by the search while it reads files, else -1
+
+    // The path as text, ending with "/".
+    QString Path() const { return QFile::decodeName(NativePath); }
 };
 
 // One found file. Records live in a TFileRecordStore and are referred to by pointer.

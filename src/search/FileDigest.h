@@ -2,6 +2,7 @@
 
 #include "md5/LaneFileDigester.h"
 #include "platform/FileLock.h"
+#include "SmallDigestBatch.h"
 
 #include <memory>
 #include <QByteArray>
@@ -21,8 +22,9 @@ struct TDigestContext
     QCryptographicHash Md5{QCryptographicHash::Md5};
     std::vector<char> Buffer = std::vector<char>(256 * 1024);
     TLockedFiles Locks;
-    std::string Path;                         // reused for building file names
-    std::unique_ptr<TLaneFileDigester> Lanes; // made when the thread first digests in lanes
+    std::string Path;                                // reused for building file names
+    std::unique_ptr<TLaneFileDigester> Lanes;        // made when the thread first digests in lanes
+    std::unique_ptr<TSmallDigestBatch> SmallDigests; // small files whose content is at hand
 };
 
 // Where a file is: a name relative to an open folder, or a full path with AT_FDCWD. With the

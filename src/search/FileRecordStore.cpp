@@ -37,7 +37,7 @@ TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device, q
                                           const TFolderEntry* parent)
 {
     fFolders.push_back(std::make_unique<TFolderEntry>(
-        TFolderEntry{path, QFile::encodeName(path), device, inode, parent, -1}));
+        TFolderEntry{QFile::encodeName(path), device, inode, parent, -1}));
     return fFolders.back().get();
 }
 

@@ -172,6 +172,7 @@ bool TDuplicateFileThread::HashWholeFiles()
         classes.push_back(std::move(sizeClass));
         begin = end;
     }
+    const bool keepAll = cache.Enabled();
     std::vector<TFileState> states(count);
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
     TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
@@ -204,15 +205,15 @@ bool TDuplicateFileThread::HashWholeFiles()
                 (k > 0 && states[members[k - 1]].Fingerprint == states[i].Fingerprint) ||
                 (k + 1 < members.size() &&
                  states[members[k + 1]].Fingerprint == states[i].Fingerprint);
-            if (!shared)
-                continue;
             TFileState& state = states[i];
-            if (state.Complete && !state.Content.isNull()) {
-                context.Md5.reset();
-                context.Md5.addData(state.Content);
-                std::memcpy(FFileList[i]->Digest, context.Md5.resultView().data(), 16);
-                FFileList[i]->HasDigest = true;
-            } else {
+            const bool inMemory = state.Complete && !state.Content.isNull();
+            // With a cache, a small file read whole is digested even without a twin: the
+            // digest costs less than reading it again on the next scan.
+            if (inMemory && (shared || keepAll)) {
+                if (!context.SmallDigests)
+                    context.SmallDigests = std::make_unique<TSmallDigestBatch>();
+                context.SmallDigests->Add(FFileList[i], std::move(state.Content));
+            } else if (shared) {
                 lanes.Push(FFileList[i]);
             }
         }
@@ -253,6 +254,10 @@ bool TDuplicateFileThread::HashWholeFiles()
                      SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
                      if (sizeClass.Remaining.fetch_sub(1) == 1)
                          settle(sizeClass, context);
+                 },
+                 [](TDigestContext& context) {
+                     if (context.SmallDigests)
+                         context.SmallDigests->Flush();
                  });
     cache.Store(FFileList, cached);
     return completed;

@@ -9,12 +9,12 @@ TOrderedWorkPool::TOrderedWorkPool(size_t count, int threads, const std::atomic<
 {
 }
 
-bool TOrderedWorkPool::Run(const TClaim& claim, const TWork& work)
+bool TOrderedWorkPool::Run(const TClaim& claim, const TWork& work, const TTask& finish)
 {
     std::vector<std::thread> helpers;
     for (int i = 1; i < fThreads; ++i)
-        helpers.emplace_back([this, &claim, &work] { Worker(claim, work); });
-    Worker(claim, work);
+        helpers.emplace_back([this, &claim, &work, &finish] { Worker(claim, work, finish); });
+    Worker(claim, work, finish);
     for (std::thread& helper : helpers)
         helper.join();
     return !Stopped();
@@ -49,7 +49,7 @@ void TOrderedWorkPool::QueueHeavy(TTask task, qint64 weight)
     fChanged.notify_one();
 }
 
-void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
+void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work, const TTask& finish)
 {
     TDigestContext context;
     std::unique_lock lock(fLock);
@@ -98,4 +98,6 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work)
     }
     lock.unlock();
     fChanged.notify_all();
+    if (finish)
+        finish(context);
 }

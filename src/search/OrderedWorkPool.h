@@ -25,14 +25,15 @@ public:
 
     TOrderedWorkPool(size_t count, int threads, const std::atomic<int>& stop);
 
-    // Returns false when a stop ended it early.
-    bool Run(const TClaim& claim, const TWork& work);
+    // Returns false when a stop ended it early. `finish`, when given, runs on each thread
+    // with its context just before the thread ends.
+    bool Run(const TClaim& claim, const TWork& work, const TTask& finish = {});
     // Callable before Run and from inside work or a task.
     void Queue(TTask task);
     void QueueHeavy(TTask task, qint64 weight);
 
 private:
-    void Worker(const TClaim& claim, const TWork& work);
+    void Worker(const TClaim& claim, const TWork& work, const TTask& finish);
     bool Stopped() const { return fStop.load(std::memory_order_seq_cst) > 0; }
 
     size_t fCount;

@@ -3,6 +3,7 @@
 #include "FixtureTree.h"
 #include "search/md5/LaneFileDigester.h"
 #include "search/md5/Md5Lanes.h"
+#include "search/SmallDigestBatch.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void filesMatchQt();
     void stopEndsOpenFiles_data();
     void stopEndsOpenFiles();
+    void smallBatchMatchesQt();
 };
 
 namespace {
@@ -279,6 +281,26 @@ void TestMd5Lanes::stopEndsOpenFiles()
         QCOMPARE(FdClosed(file.Fd), taken);
         if (!taken)
             ::close(file.Fd);
+    }
+}
+
+// Contents already in memory, more of them than lanes and of every length in the table, some
+// left for the final flush.
+void TestMd5Lanes::smallBatchMatchesQt()
+{
+    std::vector<TDuplicateFile> files(kLengths.size() * 3 - 1);
+    std::vector<QByteArray> contents;
+    TSmallDigestBatch batch;
+    for (size_t i = 0; i < files.size(); ++i) {
+        contents.push_back(PatternBytes(int(kLengths[i % kLengths.size()]), int(i)));
+        batch.Add(&files[i], contents.back());
+    }
+    batch.Flush();
+    for (size_t i = 0; i < files.size(); ++i) {
+        QVERIFY(files[i].HasDigest);
+        const QByteArray expected =
+            QCryptographicHash::hash(contents[i], QCryptographicHash::Md5);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(files[i].Digest), 16), expected);
     }
 }
 

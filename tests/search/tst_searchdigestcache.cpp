@@ -185,6 +185,9 @@ void TestSearchDigestCache::scanStoresWhatItDigested()
     const QString a1 = tree.Write("data/a1", content);
     const QString a2 = tree.Write("data/x/a2", content);
     const QString b = tree.Write("data/y/b", PatternBytes(20000, 2));
+    // Small files are read whole anyway, so they are digested and kept even without a twin.
+    const QString d = tree.Write("data/d", PatternBytes(3000, 3));
+    const QString e = tree.Write("data/e", PatternBytes(3000, 4));
     QTest::qWait(2100);
     const QString c1 = tree.Write("data/c1", PatternBytes(5000, 5));
     const QString c2 = tree.Write("data/c2", PatternBytes(5000, 5));
@@ -198,12 +201,14 @@ void TestSearchDigestCache::scanStoresWhatItDigested()
     QVERIFY(cache.Open());
     std::vector<TDigestBytes> digests;
     std::vector<bool> hits;
-    cache.Lookup(TDigestKind::Whole, {KeyOf(a1), KeyOf(a2), KeyOf(b), KeyOf(c1), KeyOf(c2)},
+    cache.Lookup(TDigestKind::Whole,
+                 {KeyOf(a1), KeyOf(a2), KeyOf(b), KeyOf(c1), KeyOf(c2), KeyOf(d), KeyOf(e)},
                  digests, hits);
-    // b differs from the copies in its first bytes, so it was never digested; c1 and c2 are
+    // b differs from the copies in its first bytes, so it was never read whole; c1 and c2 are
     // too new to be trusted later.
-    QCOMPARE(hits, (std::vector<bool>{true, true, false, false, false}));
+    QCOMPARE(hits, (std::vector<bool>{true, true, false, false, false, true, true}));
     QVERIFY(digests[0] == Md5(content));
+    QVERIFY(digests[5] == Md5(PatternBytes(3000, 3)));
     QCOMPARE(Groups(holper, tree.Path("data"), dtMd5), QString("a1,a2|c1,c2"));
 }
 
