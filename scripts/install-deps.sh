@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev                     # the digest cache kept between runs
   qt6-pdf-dev qt6-image-formats-plugins      # the preview pane: PDF pages, WebP, TIFF and more
   libffmpegthumbnailer-dev libavformat-dev   # the preview pane: video frames, audio tags
+  libavcodec-dev                     # the tests write their video fixtures with it
   libgl-dev
   qt6-qpa-plugins fonts-dejavu-core  # the desktop program on X11/Wayland, and a font for offscreen tests
   xvfb xauth                         # the program's smoke run without a display
