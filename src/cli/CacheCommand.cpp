@@ -1,20 +1,12 @@
 #include "CacheCommand.h"
 
 #include "config/TerminalText.h"
+#include "ErrorLine.h"
 #include "search/DigestCache.h"
 
 #include <cstdio>
 #include <QFileInfo>
 #include <QLocale>
-
-namespace {
-
-void PrintError(const QString& text)
-{
-    fprintf(stderr, "twinscout-cli: %s\n", EscapedControls(text).toLocal8Bit().constData());
-}
-
-} // namespace
 
 int RunCacheCommand(const QStringList& arguments)
 {

@@ -4,6 +4,7 @@
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
 #include "config/TextFormat.h"
+#include "ErrorLine.h"
 #include "ExportOutput.h"
 #include "RemovalStep.h"
 #include "ResultWriter.h"
@@ -32,11 +33,6 @@ void OnInterrupt(int)
 {
     gInterrupted = 1;
     std::signal(SIGINT, SIG_DFL); // a second Ctrl-C ends the program at once
-}
-
-void PrintError(const QString& text)
-{
-    fprintf(stderr, "twinscout-cli: %s\n", EscapedControls(text).toLocal8Bit().constData());
 }
 
 // Everything the search passed by, one line each, so that nobody takes the groups for all
@@ -156,17 +152,16 @@ int RunScanCommand(const QStringList& arguments)
     rows.FillResultList(*holper.DuplicateResult(), false);
     const QSet<PDuplicateFile> toRemove = SelectFiles(rows, options);
     QString reason;
-    const bool written =
-        exported ? WriteExportOutput(options, rows, &reason)
-                 : WriteResult(out, options.Format, *holper.DuplicateResult(), stats,
-                               options.KeepRule != 0 ? &toRemove : nullptr);
+    const bool written = exported ? WriteExportOutput(options, rows, &reason)
+                                  : WriteResult(out, options.Format, *holper.DuplicateResult(),
+                                                stats, options.KeepRule != 0 ? &toRemove : nullptr);
     if (out != stdout && fclose(out) != 0) {
         PrintError(QStringLiteral("cannot write %1").arg(EscapedFileName(options.OutputFile)));
         return 1;
     }
     if (!written && exported && !options.OutputFile.isEmpty()) {
-        PrintError(QStringLiteral("cannot write %1: %2")
-                       .arg(EscapedFileName(options.OutputFile), reason));
+        PrintError(
+            QStringLiteral("cannot write %1: %2").arg(EscapedFileName(options.OutputFile), reason));
         return 1;
     }
     if (!written) {

@@ -4,8 +4,12 @@
 
 QString TDuplicateFile::FileName() const
 {
-    const QString base = BaseName();
-    return Folder ? Folder->Path() + base : base;
+    if (!Folder)
+        return BaseName();
+    // One decoding of the joined bytes: a message is made of this for every file digested.
+    QByteArray path = Folder->NativePath;
+    path.append(Name ? Name : "");
+    return QFile::decodeName(path);
 }
 
 QString TDuplicateFile::BaseName() const
