@@ -1,4 +1,4 @@
-#include "preview/AudioInfoHandler.h"
+#include "preview/PreviewHandlers.h"
 
 #include "config/LanguageTables.h"
 #include "dialogs/preview/MediaInfo.h"

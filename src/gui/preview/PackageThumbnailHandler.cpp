@@ -1,4 +1,4 @@
-#include "preview/PackageThumbnailHandler.h"
+#include "preview/PreviewHandlers.h"
 
 #include "preview/PictureDecode.h"
 #include "preview/PictureView.h"

@@ -1,4 +1,4 @@
-#include "preview/PdfPreviewHandler.h"
+#include "preview/PreviewHandlers.h"
 
 #include "preview/PictureDecode.h"
 #include "preview/PreviewJobs.h"

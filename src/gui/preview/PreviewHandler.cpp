@@ -1,10 +1,7 @@
 #include "preview/PreviewHandler.h"
 
 #include "dialogs/preview/PreviewHandlerId.h"
-#include "preview/AudioInfoHandler.h"
-#include "preview/PackageThumbnailHandler.h"
-#include "preview/PdfPreviewHandler.h"
-#include "preview/TextPreviewHandler.h"
+#include "preview/PreviewHandlers.h"
 
 #include <QUuid>
 

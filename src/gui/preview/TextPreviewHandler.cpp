@@ -1,4 +1,4 @@
-#include "preview/TextPreviewHandler.h"
+#include "preview/PreviewHandlers.h"
 
 #include "dialogs/preview/TextFileTest.h"
 

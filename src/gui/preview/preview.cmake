@@ -10,6 +10,7 @@ target_sources(twinscout-gui PRIVATE
   preview/PictureView.cpp
   preview/PreviewArea.cpp
   preview/PreviewHandler.cpp
+  preview/PreviewHandlers.h
   preview/PreviewJobs.cpp
   preview/TextPreviewHandler.cpp
 )
