@@ -35,13 +35,17 @@ std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files
     keys.reserve(files.size());
     for (const PDuplicateFile file : files)
         keys.push_back(KeyOf(*file));
-    std::vector<TDigestBytes> digests;
-    fCache->Lookup(fKind, keys, digests, found);
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!found[i])
-            continue;
-        std::memcpy(files[i]->Digest, digests[i].data(), 16);
+    const bool read = fCache->Lookup(fKind, keys, [&](size_t i, const TDigestBytes& digest) {
+        std::memcpy(files[i]->Digest, digest.data(), 16);
         files[i]->HasDigest = true;
+        found[i] = true;
+    });
+    if (!read) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            if (found[i])
+                files[i]->HasDigest = false;
+        }
+        found.assign(files.size(), false);
     }
     return found;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <numeric>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace {
 
@@ -63,29 +64,14 @@ struct TPendingDigest
     TDigestBytes Digest;
 };
 
+// A key found: its index among the keys asked for, its digest and the day it was last seen.
+using TFound = std::function<void(quint32 index, const TDigestBytes& digest, qint64 seenDay)>;
+
 bool SameKey(const TDigestKey& a, const TDigestKey& b)
 {
     return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
            a.ModifiedNs == b.ModifiedNs && a.ChangedNs == b.ChangedNs;
 }
-
-struct TKeyHash
-{
-    size_t operator()(const TDigestKey& key) const
-    {
-        quint64 h = key.Inode * 0x9E3779B97F4A7C15ULL;
-        h ^= key.Device + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
-        h ^= static_cast<quint64>(key.Size) + (h << 6) + (h >> 2);
-        h ^= static_cast<quint64>(key.ModifiedNs) + (h << 6) + (h >> 2);
-        h ^= static_cast<quint64>(key.ChangedNs) + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h);
-    }
-};
-
-struct TKeyEqual
-{
-    bool operator()(const TDigestKey& a, const TDigestKey& b) const { return SameKey(a, b); }
-};
 
 // A prepared statement that finalizes itself.
 class TStatement
@@ -136,6 +122,13 @@ bool CopyDigest(sqlite3_stmt* statement, int column, TDigestBytes& digest)
 }
 
 // The table's own order: writes in it touch each page once instead of at random.
+// The table's order of keys of one kind: SQLite compares the stored, signed values.
+bool KeyBefore(const TDigestKey& a, const TDigestKey& b)
+{
+    return std::tuple(AsStored(a.Device), AsStored(a.Inode), a.Size, a.ModifiedNs, a.ChangedNs) <
+           std::tuple(AsStored(b.Device), AsStored(b.Inode), b.Size, b.ModifiedNs, b.ChangedNs);
+}
+
 bool StoredBefore(TDigestKind kindA, const TDigestKey& a, TDigestKind kindB, const TDigestKey& b)
 {
     return std::tuple(kindA, AsStored(a.Device), AsStored(a.Inode), a.Size, a.ModifiedNs,
@@ -212,8 +205,6 @@ struct TDigestCache::TImpl
         // last commits can be lost in a power cut, and a cache may lose them.
         if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
             return Error();
-        // Lookups seek all over the table; reading it through a mapping halves their time.
-        Exec("PRAGMA mmap_size=268435456");
         const int objects = ReadInt("SELECT count(*) FROM sqlite_master", &rc);
         if (rc != SQLITE_OK)
             return Error();
@@ -301,20 +292,32 @@ struct TDigestCache::TImpl
         return pages > 0 && pageSize > 0 ? qint64{pages} * pageSize / kBytesPerRow : 0;
     }
 
+    // Seeks each key; `order` lists them in the table's order, so the seeks walk the tree
+    // forward and equal keys follow each other.
     int LookupBySeek(TDigestKind kind, const std::vector<TDigestKey>& keys,
-                     std::vector<TDigestBytes>& digests, std::vector<bool>& hits,
-                     std::vector<qint64>& seenDays)
+                     const std::vector<quint32>& order, const TFound& found)
     {
         TStatement select(Db, "SELECT digest, seen_day FROM digests WHERE kind=?1 AND device=?2"
                               " AND inode=?3 AND size=?4 AND mtime_ns=?5 AND ctime_ns=?6");
         if (!select.Valid())
             return sqlite3_errcode(Db);
-        for (size_t i = 0; i < keys.size(); ++i) {
+        bool hit = false;
+        TDigestBytes digest{};
+        qint64 seen = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const quint32 i = order[k];
+            // A key asked again has the answer of the one before it.
+            if (k > 0 && SameKey(keys[order[k - 1]], keys[i])) {
+                if (hit)
+                    found(i, digest, seen);
+                continue;
+            }
             select.BindKey(1, kind, keys[i]);
             const int rc = sqlite3_step(select.Get());
-            if (rc == SQLITE_ROW && CopyDigest(select.Get(), 0, digests[i])) {
-                hits[i] = true;
-                seenDays[i] = sqlite3_column_int64(select.Get(), 1);
+            hit = rc == SQLITE_ROW && CopyDigest(select.Get(), 0, digest);
+            if (hit) {
+                seen = sqlite3_column_int64(select.Get(), 1);
+                found(i, digest, seen);
             }
             sqlite3_reset(select.Get());
             if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -323,47 +326,38 @@ struct TDigestCache::TImpl
         return SQLITE_OK;
     }
 
+    // Reads the kind's rows in the table's order beside the keys in the same order, as a merge:
+    // no structure beyond `order` is built, however many keys are asked for.
     int LookupByScan(TDigestKind kind, const std::vector<TDigestKey>& keys,
-                     std::vector<TDigestBytes>& digests, std::vector<bool>& hits,
-                     std::vector<qint64>& seenDays)
+                     const std::vector<quint32>& order, const TFound& found)
     {
-        // The keys asked for, each to its first index; equal keys chain through `next`.
-        std::unordered_map<TDigestKey, size_t, TKeyHash, TKeyEqual> wanted;
-        wanted.reserve(keys.size());
-        std::vector<size_t> next(keys.size(), SIZE_MAX);
-        for (size_t i = keys.size(); i-- > 0;) {
-            auto [at, added] = wanted.try_emplace(keys[i], i);
-            if (!added) {
-                next[i] = at->second;
-                at->second = i;
-            }
-        }
         TStatement scan(Db, "SELECT device, inode, size, mtime_ns, ctime_ns, digest, seen_day"
-                            " FROM digests WHERE kind=?1");
+                            " FROM digests WHERE kind=?1 ORDER BY kind, device, inode, size,"
+                            " mtime_ns, ctime_ns");
         if (!scan.Valid())
             return sqlite3_errcode(Db);
         sqlite3_bind_int(scan.Get(), 1, static_cast<int>(kind));
+        size_t next = 0;
         int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(scan.Get())) == SQLITE_ROW) {
+        while (next < order.size() && (rc = sqlite3_step(scan.Get())) == SQLITE_ROW) {
             sqlite3_stmt* row = scan.Get();
-            const TDigestKey key{FromStored(sqlite3_column_int64(row, 0)),
-                                 FromStored(sqlite3_column_int64(row, 1)),
-                                 sqlite3_column_int64(row, 2), sqlite3_column_int64(row, 3),
-                                 sqlite3_column_int64(row, 4)};
-            const auto found = wanted.find(key);
-            if (found == wanted.end())
+            const TDigestKey stored{FromStored(sqlite3_column_int64(row, 0)),
+                                    FromStored(sqlite3_column_int64(row, 1)),
+                                    sqlite3_column_int64(row, 2), sqlite3_column_int64(row, 3),
+                                    sqlite3_column_int64(row, 4)};
+            while (next < order.size() && KeyBefore(keys[order[next]], stored))
+                ++next;
+            if (next == order.size() || !SameKey(keys[order[next]], stored))
                 continue;
             TDigestBytes digest{};
-            if (!CopyDigest(row, 5, digest))
-                continue;
+            const bool valid = CopyDigest(row, 5, digest);
             const qint64 seen = sqlite3_column_int64(row, 6);
-            for (size_t i = found->second; i != SIZE_MAX; i = next[i]) {
-                digests[i] = digest;
-                hits[i] = true;
-                seenDays[i] = seen;
+            for (; next < order.size() && SameKey(keys[order[next]], stored); ++next) {
+                if (valid)
+                    found(order[next], digest, seen);
             }
         }
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     int WriteAll(const std::vector<TPendingDigest>& pending, const std::vector<TStoredKey>& stale)
@@ -452,40 +446,56 @@ bool TDigestCache::Open()
     return impl.Rebuild(error);
 }
 
+bool TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys, const THit& hit)
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    if (!impl.Usable || keys.empty())
+        return true;
+    const size_t staleBefore = impl.Stale.size();
+    const qint64 today = Today();
+    const TFound found = [&](quint32 index, const TDigestBytes& digest, qint64 seenDay) {
+        if (seenDay < today)
+            impl.Stale.push_back({kind, keys[index]});
+        hit(index, digest);
+    };
+    // One read transaction: one snapshot, and the locks are taken once.
+    int rc = sqlite3_exec(impl.Db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        // The keys in the table's order: a scan meets them in turn, seeks walk the tree forward.
+        std::vector<quint32> order(keys.size());
+        std::iota(order.begin(), order.end(), quint32{0});
+        std::sort(order.begin(), order.end(),
+                  [&keys](quint32 a, quint32 b) { return KeyBefore(keys[a], keys[b]); });
+        const auto estimatedRows = impl.EstimatedRows();
+        const auto keyCount = static_cast<qint64>(keys.size());
+        rc = estimatedRows <= keyCount * kScanRowsPerKey
+                 ? impl.LookupByScan(kind, keys, order, found)
+                 : impl.LookupBySeek(kind, keys, order, found);
+        sqlite3_exec(impl.Db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        return true;
+    impl.Stale.resize(staleBefore);
+    if (IsDamage(rc))
+        impl.Rebuild(QString::fromUtf8(sqlite3_errstr(rc)));
+    else
+        impl.Disable("reading");
+    return false;
+}
+
 void TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
                           std::vector<TDigestBytes>& digests, std::vector<bool>& hits)
 {
     digests.assign(keys.size(), TDigestBytes{});
     hits.assign(keys.size(), false);
-    TImpl& impl = *fImpl;
-    std::lock_guard guard(impl.Lock);
-    if (!impl.Usable || keys.empty())
-        return;
-    std::vector<qint64> seenDays(keys.size(), 0);
-    // One read transaction: one snapshot, and the locks are taken once.
-    int rc = sqlite3_exec(impl.Db, "BEGIN", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        const auto estimatedRows = impl.EstimatedRows();
-        const auto keyCount = static_cast<qint64>(keys.size());
-        rc = estimatedRows <= keyCount * kScanRowsPerKey
-                 ? impl.LookupByScan(kind, keys, digests, hits, seenDays)
-                 : impl.LookupBySeek(kind, keys, digests, hits, seenDays);
-        sqlite3_exec(impl.Db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        // What was read before the failure is sound, but the rest is not worth trusting.
+    const bool read = Lookup(kind, keys, [&](size_t index, const TDigestBytes& digest) {
+        digests[index] = digest;
+        hits[index] = true;
+    });
+    if (!read) {
         digests.assign(keys.size(), TDigestBytes{});
         hits.assign(keys.size(), false);
-        if (IsDamage(rc))
-            impl.Rebuild(QString::fromUtf8(sqlite3_errstr(rc)));
-        else
-            impl.Disable("reading");
-        return;
-    }
-    const qint64 today = Today();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (hits[i] && seenDays[i] < today)
-            impl.Stale.push_back({kind, keys[i]});
     }
 }
 

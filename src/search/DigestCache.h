@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <array>
+#include <functional>
 #include <memory>
+#include <QString>
 #include <vector>
 
 // Digests kept between runs, so that an unchanged file is not read again. A file is known by
@@ -40,8 +41,12 @@ public:
     // Opens or creates the database. A corrupt or locked one is set aside and a new one made,
     // with a line on stderr; false when even that fails, and the cache then does nothing.
     bool Open();
-    // The stored digests of `kind` for `keys`, read in bulk: hits[i] tells whether digests[i]
-    // holds one.
+    using THit = std::function<void(size_t index, const TDigestBytes& digest)>;
+    // The stored digests of `kind` for `keys`, read in bulk: `hit` is called for each key
+    // found, with its index in `keys`. False when reading failed part way; the hits reported
+    // before are then not to be trusted.
+    bool Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys, const THit& hit);
+    // The same into arrays: hits[i] tells whether digests[i] holds one.
     void Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
                 std::vector<TDigestBytes>& digests, std::vector<bool>& hits);
     // A digest to store at the next Commit.

@@ -41,29 +41,23 @@ ssize_t ReadAt(int fd, char* out, qint64 length, qint64 offset)
     return got;
 }
 
-struct TFileState
-{
-    size_t Fingerprint = 0;
-    bool Readable = false;
-    bool Complete = false; // the fingerprint covers the whole content
-    QByteArray Content;    // kept for small files until the class is settled
-};
-
 // A small file is read whole; a larger one only at its start and its end. A short read of a
-// regular file means its end.
-void SampleFile(PDuplicateFile file, TDigestContext& context, bool keepContent, TFileState& state)
+// regular file means its end. Returns the fingerprint of what was read; an unreadable file is
+// marked. `keep`, when given, receives a small file's whole content.
+size_t SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* keep)
 {
     const int fd = OpenForDigest(LocateFile(*file, context), context);
     if (fd < 0) {
         file->Unreadable = true;
-        return;
+        return 0;
     }
     char* buffer = context.Buffer.data();
     ssize_t got = 0;
+    bool complete = false;
     if (file->FileSize <= kWholeReadSize) {
         // One byte more than asked for tells whether the file grew.
         got = ReadAt(fd, buffer, kWholeReadSize + 1, 0);
-        state.Complete = got >= 0 && got <= kWholeReadSize;
+        complete = got >= 0 && got <= kWholeReadSize;
     } else {
         got = ReadAt(fd, buffer, kSampleSize, 0);
         const ssize_t tail =
@@ -73,12 +67,11 @@ void SampleFile(PDuplicateFile file, TDigestContext& context, bool keepContent, 
     close(fd);
     if (got < 0) {
         file->Unreadable = true;
-        return;
+        return 0;
     }
-    state.Readable = true;
-    state.Fingerprint = qHashBits(buffer, size_t(got), 0);
-    if (state.Complete && keepContent)
-        state.Content = QByteArray(buffer, got);
+    if (complete && keep)
+        *keep = QByteArray(buffer, got);
+    return qHashBits(buffer, size_t(got), 0);
 }
 
 struct TSizeClass
@@ -89,6 +82,9 @@ struct TSizeClass
     size_t Cached = 0; // members whose digest came from the cache
     bool KeepContent = false;
     bool Early = false; // sampled and settled before the ordered pass
+    // With KeepContent, the members' contents while the class is sampled: made when its first
+    // member is claimed, dropped once it is settled, so only the classes at hand hold any.
+    std::unique_ptr<QByteArray[]> Contents;
 };
 
 } // namespace
@@ -173,7 +169,8 @@ bool TDuplicateFileThread::HashWholeFiles()
         begin = end;
     }
     const bool keepAll = cache.Enabled();
-    std::vector<TFileState> states(count);
+    // Per candidate, what sampling read of it; only members sharing theirs can be twins.
+    std::vector<size_t> fingerprints(count);
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
     TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
 
@@ -193,32 +190,31 @@ bool TDuplicateFileThread::HashWholeFiles()
     auto settle = [&](TSizeClass& sizeClass, TDigestContext& context) {
         std::vector<size_t> members;
         for (size_t i = sizeClass.Begin; i < sizeClass.End; ++i) {
-            if (states[i].Readable)
+            if (!FFileList[i]->Unreadable)
                 members.push_back(i);
         }
-        std::sort(members.begin(), members.end(), [&states](size_t a, size_t b) {
-            return states[a].Fingerprint < states[b].Fingerprint;
+        std::sort(members.begin(), members.end(), [&fingerprints](size_t a, size_t b) {
+            return fingerprints[a] < fingerprints[b];
         });
         for (size_t k = 0; k < members.size(); ++k) {
             const size_t i = members[k];
             const bool shared =
-                (k > 0 && states[members[k - 1]].Fingerprint == states[i].Fingerprint) ||
-                (k + 1 < members.size() &&
-                 states[members[k + 1]].Fingerprint == states[i].Fingerprint);
-            TFileState& state = states[i];
-            const bool inMemory = state.Complete && !state.Content.isNull();
+                (k > 0 && fingerprints[members[k - 1]] == fingerprints[i]) ||
+                (k + 1 < members.size() && fingerprints[members[k + 1]] == fingerprints[i]);
+            QByteArray* content =
+                sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
+            const bool inMemory = content && !content->isNull();
             // With a cache, a small file read whole is digested even without a twin: the
             // digest costs less than reading it again on the next scan.
             if (inMemory && (shared || keepAll)) {
                 if (!context.SmallDigests)
                     context.SmallDigests = std::make_unique<TSmallDigestBatch>();
-                context.SmallDigests->Add(FFileList[i], std::move(state.Content));
+                context.SmallDigests->Add(FFileList[i], std::move(*content));
             } else if (shared) {
                 lanes.Push(FFileList[i]);
             }
         }
-        for (size_t i = sizeClass.Begin; i < sizeClass.End; ++i)
-            states[i].Content = QByteArray();
+        sizeClass.Contents.reset();
     };
 
     // Large classes are sampled first (a few reads each), so their digests can start at once.
@@ -233,32 +229,44 @@ bool TDuplicateFileThread::HashWholeFiles()
         pool.QueueHeavy(
             [&, early](TDigestContext& context) {
                 for (size_t i = early->Begin; i < early->End; ++i)
-                    SampleFile(FFileList[i], context, false, states[i]);
+                    fingerprints[i] = SampleFile(FFileList[i], context, nullptr);
                 settle(*early, context);
             },
             std::numeric_limits<qint64>::max());
     }
 
-    const bool completed =
-        pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
-                 [&](size_t i, TDigestContext& context) {
-                     TSizeClass& sizeClass = *classes[classOf[i]];
-                     if (sizeClass.Early)
-                         return; // sampled already; its message is all that was left
-                     if (sizeClass.Cached > 0) {
-                         // The class's first claim hands over its files without a digest.
-                         if (i == sizeClass.Begin)
-                             digestUncached(sizeClass);
-                         return;
-                     }
-                     SampleFile(FFileList[i], context, sizeClass.KeepContent, states[i]);
-                     if (sizeClass.Remaining.fetch_sub(1) == 1)
-                         settle(sizeClass, context);
-                 },
-                 [](TDigestContext& context) {
-                     if (context.SmallDigests)
-                         context.SmallDigests->Flush();
-                 });
+    const bool completed = pool.Run(
+        [&](size_t i) {
+            PostHashFile(FFileList[i]);
+            // Claims run in order under the pool's lock: the first member's claim
+            // comes before any member is read.
+            TSizeClass& sizeClass = *classes[classOf[i]];
+            if (i == sizeClass.Begin && sizeClass.KeepContent && !sizeClass.Early &&
+                sizeClass.Cached == 0)
+                sizeClass.Contents =
+                    std::make_unique<QByteArray[]>(sizeClass.End - sizeClass.Begin);
+        },
+        [&](size_t i, TDigestContext& context) {
+            TSizeClass& sizeClass = *classes[classOf[i]];
+            if (sizeClass.Early)
+                return; // sampled already; its message is all that was left
+            if (sizeClass.Cached > 0) {
+                // The class's first claim hands over its files without a digest.
+                if (i == sizeClass.Begin)
+                    digestUncached(sizeClass);
+                return;
+            }
+            QByteArray* keep =
+                sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
+            fingerprints[i] = SampleFile(FFileList[i], context, keep);
+            if (sizeClass.Remaining.fetch_sub(1) == 1)
+                settle(sizeClass, context);
+        },
+        [](TDigestContext& context) {
+            if (context.SmallDigests)
+                context.SmallDigests->Flush();
+        });
+    fingerprints = {};
     cache.Store(FFileList, cached);
     return completed;
 }

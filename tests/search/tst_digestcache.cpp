@@ -3,9 +3,11 @@
 #include "FixtureTree.h"
 #include "search/DigestCache.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QProcess>
 #include <QRegularExpression>
+#include <random>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,20 +200,29 @@ void TestDigestCache::bulkLookup()
     TFixtureTree tree;
     const QString path = tree.Path("digests.sqlite");
     constexpr quint64 kStored = 3000;
+    // Every third key lies on a device number with the top bit set, which the database
+    // stores as a negative number and so orders before the others.
+    auto keyOf = [](quint64 n) {
+        TDigestKey key = NumberedKey(n);
+        if (n % 3 == 0)
+            key.Device = ~quint64{0} - 6;
+        return key;
+    };
     {
         TDigestCache cache(path);
         QVERIFY(cache.Open());
         for (quint64 n = 0; n < kStored; ++n)
-            cache.Remember(TDigestKind::Whole, NumberedKey(n), Digest(static_cast<quint8>(n)));
+            cache.Remember(TDigestKind::Whole, keyOf(n), Digest(static_cast<quint8>(n)));
         QVERIFY(cache.Commit());
     }
     TDigestCache cache(path);
     QVERIFY(cache.Open());
-    // Every other key is stored, the one after the last twice.
+    // Every other key is stored, some are asked twice, and they come in no particular order.
     std::vector<TDigestKey> keys;
     for (quint64 n = 0; keys.size() < static_cast<size_t>(asked); n += 2)
-        keys.push_back(NumberedKey(n % (2 * kStored)));
+        keys.push_back(keyOf(n % (2 * kStored)));
     keys.push_back(keys.front());
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(static_cast<unsigned>(asked)));
     std::vector<TDigestBytes> digests;
     std::vector<bool> hits;
     cache.Lookup(TDigestKind::Whole, keys, digests, hits);
