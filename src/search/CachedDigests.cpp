@@ -55,10 +55,19 @@ void TCachedDigests::Store(const std::vector<PDuplicateFile>& files, const std::
     if (!fCache)
         return;
     const qint64 settled = fStartNs - kRacyNs;
-    for (size_t i = 0; i < files.size(); ++i) {
+    auto worthKeeping = [&](size_t i) {
         const TDuplicateFile& file = *files[i];
-        if (found[i] || !file.HasDigest || file.ChangeNs >= settled || file.LastNs >= settled)
+        return !found[i] && file.HasDigest && file.ChangeNs < settled && file.LastNs < settled;
+    };
+    // Counted first: growing the list as it fills would briefly need half as much again.
+    size_t count = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+        count += worthKeeping(i) ? 1u : 0u;
+    fCache->Reserve(count);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!worthKeeping(i))
             continue;
+        const TDuplicateFile& file = *files[i];
         TDigestBytes digest;
         std::memcpy(digest.data(), file.Digest, 16);
         fCache->Remember(fKind, KeyOf(file), digest);

@@ -499,6 +499,14 @@ void TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
     }
 }
 
+void TDigestCache::Reserve(size_t count)
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    if (impl.Usable)
+        impl.Pending.reserve(impl.Pending.size() + count);
+}
+
 void TDigestCache::Remember(TDigestKind kind, const TDigestKey& key, const TDigestBytes& digest)
 {
     TImpl& impl = *fImpl;

@@ -49,6 +49,8 @@ public:
     // The same into arrays: hits[i] tells whether digests[i] holds one.
     void Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
                 std::vector<TDigestBytes>& digests, std::vector<bool>& hits);
+    // Room for this many more digests to remember.
+    void Reserve(size_t count);
     // A digest to store at the next Commit.
     void Remember(TDigestKind kind, const TDigestKey& key, const TDigestBytes& digest);
     // Writes the remembered digests and marks the looked-up hits as seen, in one transaction;
