@@ -1,5 +1,6 @@
 #include "BackupCommands.h"
 
+#include "CommandUsage.h"
 #include "config/AppConfig.h"
 #include "config/PublicFuns.h"
 #include "config/TerminalText.h"
@@ -31,14 +32,14 @@ QString ConfiguredBackupFolder()
 
 int RunBackupsCommand(const QStringList& arguments)
 {
+    if (AsksForHelp(arguments))
+        return PrintHelp(BackupsUsage());
     QString folder;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments.at(i) == u"--backup-dir" && i + 1 < arguments.size()) {
+        if (arguments.at(i) == u"--backup-dir" && i + 1 < arguments.size())
             folder = arguments.at(++i);
-        } else {
-            Print(stderr, QStringLiteral("usage: twinscout-cli backups [--backup-dir DIR]\n"));
-            return 2;
-        }
+        else
+            return PrintUsageError(BackupsUsage());
     }
     if (folder.isEmpty())
         folder = ConfiguredBackupFolder();
@@ -62,6 +63,8 @@ int RunBackupsCommand(const QStringList& arguments)
 
 int RunRestoreCommand(const QStringList& arguments)
 {
+    if (AsksForHelp(arguments))
+        return PrintHelp(RestoreUsage());
     bool keep = false;
     bool badUsage = false;
     QStringList archives;
@@ -73,10 +76,8 @@ int RunRestoreCommand(const QStringList& arguments)
         else
             archives.append(QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
     }
-    if (archives.isEmpty() || badUsage) {
-        Print(stderr, QStringLiteral("usage: twinscout-cli restore [--keep-archive] ARCHIVE...\n"));
-        return 2;
-    }
+    if (archives.isEmpty() || badUsage)
+        return PrintUsageError(RestoreUsage());
     std::atomic<bool> stop{false};
     TRestoreEvents events;
     events.Extracted = [](const QString& archive) {

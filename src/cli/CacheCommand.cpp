@@ -1,5 +1,6 @@
 #include "CacheCommand.h"
 
+#include "CommandUsage.h"
 #include "config/TerminalText.h"
 #include "ErrorLine.h"
 #include "search/DigestCache.h"
@@ -10,11 +11,11 @@
 
 int RunCacheCommand(const QStringList& arguments)
 {
+    if (AsksForHelp(arguments))
+        return PrintHelp(CacheUsage());
     const bool clear = arguments == QStringList{QStringLiteral("--clear")};
-    if (!arguments.isEmpty() && !clear) {
-        fputs("usage: twinscout-cli cache [--clear]\n", stderr);
-        return 2;
-    }
+    if (!arguments.isEmpty() && !clear)
+        return PrintUsageError(CacheUsage());
     const QString path = TDigestCache::DefaultPath();
     TDigestCache::TStats stats;
     stats.Path = path;

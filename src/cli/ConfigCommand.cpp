@@ -1,5 +1,6 @@
 #include "ConfigCommand.h"
 
+#include "CommandUsage.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
@@ -8,10 +9,10 @@
 
 int RunConfigCommand(const QStringList& arguments)
 {
-    if (!arguments.isEmpty()) {
-        fputs("usage: twinscout-cli config\n", stderr);
-        return 2;
-    }
+    if (AsksForHelp(arguments))
+        return PrintHelp(ConfigUsage());
+    if (!arguments.isEmpty())
+        return PrintUsageError(ConfigUsage());
     TAppConfig config;
     TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(&LanguageTables());
     // Showing the settings changes nothing and reports nothing; the desktop program does that.

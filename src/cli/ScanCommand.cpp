@@ -1,7 +1,9 @@
 #include "ScanCommand.h"
 
+#include "CommandUsage.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
+#include "config/PublicFuns.h"
 #include "config/TerminalText.h"
 #include "config/TextFormat.h"
 #include "ErrorLine.h"
@@ -79,14 +81,11 @@ int RunScanCommand(const QStringList& arguments)
 {
     TScanOptions options;
     QString error;
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        fputs(ScanUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
+    if (AsksForHelp(arguments))
+        return PrintHelp(ScanUsage());
     if (!ParseScanOptions(arguments, &options, &error)) {
         PrintError(error);
-        fputs(ScanUsage().toLocal8Bit().constData(), stderr);
-        return 2;
+        return PrintUsageError(ScanUsage());
     }
     int dropped = 0;
     const QStringList folders = ReadableFolders(options.Folders, &dropped);
@@ -177,7 +176,13 @@ int RunScanCommand(const QStringList& arguments)
             Translate(QStringLiteral("Message"), QStringLiteral("searchduplicateover"), QString()),
             {QString::number(stats.Groups), QString::number(stats.Groups + stats.Duplicates),
              QString::number(static_cast<qint64>(stats.Seconds))});
-        fprintf(stderr, "%s\n", summary.toLocal8Bit().constData());
+        // What removing every copy but one per group would free.
+        const QString taken =
+            FormatText(Translate(QStringLiteral("Message"), QStringLiteral("CopiesTakeBytes"),
+                                 QStringLiteral("The copies take %s (%d bytes).")),
+                       {FormatSize(stats.WastedBytes), QString::number(stats.WastedBytes)});
+        fprintf(stderr, "%s\n%s\n", summary.toLocal8Bit().constData(),
+                taken.toLocal8Bit().constData());
     }
     // A stopped search found only some of the copies; nothing is removed on its word.
     if (stopped && options.Removal != TScanOptions::TRemoval::None) {

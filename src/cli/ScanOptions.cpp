@@ -254,5 +254,6 @@ QString ScanUsage()
         "                                        for later runs\n"
         "  -q, --quiet                           no progress line\n"
         "  --quiet-skips                         exit 0 although folders or files could not be\n"
-        "                                        searched (they are still listed)\n");
+        "                                        searched (they are still listed)\n"
+        "  -h, --help                            this text\n");
 }

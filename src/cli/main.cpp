@@ -1,5 +1,6 @@
 #include "BackupCommands.h"
 #include "CacheCommand.h"
+#include "CommandUsage.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
@@ -12,20 +13,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void PrintUsage(FILE* to)
-{
-    fputs("usage: twinscout-cli [--lang NAME] COMMAND [options]\n"
-          "commands:\n"
-          "  scan [options] FOLDER...   find duplicate files (scan --help for options)\n"
-          "  config                     show the data folder, the config file and the settings\n"
-          "  cache [--clear]            show the digest cache (path, size, entries), or empty it\n"
-          "  backups [--backup-dir DIR] list the backup archives (date, size, files)\n"
-          "  restore [--keep-archive] ARCHIVE...\n"
-          "                             put the files back, then move the archives to the trash\n"
-          "  --lang NAME                texts from Languages/NAME.ini (default: as configured)\n",
-          to);
-}
 
 // The walk keeps one folder open per level of depth.
 void RaiseOpenFileLimit()
@@ -84,13 +71,10 @@ int main(int argc, char* argv[])
     QString language;
     if (!TakeLanguage(arguments, &language)) {
         fputs("twinscout-cli: option --lang needs a value\n", stderr);
-        PrintUsage(stderr);
-        return 2;
+        return PrintUsageError(MainUsage());
     }
-    if (arguments.isEmpty()) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    if (arguments.isEmpty())
+        return PrintUsageError(MainUsage());
     SelectLanguage(language);
     const QString command = arguments.takeFirst();
     if (command == u"scan")
@@ -103,16 +87,13 @@ int main(int argc, char* argv[])
         return RunBackupsCommand(arguments);
     if (command == u"restore")
         return RunRestoreCommand(arguments);
-    if (command == u"--help" || command == u"-h" || command == u"help") {
-        PrintUsage(stdout);
-        return 0;
-    }
+    if (command == u"--help" || command == u"-h" || command == u"help")
+        return PrintHelp(MainUsage());
     if (command == u"--version") {
         printf("twinscout-cli %s\n", TWINSCOUT_VERSION);
         return 0;
     }
     fprintf(stderr, "twinscout-cli: unknown command: %s\n",
             EscapedFileName(command).toLocal8Bit().constData());
-    PrintUsage(stderr);
-    return 2;
+    return PrintUsageError(MainUsage());
 }

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void languageAndConfiguration();
     void selectBackupDeleteAndRestore();
     void protectedFoldersKeepTheirFiles();
+    void commandsShowTheirUsage_data();
+    void commandsShowTheirUsage();
 };
 
 void TestCliScan::jsonOutput()
@@ -290,6 +292,8 @@ void TestCliScan::languageAndConfiguration()
     QCOMPARE(german.Status, 0);
     QVERIFY2(german.Err.contains("1 Gruppen doppelter Dateien mit insgesamt 2 Dateien"),
              german.Err.constData());
+    QVERIFY2(german.Err.contains("Die Kopien belegen") && german.Err.contains("(4 Bytes)"),
+             german.Err.constData());
     const TCliRun english = RunCli({"scan", tree.Path("data")}, {}, cli, home);
     QVERIFY2(english.Err.contains("Found 1 groups") || english.Err.contains("1 Gruppen"),
              english.Err.constData());
@@ -399,6 +403,42 @@ void TestCliScan::protectedFoldersKeepTheirFiles()
     QVERIFY(QFile::exists(tree.Path("data/three/a.bin")));
     // The folder given for the run is not kept in the settings.
     QVERIFY(!RunCli({"config"}, {}, cli, home).Out.contains(tree.Path("data/two").toUtf8()));
+}
+
+void TestCliScan::commandsShowTheirUsage_data()
+{
+    QTest::addColumn<QStringList>("help");
+    QTest::addColumn<QStringList>("misuse");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("program") << QStringList{"--help"} << QStringList{"frobnicate"}
+                             << QByteArray("usage: twinscout-cli [--lang NAME] COMMAND");
+    QTest::newRow("scan") << QStringList{"scan", "--help"} << QStringList{"scan", "--bogus", "."}
+                          << QByteArray("usage: twinscout-cli scan ");
+    QTest::newRow("config") << QStringList{"config", "-h"} << QStringList{"config", "x"}
+                            << QByteArray("usage: twinscout-cli config\n");
+    QTest::newRow("cache") << QStringList{"cache", "--help"} << QStringList{"cache", "--all"}
+                           << QByteArray("usage: twinscout-cli cache ");
+    QTest::newRow("backups") << QStringList{"backups", "--help"}
+                             << QStringList{"backups", "--backup-dir"}
+                             << QByteArray("usage: twinscout-cli backups ");
+    QTest::newRow("restore") << QStringList{"restore", "--keep-archive", "-h"}
+                             << QStringList{"restore"}
+                             << QByteArray("usage: twinscout-cli restore ");
+}
+
+// Help goes to standard output with status 0; a misuse shows the same text on standard error.
+void TestCliScan::commandsShowTheirUsage()
+{
+    QFETCH(QStringList, help);
+    QFETCH(QStringList, misuse);
+    QFETCH(QByteArray, firstLine);
+    const TCliRun asked = RunCli(help);
+    QCOMPARE(asked.Status, 0);
+    QVERIFY2(asked.Out.startsWith(firstLine), asked.Out.constData());
+    QVERIFY(asked.Out.contains("--help"));
+    const TCliRun wrong = RunCli(misuse);
+    QCOMPARE(wrong.Status, 2);
+    QVERIFY2(wrong.Err.endsWith(asked.Out), wrong.Err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliScan)
