@@ -12,12 +12,19 @@
 
 namespace {
 
+// A later start sends "folder <percent-encoded path>" lines and "scan", then "restore".
 const QByteArray kRestoreRequest = QByteArrayLiteral("restore\n");
+const QByteArray kFolderRequest = QByteArrayLiteral("folder ");
+const QByteArray kScanRequest = QByteArrayLiteral("scan\n");
+const char* const kPendingFolders = "twinscoutFolders";
+const char* const kPendingScan = "twinscoutScan";
 // A second start must end promptly even when the first one is busy.
 constexpr int kRequestTimeoutMs = 1000;
 // A client that connects and says nothing is dropped after this long.
 constexpr int kIdleClientMs = 5000;
-constexpr qint64 kLongestRequest = 64;
+// A path of PATH_MAX bytes, every one percent-encoded.
+constexpr qint64 kLongestRequest = 3 * 4096 + 16;
+constexpr qsizetype kMostFolders = 256;
 
 bool IsPrivateFolder(const QByteArray& path)
 {
@@ -86,6 +93,12 @@ bool TSingleInstance::Acquire()
     return false;
 }
 
+void TSingleInstance::SetHandOver(const QStringList& folders, bool scan)
+{
+    fHandOverFolders = folders.mid(0, kMostFolders);
+    fHandOverScan = scan;
+}
+
 void TSingleInstance::AskToRestore() const
 {
     // While the first instance is still creating its window nothing listens: the connection
@@ -94,8 +107,14 @@ void TSingleInstance::AskToRestore() const
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(kRequestTimeoutMs))
         return;
+    // Encoded, so a name holding a line break stays one request.
+    for (const QString& folder : fHandOverFolders)
+        socket.write(kFolderRequest + folder.toUtf8().toPercentEncoding("/") + '\n');
+    if (fHandOverScan)
+        socket.write(kScanRequest);
     socket.write(kRestoreRequest);
-    socket.waitForBytesWritten(kRequestTimeoutMs);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(kRequestTimeoutMs)) {
+    }
     socket.disconnectFromServer();
 }
 
@@ -138,8 +157,21 @@ void TSingleInstance::Accept()
 void TSingleInstance::ReadRequest(QLocalSocket* socket)
 {
     while (socket->canReadLine()) {
-        if (socket->readLine(kLongestRequest + 1) == kRestoreRequest) {
+        const QByteArray line = socket->readLine(kLongestRequest + 1);
+        if (line.startsWith(kFolderRequest) && line.endsWith('\n')) {
+            QStringList folders = socket->property(kPendingFolders).toStringList();
+            if (folders.size() < kMostFolders)
+                folders.append(QString::fromUtf8(
+                    QByteArray::fromPercentEncoding(line.mid(kFolderRequest.size()).chopped(1))));
+            socket->setProperty(kPendingFolders, folders);
+        } else if (line == kScanRequest) {
+            socket->setProperty(kPendingScan, true);
+        } else if (line == kRestoreRequest) {
+            const QStringList folders = socket->property(kPendingFolders).toStringList();
+            const bool scan = socket->property(kPendingScan).toBool();
             socket->disconnectFromServer();
+            if (!folders.isEmpty())
+                Q_EMIT FoldersHandedOver(folders, scan);
             Q_EMIT RestoreRequested();
             return;
         }

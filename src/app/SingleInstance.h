@@ -3,14 +3,15 @@
 #include <memory>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
 
 // One running copy per user. The first start holds the lock file "<name>.lock"; a later start
-// finds it held, asks the first through the local socket "<folder>/<name>" to bring its window
-// to the front, and ends.
+// finds it held, hands its folders to the first through the local socket "<folder>/<name>",
+// asks it to bring its window to the front, and ends.
 class TSingleInstance : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     // all, since a broken lock must not keep the program from starting. False: another copy
     // holds the lock and has been asked to restore its window, if it listens yet.
     bool Acquire();
+    // What a later start passes on to the first with its restore request; set before Acquire.
+    void SetHandOver(const QStringList& folders, bool scan);
     // Answers later starts; called by the first instance once its main window exists.
     void Listen();
     // Drops the lock and the socket, so that a relaunched copy can take over.
@@ -36,6 +39,8 @@ public:
     static QString UserFolder();
 
 Q_SIGNALS:
+    // Before RestoreRequested, when the later start was given folders.
+    void FoldersHandedOver(const QStringList& folders, bool scan);
     void RestoreRequested();
 
 private:
@@ -46,6 +51,8 @@ private:
 
     QString fName;
     QString fFolder;
+    QStringList fHandOverFolders;
+    bool fHandOverScan = false;
     std::unique_ptr<QLockFile> fLock;
     QLocalServer* fServer = nullptr;
 };

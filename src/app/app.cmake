@@ -1,1 +1,2 @@
-target_sources(twinscout-core PRIVATE app/SingleInstance.cpp app/Elevation.cpp)
+target_sources(twinscout-core PRIVATE app/SingleInstance.cpp app/Elevation.cpp
+  app/StartArguments.cpp)

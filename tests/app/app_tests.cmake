@@ -1,2 +1,3 @@
 twinscout_add_test(tst_singleinstance app/tst_singleinstance.cpp)
 twinscout_add_test(tst_elevation app/tst_elevation.cpp)
+twinscout_add_test(tst_startarguments app/tst_startarguments.cpp)

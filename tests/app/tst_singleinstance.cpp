@@ -39,6 +39,7 @@ class TestSingleInstance : public QObject
 
 private Q_SLOTS:
     void secondStartAsksTheFirstToRestore();
+    void secondStartHandsOverItsFolders();
     void releasedLockIsTakenByTheNextCopy();
     void crashedFirstCopyIsTakenOver();
     void userFolder_data();
@@ -78,6 +79,34 @@ void TestSingleInstance::secondStartAsksTheFirstToRestore()
     TSingleInstance second(kName, tree.Root());
     QVERIFY(!second.Acquire());
     QVERIFY(restores.wait());
+}
+
+void TestSingleInstance::secondStartHandsOverItsFolders()
+{
+    TFixtureTree tree;
+    TSingleInstance first(kName, tree.Root());
+    QVERIFY(first.Acquire());
+    first.Listen();
+    QSignalSpy handed(&first, &TSingleInstance::FoldersHandedOver);
+    QSignalSpy restores(&first, &TSingleInstance::RestoreRequested);
+
+    // Names that could end or forge a request line, and a long one.
+    const QStringList folders{"/data/line\nbreak", "/data/100% restore\n",
+                              "/data/" + QString(3000, 'x'),
+                              QString::fromUtf8("/data/Gr\xc3\xbc\xc3\x9f" "e")};
+    TSingleInstance second(kName, tree.Root());
+    second.SetHandOver(folders, true);
+    QVERIFY(!second.Acquire());
+    QVERIFY(restores.wait());
+    QCOMPARE(handed.size(), 1);
+    QCOMPARE(handed.at(0).at(0).toStringList(), folders);
+    QCOMPARE(handed.at(0).at(1).toBool(), true);
+
+    // A start without folders only asks to restore.
+    TSingleInstance third(kName, tree.Root());
+    QVERIFY(!third.Acquire());
+    QVERIFY(restores.wait());
+    QCOMPARE(handed.size(), 1);
 }
 
 void TestSingleInstance::releasedLockIsTakenByTheNextCopy()

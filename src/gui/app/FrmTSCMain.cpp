@@ -43,6 +43,7 @@ TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTSCMain"));
     setWindowTitle(QStringLiteral("Twinscout"));
+    setAcceptDrops(true);
     BuildLayout();
     FormCreate(environment);
     BuildRibbon();
@@ -80,6 +81,8 @@ void TFrmTSCMain::BuildLayout()
     edPath->setObjectName(QStringLiteral("edPath"));
     // Read-only rather than disabled: the folders stay legible and Enter still scans.
     edPath->setReadOnly(true);
+    // Dropped folders go to the window, which chooses them.
+    edPath->setAcceptDrops(false);
     btnFolder = new QPushButton(pnl1);
     btnFolder->setObjectName(QStringLiteral("btnFolder"));
     btnScan = new QPushButton(QStringLiteral("Scan"), pnl1);

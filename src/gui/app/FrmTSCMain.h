@@ -72,6 +72,10 @@ public:
     void KeepOne();
     // Brings the window to the front, also from the minimised state (a second start asks).
     void RestoreWindow();
+    // Folders from the command line, a later start or a drop (paths or file:// URLs) become the
+    // chosen folders, and are scanned when `scan` says so. False when none is a folder, or
+    // while a scan, a removal or the folder dialog runs.
+    bool ChooseFolders(const QStringList& paths, bool scan = false);
 
     // The disks the folder dialog offers; none given: this machine's.
     using TDiskSource = std::function<std::unique_ptr<TDiskList>()>;
@@ -105,6 +109,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Folders dropped from a file manager become the chosen folders.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The folder dialog, modal; true when it closed with OK.
     virtual bool ShowFolderDialog();
     // The backup folder picker, starting at `start`; empty when the user cancels.
@@ -230,4 +237,3 @@ private:
     std::shared_ptr<TFilterThread> fFilterThread;
     std::shared_ptr<TMessageRelay> fFilterRelay;
 };
-

@@ -2,21 +2,65 @@
 #include "app/Elevation.h"
 #include "app/FrmTSCMain.h"
 #include "app/SingleInstance.h"
+#include "app/StartArguments.h"
 #include "config/LanguageTables.h"
+#include "config/TerminalText.h"
 
+#include <cstdio>
+#include <cstring>
 #include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// The usage and the version are answered before the window system is reached, so that they
+// work without a display. -1: neither was asked for.
+int AnswerWithoutWindow(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            fputs(StartUsage().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            printf("twinscout %s\n", TWINSCOUT_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+void ReportPassedBy(const TStartArguments& start)
+{
+    for (const QString& option : start.UnknownOptions)
+        fprintf(stderr, "twinscout: unknown option: %s\n",
+                EscapedFileName(option).toLocal8Bit().constData());
+    for (const QString& path : start.Rejected)
+        fprintf(stderr, "twinscout: not a folder, passed by: %s\n",
+                EscapedFileName(path).toLocal8Bit().constData());
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (const int answered = AnswerWithoutWindow(argc, argv); answered >= 0)
+        return answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Twinscout"));
     QApplication::setApplicationDisplayName(QStringLiteral("Twinscout"));
-    QApplication::setDesktopFileName(QStringLiteral("twinscout"));
+    QApplication::setApplicationVersion(QStringLiteral(TWINSCOUT_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.twinscout.Twinscout"));
     QApplication::setWindowIcon(AppIcon());
 
+    const TStartArguments start = ParseStartArguments(QApplication::arguments().mid(1));
+    ReportPassedBy(start);
     TSingleInstance instance;
+    instance.SetHandOver(start.Folders, start.Scan);
     if (!instance.Acquire())
-        return 0; // the running copy was asked to come to the front
+        return 0; // the running copy took the folders and was asked to come to the front
     if (ChooseStartAction(TokenHasAdminGroup(), AdminGroupEnabled()) == saRelaunchAsAdmin) {
         // The elevated copy takes the instance lock anew. Without pkexec there is no way up,
         // and ending would leave the user with no program at all.
@@ -28,9 +72,16 @@ int main(int argc, char* argv[])
     }
 
     TFrmTSCMain window(TConfigEnvironment::ForThisProgram(&LanguageTables()));
+    QObject::connect(
+        &instance, &TSingleInstance::FoldersHandedOver, &window,
+        [&window](const QStringList& folders, bool scan) { window.ChooseFolders(folders, scan); });
     QObject::connect(&instance, &TSingleInstance::RestoreRequested, &window,
                      &TFrmTSCMain::RestoreWindow);
     window.show();
+    // After the window is up, so that a scan asked for shows its wait dialog over it.
+    if (!start.Folders.isEmpty())
+        QTimer::singleShot(0, &window,
+                           [&window, &start] { window.ChooseFolders(start.Folders, start.Scan); });
     instance.Listen();
     return QApplication::exec();
 }
