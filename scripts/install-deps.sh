@@ -14,6 +14,10 @@ packages=(
   libgl-dev
   qt6-qpa-plugins fonts-dejavu-core  # the desktop program on X11/Wayland, and a font for offscreen tests
   xvfb xauth                         # the program's smoke run without a display
+  librsvg2-bin file                  # the package: icons rendered from the drawing, CPack's file test
+  desktop-file-utils appstream       # the package: validators of the desktop entry and metainfo
+  mandoc man-db                      # the manual pages' checks
+  zsh fish                           # the shell completions' syntax checks
   python3
 )
 bench_packages=(jdupes fdupes rdfind rmlint hyperfine time)
