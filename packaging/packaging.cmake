@@ -56,7 +56,7 @@ endforeach()
 install(FILES ${twinscout_completions}/_twinscout-cli
   DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
-install(FILES ${twinscout_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${twinscout_packaging}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/twinscout)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME twinscout)

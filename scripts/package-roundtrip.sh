@@ -3,20 +3,31 @@
 # /usr/bin, remove and purge it, and check that none of its files is left.
 #   bash scripts/package-roundtrip.sh [BUILD_DIR]   (default build-deb; an existing build folder
 #                                                    is reused, so CI packs what it just built)
-# Needs root or sudo. A twinscout package installed beforehand is left alone: the script stops.
+# Needs root or sudo. A twinscout package installed beforehand is left alone: nothing is done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-deb}
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -y -qq "$@" >/dev/null; }
+log=$(mktemp)
+# Quiet unless it fails; waits for another apt or dpkg run to end.
+quiet() { "$@" >"$log" 2>&1 || { cat "$log"; return 1; }; }
+apt_get() {
+    quiet env DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -y -q \
+        -o DPkg::Lock::Timeout=120 "$@"
+}
 started=$SECONDS
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# dpkg still holds the package, installed or as configuration files.
+known() {
+    dpkg-query -W -f='${Status}\n' twinscout 2>/dev/null |
+        grep -qE ' (installed|config-files|unpacked|half-installed|half-configured)$'
+}
 
-if dpkg-query -W -f='${Status}' twinscout 2>/dev/null | grep -q "install ok"; then
-    echo "twinscout is installed already; the round trip would remove it, so it stops here"
-    exit 1
+if known; then
+    echo "package round trip skipped: twinscout is installed here, and the round trip would remove it"
+    exit 0
 fi
 bash scripts/install-deps.sh
 if [[ ! -f $build/CMakeCache.txt ]]; then
@@ -26,14 +37,15 @@ fi
 nice -n 19 cmake --build "$build" ${JOBS:+-j"$JOBS"} \
     --target twinscout twinscout-cli twinscout-man twinscout-icons >/dev/null
 rm -f "$build"/twinscout_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && quiet cpack -G DEB)
 deb=$(realpath "$build"/twinscout_*.deb)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 echo "package: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
 echo "depends: $(dpkg-deb -f "$deb" Depends)"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"; dpkg-query -W twinscout >/dev/null 2>&1 && apt_get purge twinscout' EXIT
+# Whatever happens, the system is left without the package.
+trap 'rm -rf "$work" "$log"; if known; then apt_get purge twinscout; fi' EXIT
 apt_get install "$deb"
 dpkg -L twinscout | sort >"$work/files"
 echo "installed: $(grep -c . "$work/files") paths"
@@ -80,9 +92,9 @@ scan --lang German scan "$work/tree" 2>&1 >/dev/null | grep -q "2 Gruppen" ||
 echo "scan of $work/tree: $(tail -2 "$work/err" | tr '\n' ' ')"
 
 apt_get remove twinscout
-apt_get purge twinscout
-dpkg-query -W -f='${Status}' twinscout 2>/dev/null | grep -q "installed" &&
-    fail "twinscout is still known to dpkg"
+# Without configuration files the removal has forgotten it already.
+if known; then apt_get purge twinscout; fi
+known && fail "dpkg still holds twinscout"
 left=0
 while read -r path; do
     [[ -e $path || -L $path ]] || continue
