@@ -53,6 +53,27 @@ bool DigestWhole(int fd, qint64 size, TDigestContext& context)
 
 } // namespace
 
+bool ReadPartialInput(int fd, qint64 size, TDigestContext& context, QByteArray& out)
+{
+    if (size >= kPartialDigestMinSize) {
+        out = QByteArray(2 * kPartSize, '\0');
+        return ReadFully(fd, out.data(), kPartSize, 0) &&
+               ReadFully(fd, out.data() + kPartSize, kPartSize, size - kPartSize);
+    }
+    out.clear();
+    for (;;) {
+        const ssize_t got = read(fd, context.Buffer.data(), context.Buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        out.append(context.Buffer.data(), got);
+        // A short read of a regular file is its end.
+        if (size_t(got) < context.Buffer.size())
+            return true;
+    }
+}
+
 TFileLocation LocateFile(const TDuplicateFile& file, TDigestContext& context)
 {
     if (file.Folder && file.Folder->Fd >= 0)
@@ -71,7 +92,9 @@ int OpenForDigest(const TFileLocation& location, TDigestContext& context)
         openat(location.FolderFd, location.Name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0)
         return -1;
-    if (location.Inode != 0 ? context.Locks.IsLocked(location.Inode) : IsLockedByOthers(fd)) {
+    // The snapshot knows inodes only, and an inode number repeats on other file systems: a
+    // hit there is asked of the kernel for this very file.
+    if ((location.Inode == 0 || context.Locks.IsLocked(location.Inode)) && IsLockedByOthers(fd)) {
         close(fd);
         return -1;
     }
@@ -96,10 +119,9 @@ bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& conte
         if (whole || size < kPartialDigestMinSize) {
             ok = DigestWhole(fd, size, context);
         } else {
-            char parts[2 * kPartSize] = {};
-            ok = ReadFully(fd, parts, kPartSize, 0) &&
-                 ReadFully(fd, parts + kPartSize, kPartSize, size - kPartSize);
-            context.Md5.addData(QByteArrayView(parts, sizeof parts));
+            QByteArray parts;
+            ok = ReadPartialInput(fd, size, context, parts);
+            context.Md5.addData(parts);
         }
     }
     close(fd);

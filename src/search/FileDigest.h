@@ -28,7 +28,8 @@ struct TDigestContext
 };
 
 // Where a file is: a name relative to an open folder, or a full path with AT_FDCWD. With the
-// inode known, the lock test reads the context's snapshot; with inode 0 it asks the kernel.
+// inode known, the lock test first reads the context's snapshot and asks the kernel only on a
+// hit; with inode 0 it always asks the kernel.
 struct TFileLocation
 {
     int FolderFd;
@@ -49,6 +50,11 @@ int OpenForDigest(const TFileLocation& location, TDigestContext& context);
 // `knownSize`, when not -1, is taken as the file's size instead of asking the file system.
 bool DigestFile(const TFileLocation& location, bool whole, TDigestContext& context,
                 quint8 digest[16], qint64 knownSize = -1);
+
+// Reads into `out` what the partial digest covers: the whole content of a file under
+// kPartialDigestMinSize bytes (to its end, whatever `size` says), else its first and last 1024
+// bytes, zeros standing for what a shrunken file no longer has. False on a read error.
+bool ReadPartialInput(int fd, qint64 size, TDigestContext& context, QByteArray& out);
 
 // The same as upper-case hexadecimal text; empty on failure.
 QString FileDigest(const QString& path, bool whole);

@@ -126,16 +126,31 @@ bool TDuplicateFileThread::HashFileParts()
     TCachedDigests cache(FDigestCachePath, TDigestKind::Partial);
     const std::vector<bool> cached = cache.Apply(FFileList);
     TOrderedWorkPool pool(FFileList.size(), DigestThreadCount(), FStop);
-    const bool completed = pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
-                                    [this, &cached](size_t i, TDigestContext& context) {
-                                        if (cached[i])
-                                            return;
-                                        const PDuplicateFile file = FFileList[i];
-                                        file->HasDigest =
-                                            DigestFile(LocateFile(*file, context), false, context,
-                                                       file->Digest, file->FileSize);
-                                        file->Unreadable = !file->HasDigest;
-                                    });
+    // What each file's digest covers is read, and digested a lane-full of files at a time.
+    const bool completed =
+        pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
+                 [this, &cached](size_t i, TDigestContext& context) {
+                     if (cached[i])
+                         return;
+                     const PDuplicateFile file = FFileList[i];
+                     const int fd = OpenForDigest(LocateFile(*file, context), context);
+                     QByteArray input;
+                     const bool read =
+                         fd >= 0 && ReadPartialInput(fd, file->FileSize, context, input);
+                     if (fd >= 0)
+                         close(fd);
+                     if (!read) {
+                         file->Unreadable = true;
+                         return;
+                     }
+                     if (!context.SmallDigests)
+                         context.SmallDigests = std::make_unique<TSmallDigestBatch>();
+                     context.SmallDigests->Add(file, std::move(input));
+                 },
+                 [](TDigestContext& context) {
+                     if (context.SmallDigests)
+                         context.SmallDigests->Flush();
+                 });
     cache.Store(FFileList, cached);
     return completed;
 }

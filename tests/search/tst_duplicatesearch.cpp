@@ -1,6 +1,7 @@
 // The search as a caller sees it: groups for each mode over a real tree, the walk's rules and
 // the facade's contract.
 #include "FixtureTree.h"
+#include "search/FileDigest.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
 
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void groupsByMode_data();
     void groupsByMode();
     void linksAreNeverFollowedAndFilesListedOnce();
+    void searchDigestsEqualTheFileDigest_data();
+    void searchDigestsEqualTheFileDigest();
     void lockedFileIsNeverGroupedInDigestModes();
     void ownRecordLockKeepsNoFileOut();
     void excludedAndSkippedFolders();
@@ -201,6 +204,43 @@ void TestDuplicateSearch::linksAreNeverFollowedAndFilesListedOnce()
     QVERIFY(groups.first().contains(QStringLiteral("copy/one.bin")));
     QVERIFY(groups.first().contains(QStringLiteral("data/one.bin")) ||
             groups.first().contains(QStringLiteral("other/hard.bin")));
+}
+
+void TestDuplicateSearch::searchDigestsEqualTheFileDigest_data()
+{
+    QTest::addColumn<TDuplicateType>("mode");
+    QTest::newRow("whole") << dtMd5;
+    QTest::newRow("partial") << dtMd5Part;
+}
+
+// Files are digested many at a time; each digest a search gives must still be the one of that
+// file alone. Sizes around the block and partial-digest limits, twins of each, and enough small
+// ones that batches fill and mix lengths.
+void TestDuplicateSearch::searchDigestsEqualTheFileDigest()
+{
+    QFETCH(TDuplicateType, mode);
+    TFixtureTree tree;
+    int written = 0;
+    for (const int size : {1, 55, 56, 64, 65, 119, 8191, 8192, 20000, 300000}) {
+        for (int copy = 0; copy < 2; ++copy)
+            tree.Write(QStringLiteral("s%1/%2").arg(size).arg(copy), PatternBytes(size, size));
+        written += 2;
+    }
+    for (int n = 0; n < 40; ++n) {
+        tree.Write(QStringLiteral("many/%1").arg(n), PatternBytes(100 + n % 20, n % 20));
+        ++written;
+    }
+    TSearchHolper holper;
+    const QList<QStringList> groups = Search(holper, tree, mode, 1, -1);
+    QCOMPARE(groups.size(), 30);
+    int checked = 0;
+    for (const TDuplicateGroup& group : *holper.DuplicateResult()) {
+        for (const PDuplicateFile file : group) {
+            QCOMPARE(file->Md5(), FileDigest(file->FileName(), mode == dtMd5));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, written);
 }
 
 void TestDuplicateSearch::lockedFileIsNeverGroupedInDigestModes()

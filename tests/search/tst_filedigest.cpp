@@ -1,8 +1,13 @@
-// The digest texts: whole content, and the partial digest from 8192 bytes on.
+// The digest texts: whole content, and the partial digest from 8192 bytes on; opening for a
+// digest and other processes' locks.
 #include "FixtureTree.h"
 #include "search/FileDigest.h"
 
+#include <fcntl.h>
 #include <QCryptographicHash>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestFileDigest : public QObject
 {
@@ -12,6 +17,7 @@ private Q_SLOTS:
     void digest_data();
     void digest();
     void unreadableFileGivesEmptyText();
+    void lockSeenByInodeIsConfirmedForTheFile();
 };
 
 namespace {
@@ -61,6 +67,29 @@ void TestFileDigest::unreadableFileGivesEmptyText()
     QCOMPARE(FileDigest(tree.Path(QStringLiteral("missing")), true), QString());
     tree.MakeFolder(QStringLiteral("folder"));
     QCOMPARE(FileDigest(tree.Path(QStringLiteral("folder")), true), QString());
+}
+
+// The lock snapshot lists inode numbers, which repeat across file systems: a file that merely
+// shares its number with a locked one is read all the same.
+void TestFileDigest::lockSeenByInodeIsConfirmedForTheFile()
+{
+    TFixtureTree tree;
+    const QByteArray locked = QFile::encodeName(tree.Write(QStringLiteral("locked"), "a"));
+    const QByteArray free = QFile::encodeName(tree.Write(QStringLiteral("free"), "b"));
+    const int holder = ::open(locked.constData(), O_RDONLY);
+    QVERIFY(holder >= 0);
+    QCOMPARE(::flock(holder, LOCK_EX), 0);
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(locked.constData(), &info), 0);
+    TDigestContext context;
+    QCOMPARE(OpenForDigest({AT_FDCWD, locked.constData(), info.st_ino}, context), -1);
+    // Given the locked file's inode number, as a file of another file system could have it.
+    const int fd = OpenForDigest({AT_FDCWD, free.constData(), info.st_ino}, context);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    ::close(holder);
 }
 
 QTEST_GUILESS_MAIN(TestFileDigest)
