@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the desktop program. Without a display it says
-# how to use the command line or a virtual display instead.
+# Installs what is missing, builds and starts the desktop program. Without a display it scans
+# the home folder from the command line instead and says how to open the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No display here: scanning $HOME from the command line (Ctrl-C stops and shows what was found)." >&2
+  # Folders that cannot be read are listed, but they do not make this a failure.
+  build/bin/twinscout-cli scan --quiet-skips "$HOME" || true
   cat >&2 <<TEXT
-No display here, so the desktop program cannot open its window. Either
-  scan from the command line:   build/bin/twinscout-cli scan ~/Pictures
-  or use a virtual display:     xvfb-run -a build/bin/twinscout
+
+To open the window, start it in a desktop session:  bash scripts/run.sh
+or on a virtual display:                            xvfb-run -a build/bin/twinscout
+More on the command line:                           build/bin/twinscout-cli scan --help
 TEXT
-  exit 1
+  exit 0
 fi
 exec build/bin/twinscout "$@"
