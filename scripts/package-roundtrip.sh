@@ -9,7 +9,6 @@ cd "$(dirname "$0")/.."
 build=${1:-build-deb}
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-log=$(mktemp)
 # Quiet unless it fails; waits for another apt or dpkg run to end.
 quiet() { "$@" >"$log" 2>&1 || { cat "$log"; return 1; }; }
 apt_get() {
@@ -29,13 +28,17 @@ if known; then
     echo "package round trip skipped: twinscout is installed here, and the round trip would remove it"
     exit 0
 fi
+work=$(mktemp -d)
+log=$work/log
+# Whatever happens, the system is left without the package.
+trap 'if known; then apt_get purge twinscout; fi; rm -rf "$work"' EXIT
 bash scripts/install-deps.sh
 if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+    quiet cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 fi
 # What the package holds; the "package" target would build the tests and benchmarks as well.
-nice -n 19 cmake --build "$build" ${JOBS:+-j"$JOBS"} \
-    --target twinscout twinscout-cli twinscout-man twinscout-icons >/dev/null
+quiet nice -n 19 cmake --build "$build" ${JOBS:+-j"$JOBS"} \
+    --target twinscout twinscout-cli twinscout-man twinscout-icons
 rm -f "$build"/twinscout_*.deb
 (cd "$build" && quiet cpack -G DEB)
 deb=$(realpath "$build"/twinscout_*.deb)
@@ -43,9 +46,6 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 echo "package: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB)"
 echo "depends: $(dpkg-deb -f "$deb" Depends)"
 
-work=$(mktemp -d)
-# Whatever happens, the system is left without the package.
-trap 'rm -rf "$work" "$log"; if known; then apt_get purge twinscout; fi' EXIT
 apt_get install "$deb"
 dpkg -L twinscout | sort >"$work/files"
 echo "installed: $(grep -c . "$work/files") paths"
