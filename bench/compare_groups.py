@@ -200,6 +200,7 @@ def main():
     ap.add_argument("--truth", help="groups planted by make_corpus.py (paths relative to root)")
     ap.add_argument("--timings", help="TSV lines: tool, run, wall seconds, peak RSS KiB, exit code")
     ap.add_argument("--examples", type=int, default=3)
+    ap.add_argument("--cold", action="store_true", help="the page cache was dropped before every run")
     args = ap.parse_args()
 
     root = os.path.abspath(args.root).rstrip("/") or "/"
@@ -249,7 +250,7 @@ def main():
         best_wall = min((rows[t][0] for t in peers), default=None)
         best_rss = min((rows[t][1] for t in peers), default=None)
         n_runs = max((len(rs) for rs in runs.values()), default=0)
-        print(f"\nwall = median of {n_runs} runs (warm cache); peak MB = largest max RSS of those runs;"
+        print(f"\nwall = median of {n_runs} runs ({'cold' if args.cold else 'warm'} cache); peak MB = largest max RSS of those runs;"
               f"\nratios are against the fastest / leanest peer; groups and files as each tool printed them")
         head = f"{'tool':<18} {'wall s':>8} {'peak MB':>8} {'wall/best':>9} {'mem/best':>9} {'groups':>7} {'files':>7} {'norm grp':>8}"
         print(head)

@@ -45,6 +45,9 @@ if [[ $cold == 1 ]] && ! { sync && echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/nu
   cold=0
 fi
 
+cold_flag=()
+[[ $cold == 1 ]] && cold_flag=(--cold)
+
 # rmlint and rdfind write files into the working directory; keep them out of the repo and corpus.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -137,7 +140,7 @@ for corpus in "${corpora[@]}"; do
       rmlint) compare+=(--tool rmlint rmlint-json "$res/rmlint.json") ;;
     esac
   done
-  python3 "$here/compare_groups.py" --root "$root" "${truth[@]}" --timings "$res/timings.tsv" \
+  python3 "$here/compare_groups.py" --root "$root" "${truth[@]}" ${cold_flag[@]+"${cold_flag[@]}"} --timings "$res/timings.tsv" \
     "${compare[@]}" || status=1
   echo
 done

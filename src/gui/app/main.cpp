@@ -32,6 +32,25 @@ int AnswerWithoutWindow(int argc, char* argv[])
     return -1;
 }
 
+// Qt would abort with its own plugin message when no window system can be reached; say what
+// to do instead. A platform named by the user (-platform, QT_QPA_PLATFORM) is left to Qt.
+bool DisplayReachable(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+                return true;
+        }
+        fputs("twinscout: no display to open the window on. Start it in a desktop session,\n"
+              "on a virtual display (xvfb-run -a twinscout), or search from the command line\n"
+              "(twinscout-cli scan FOLDER...).\n",
+              stderr);
+        return false;
+    }
+    return true;
+}
+
 void ReportPassedBy(const TStartArguments& start)
 {
     for (const QString& option : start.UnknownOptions)
@@ -48,6 +67,8 @@ int main(int argc, char* argv[])
 {
     if (const int answered = AnswerWithoutWindow(argc, argv); answered >= 0)
         return answered;
+    if (!DisplayReachable(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Twinscout"));
     QApplication::setApplicationDisplayName(QStringLiteral("Twinscout"));
