@@ -17,7 +17,7 @@ public:
     TOutput& operator<<(const QByteArray& bytes)
     {
         fBuffer += bytes;
-        if (fBuffer.size() > 1 << 20)
+        if (fBuffer.size() > kFlushSize)
             Flush();
         return *this;
     }
@@ -33,6 +33,7 @@ public:
     }
 
 private:
+    static constexpr qsizetype kFlushSize = 64 * 1024;
     FILE* fOut;
     QByteArray fBuffer;
     bool fFailed = false;

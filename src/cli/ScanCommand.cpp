@@ -147,8 +147,10 @@ int RunScanCommand(const QStringList& arguments)
     stats.SkippedFiles = skipped.Count(skFileUnreadable);
     stats.SkippedNames = skipped.Count(skNameNotUtf8);
     stats.SkippedPaths = skipped.Count(skPathUnhandled);
+    // A plain listing needs no rows: on a million files they cost as much as their paths.
     TResultRows rows;
-    rows.FillResultList(*holper.DuplicateResult(), false);
+    if (exported || options.KeepRule != 0 || options.Removal != TScanOptions::TRemoval::None)
+        rows.FillResultList(*holper.DuplicateResult(), false);
     const QSet<PDuplicateFile> toRemove = SelectFiles(rows, options);
     QString reason;
     const bool written = exported ? WriteExportOutput(options, rows, &reason)

@@ -36,8 +36,11 @@ const char* TFileRecordStore::CopyName(const char* name, size_t length)
 TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device, quint64 inode,
                                           const TFolderEntry* parent)
 {
-    fFolders.push_back(std::make_unique<TFolderEntry>(
-        TFolderEntry{QFile::encodeName(path), device, inode, parent, -1}));
+    // The encoder leaves room for three bytes per character; thousands of folders keep theirs.
+    QByteArray native = QFile::encodeName(path);
+    native.squeeze();
+    fFolders.push_back(
+        std::make_unique<TFolderEntry>(TFolderEntry{std::move(native), device, inode, parent, -1}));
     return fFolders.back().get();
 }
 

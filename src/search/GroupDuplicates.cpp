@@ -79,23 +79,33 @@ void TDuplicateFileThread::GroupDuplicates()
     }
     FFileList.resize(kept);
 
-    TDuplicateResult& groups = FDuplicateResult->Groups;
-    std::vector<PDuplicateFile> firsts;
-    TDuplicateGroup* open = nullptr;
-    for (size_t i = 0; i < FFileList.size(); ++i) {
-        const PDuplicateFile file = FFileList[i];
-        if (open && SameKey(mode, *open->constFirst(), *file)) {
-            open->append(file);
-            continue;
-        }
-        open = nullptr;
-        if (i + 1 < FFileList.size() && SameKey(mode, *file, *FFileList[i + 1])) {
-            groups.append(TDuplicateGroup{file});
-            open = &groups.last();
-        }
-        firsts.push_back(file);
+    // Runs of equal keys, measured first: lists made to size hold a million files in far less
+    // than lists grown one file at a time.
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 0; i < FFileList.size();) {
+        size_t end = i + 1;
+        while (end < FFileList.size() && SameKey(mode, *FFileList[i], *FFileList[end]))
+            ++end;
+        runs.emplace_back(i, end);
+        i = end;
     }
+    TDuplicateResult& groups = FDuplicateResult->Groups;
+    groups.reserve(groups.size() +
+                   std::count_if(runs.begin(), runs.end(),
+                                 [](const auto& run) { return run.second - run.first > 1; }));
     // The first member of each group stays in the candidate list.
-    FFileList.assign(firsts.begin(), firsts.end());
+    size_t firsts = 0;
+    for (const auto& [begin, end] : runs) {
+        if (end - begin > 1) {
+            TDuplicateGroup group;
+            group.reserve(qsizetype(end - begin));
+            for (size_t i = begin; i < end; ++i)
+                group.append(FFileList[i]);
+            groups.append(std::move(group));
+        }
+        FFileList[firsts++] = FFileList[begin];
+    }
+    FFileList.resize(firsts);
+    FFileList.shrink_to_fit();
     Post(psGroupDone, static_cast<qintptr>(FFileList.size()));
 }

@@ -162,7 +162,8 @@ bool TDuplicateFileThread::HashWholeFiles()
     const size_t count = FFileList.size();
     // The list is sorted by size, so each size class is one run.
     std::vector<std::unique_ptr<TSizeClass>> classes;
-    std::vector<quint32> classOf(count);
+    // Where each class begins, for finding a candidate's class without a table per candidate.
+    std::vector<size_t> classBegins;
     for (size_t begin = 0; begin < count;) {
         size_t end = begin + 1;
         while (end < count && FFileList[end]->FileSize == FFileList[begin]->FileSize)
@@ -176,16 +177,24 @@ bool TDuplicateFileThread::HashWholeFiles()
             size <= kWholeReadSize && size * static_cast<qint64>(end - begin) <= kKeptBytesPerClass;
         sizeClass->Early = size >= kEarlyClassSize;
         for (size_t i = begin; i < end; ++i) {
-            classOf[i] = static_cast<quint32>(classes.size());
             if (cached[i])
                 ++sizeClass->Cached;
         }
+        classBegins.push_back(begin);
         classes.push_back(std::move(sizeClass));
         begin = end;
     }
     const bool keepAll = cache.Enabled();
-    // Per candidate, what sampling read of it; only members sharing theirs can be twins.
-    std::vector<size_t> fingerprints(count);
+    auto classOf = [&classes, &classBegins](size_t i) -> TSizeClass& {
+        const auto next = std::upper_bound(classBegins.begin(), classBegins.end(), i);
+        return *classes[size_t(next - classBegins.begin()) - 1];
+    };
+    // Per candidate, what sampling read of it; only members sharing theirs can be twins. Equal
+    // contents give equal fingerprints, so folding them to 32 bits costs at most a digest more.
+    std::vector<quint32> fingerprints(count);
+    const auto fold = [](size_t fingerprint) {
+        return static_cast<quint32>(fingerprint ^ (fingerprint >> 32));
+    };
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
     TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
 
@@ -244,7 +253,7 @@ bool TDuplicateFileThread::HashWholeFiles()
         pool.QueueHeavy(
             [&, early](TDigestContext& context) {
                 for (size_t i = early->Begin; i < early->End; ++i)
-                    fingerprints[i] = SampleFile(FFileList[i], context, nullptr);
+                    fingerprints[i] = fold(SampleFile(FFileList[i], context, nullptr));
                 settle(*early, context);
             },
             std::numeric_limits<qint64>::max());
@@ -255,14 +264,14 @@ bool TDuplicateFileThread::HashWholeFiles()
             PostHashFile(FFileList[i]);
             // Claims run in order under the pool's lock: the first member's claim
             // comes before any member is read.
-            TSizeClass& sizeClass = *classes[classOf[i]];
+            TSizeClass& sizeClass = classOf(i);
             if (i == sizeClass.Begin && sizeClass.KeepContent && !sizeClass.Early &&
                 sizeClass.Cached == 0)
                 sizeClass.Contents =
                     std::make_unique<QByteArray[]>(sizeClass.End - sizeClass.Begin);
         },
         [&](size_t i, TDigestContext& context) {
-            TSizeClass& sizeClass = *classes[classOf[i]];
+            TSizeClass& sizeClass = classOf(i);
             if (sizeClass.Early)
                 return; // sampled already; its message is all that was left
             if (sizeClass.Cached > 0) {
@@ -273,7 +282,7 @@ bool TDuplicateFileThread::HashWholeFiles()
             }
             QByteArray* keep =
                 sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
-            fingerprints[i] = SampleFile(FFileList[i], context, keep);
+            fingerprints[i] = fold(SampleFile(FFileList[i], context, keep));
             if (sizeClass.Remaining.fetch_sub(1) == 1)
                 settle(sizeClass, context);
         },
