@@ -1,10 +1,11 @@
 #include "InstallReport.h"
 
+#include "ServiceRequest.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSslConfiguration>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -16,14 +17,9 @@ constexpr int kTimeoutMs = 10000;
 
 QString InstallReportUrl(const QString& host)
 {
-    QString base = host.trimmed();
+    const QString base = ServiceBaseUrl(host);
     if (base.isEmpty())
         return {};
-    // A bare host gets TLS; an explicit scheme (a local test server) is kept.
-    if (!base.contains(QStringLiteral("://")))
-        base = QStringLiteral("https://") + base;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
     return base + QStringLiteral("/index.php?r=install-record/add-record");
 }
 
@@ -54,11 +50,7 @@ void TSetupPostThread::run()
         QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; Maxthon)"));
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded ");
     request.setTransferTimeout(kTimeoutMs);
-    // TLS 1.2 or newer with the certificate checked; never SSL 3.0.
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setProtocol(QSsl::TlsV1_2OrLater);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(tls);
+    RequireModernTls(request);
     QNetworkReply* reply =
         manager.post(request, InstallReportBody(FSoftName, FSoftVer, FUserGuid, fIsNewUser));
     QEventLoop loop;

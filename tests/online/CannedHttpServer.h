@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+// A whole HTTP/1.1 reply; without `announceLength` the body ends when the connection closes.
+inline QByteArray HttpReply(const QByteArray& body, const QByteArray& status = "200 OK",
+                            const QByteArray& extraHeaders = {}, bool announceLength = true)
+{
+    QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\n";
+    if (announceLength)
+        reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return reply + extraHeaders + "Connection: close\r\n\r\n" + body;
+}
+
+inline QByteArray HttpRedirect(const QByteArray& location)
+{
+    return HttpReply({}, "302 Found", "Location: " + location + "\r\n");
+}
+
+// Answers each request on 127.0.0.1 with the canned reply of the first path prefix that
+// matches, 404 when none does; an empty canned reply means never answering.
+class TCannedHttpServer : public QTcpServer
+{
+public:
+    QList<QPair<QByteArray, QByteArray>> Replies; // path prefix, whole reply
+    QList<QByteArray> Requests;                   // request line and headers of each
+
+    TCannedHttpServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+    QByteArray Url(const QByteArray& path = {}) const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(serverPort()) + path;
+    }
+
+private:
+    void Answer(QTcpSocket* socket)
+    {
+        QByteArray& request = fPending[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        Requests.append(request.left(request.indexOf("\r\n\r\n")));
+        const QByteArray line = request.left(request.indexOf("\r\n"));
+        const QByteArray path = line.split(' ').value(1);
+        QByteArray reply = HttpReply("not here", "404 Not Found");
+        for (const auto& [prefix, canned] : Replies) {
+            if (path.startsWith(prefix)) {
+                reply = canned;
+                break;
+            }
+        }
+        fPending.remove(socket);
+        if (reply.isEmpty())
+            return; // keeps the connection open and silent
+        socket->write(reply);
+        socket->disconnectFromHost();
+    }
+
+    QHash<QTcpSocket*, QByteArray> fPending;
+};
+
+// Runs `work` on a thread of its own while this thread keeps serving, and returns its result.
+template <typename TWork> auto OnWorkerThread(TWork work)
+{
+    decltype(work()) result{};
+    QThread* thread = QThread::create([&] { result = work(); });
+    thread->start();
+    while (!thread->wait(QDeadlineTimer(10)))
+        QCoreApplication::processEvents();
+    delete thread;
+    return result;
+}
+
+// Waits for a started thread while this thread keeps serving.
+inline void WaitServing(QThread& thread)
+{
+    while (!thread.wait(QDeadlineTimer(10)))
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // queued signals of its last moments
+}

@@ -1,0 +1,69 @@
+// What an update check leads to: nothing, the updater beside the program, or the download page,
+// which is opened only when it is a web address.
+#include "online/UpdateDecision.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TUpdateOutcome)
+
+class TestUpdateDecision : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outcome_data();
+    void outcome();
+    void updaterMustBeExecutable();
+};
+
+void TestUpdateDecision::outcome_data()
+{
+    QTest::addColumn<int>("build");
+    QTest::addColumn<QString>("updater");
+    QTest::addColumn<QString>("downLink");
+    QTest::addColumn<TUpdateOutcome>("outcome");
+    const QString page = QStringLiteral("https://example.org/download");
+    const QString updater = QStringLiteral("/opt/twinscout/LiveUpdate");
+    QTest::newRow("same build") << 100 << QString() << page << TUpdateOutcome::NoUpdate;
+    QTest::newRow("older build") << 99 << updater << page << TUpdateOutcome::NoUpdate;
+    QTest::newRow("newer, no updater") << 101 << QString() << page << TUpdateOutcome::AskOpenPage;
+    QTest::newRow("newer, plain http page")
+        << 101 << QString() << "http://example.org/download" << TUpdateOutcome::AskOpenPage;
+    QTest::newRow("newer, updater") << 101 << updater << page << TUpdateOutcome::AskRunUpdater;
+    QTest::newRow("newer, updater, no page")
+        << 101 << updater << QString() << TUpdateOutcome::AskRunUpdater;
+    QTest::newRow("newer, file page")
+        << 101 << QString() << "file:///usr/bin/xterm" << TUpdateOutcome::NoUpdate;
+    QTest::newRow("newer, script page")
+        << 101 << QString() << "javascript:alert(1)" << TUpdateOutcome::NoUpdate;
+    QTest::newRow("newer, no scheme")
+        << 101 << QString() << "/usr/bin/xterm" << TUpdateOutcome::NoUpdate;
+    QTest::newRow("newer, empty page") << 101 << QString() << QString() << TUpdateOutcome::NoUpdate;
+}
+
+void TestUpdateDecision::outcome()
+{
+    QFETCH(int, build);
+    QFETCH(QString, updater);
+    QFETCH(QString, downLink);
+    QFETCH(TUpdateOutcome, outcome);
+    QCOMPARE(DecideUpdate(100, build, updater, downLink), outcome);
+}
+
+void TestUpdateDecision::updaterMustBeExecutable()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QCOMPARE(LiveUpdatePath(folder.path()), QString());
+    QFile updater(folder.filePath(QStringLiteral("LiveUpdate")));
+    QVERIFY(updater.open(QIODevice::WriteOnly));
+    updater.close();
+    QCOMPARE(LiveUpdatePath(folder.path()), QString());
+    QVERIFY(updater.setPermissions(updater.permissions() | QFileDevice::ExeOwner));
+    QCOMPARE(LiveUpdatePath(folder.path()), updater.fileName());
+}
+
+QTEST_GUILESS_MAIN(TestUpdateDecision)
+#include "tst_updatedecision.moc"
