@@ -6,9 +6,11 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <type_traits>
 
 // A whole HTTP/1.1 reply; without `announceLength` the body ends when the connection closes.
 inline QByteArray HttpReply(const QByteArray& body, const QByteArray& status = "200 OK",
@@ -26,25 +28,27 @@ inline QByteArray HttpRedirect(const QByteArray& location)
 }
 
 // Answers each request on 127.0.0.1 with the canned reply of the first path prefix that
-// matches, 404 when none does; an empty canned reply means never answering.
-class TCannedHttpServer : public QTcpServer
+// matches, 404 when none does; an empty canned reply means never answering. Over TLS when
+// `TServer` is a QSslServer.
+template <typename TServer> class TCannedServer : public TServer
 {
 public:
     QList<QPair<QByteArray, QByteArray>> Replies; // path prefix, whole reply
     QList<QByteArray> Requests;                   // request line and headers of each
 
-    TCannedHttpServer()
+    TCannedServer()
     {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+        QObject::connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = this->nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, this,
+                                 [this, socket] { Answer(socket); });
         });
-        listen(QHostAddress::LocalHost);
     }
 
     QByteArray Url(const QByteArray& path = {}) const
     {
-        return "http://127.0.0.1:" + QByteArray::number(serverPort()) + path;
+        const QByteArray scheme = std::is_base_of_v<QSslServer, TServer> ? "https" : "http";
+        return scheme + "://127.0.0.1:" + QByteArray::number(this->serverPort()) + path;
     }
 
 private:
@@ -72,6 +76,12 @@ private:
     }
 
     QHash<QTcpSocket*, QByteArray> fPending;
+};
+
+class TCannedHttpServer : public TCannedServer<QTcpServer>
+{
+public:
+    TCannedHttpServer() { listen(QHostAddress::LocalHost); }
 };
 
 // Runs `work` on a thread of its own while this thread keeps serving, and returns its result.
