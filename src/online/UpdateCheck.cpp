@@ -103,9 +103,7 @@ void TCheckUpdate::run()
         FDownLoadUrl = reply.DownLoadUrl;
         FVerInfo = reply.VerInfo;
         // A reply that broke off is not handed on to the updater.
-        const QString saved = reply.Complete ? SaveUpdateReply(FInfoData, fReplyFolder) : QString();
-        if (!saved.isEmpty())
-            FInfoData = saved;
+        FInfoData = reply.Complete ? SaveUpdateReply(FInfoData, fReplyFolder) : QString();
     }
     FBusy = false;
     Q_EMIT OnFinish(this, FInfoData, FVerInfo, FDownLoadUrl, FCurBuild, FBlogUrl, fForceUpdate,

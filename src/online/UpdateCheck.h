@@ -58,7 +58,8 @@ public:
 
 Q_SIGNALS:
     void OnBegin();
-    // InfoFile: the saved reply, or the reply text when it could not be saved, or empty.
+    // InfoFile: the saved reply; empty when there is none (failed request, reply broken off,
+    // folder not writable), so no reply text ever reaches a command line.
     void OnFinish(TCheckUpdate* sender, const QString& infoFile, const QStringList& verInfo,
                   const QString& downLink, int build, const QString& blogUrl, bool forceUpdate,
                   const TFeatureInfo* featureInfo);

@@ -16,11 +16,11 @@ QString LiveUpdatePath(const QString& programFolder)
 }
 
 TUpdateOutcome DecideUpdate(int ownBuild, int build, const QString& updater,
-                            const QString& downLink)
+                            const QString& infoFile, const QString& downLink)
 {
     if (ownBuild >= build)
         return TUpdateOutcome::NoUpdate;
-    if (!updater.isEmpty())
+    if (!updater.isEmpty() && !infoFile.isEmpty())
         return TUpdateOutcome::AskRunUpdater;
     // A question whose Yes could do nothing is not asked.
     if (!IsWebUrl(downLink))

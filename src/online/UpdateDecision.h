@@ -14,7 +14,8 @@ enum class TUpdateOutcome
 // with two arguments: the saved reply, then the current language file.
 QString LiveUpdatePath(const QString& programFolder);
 // `build` is the newest build the service named (the own build after a failed check).
-// `updater` is LiveUpdatePath's answer. The download page is opened only when it is an
-// http(s) address: a reply must never make the program open anything else.
+// `updater` is LiveUpdatePath's answer; it is offered only with a saved reply (`infoFile`) to
+// read. The download page is opened only when it is an http(s) address: a reply must never
+// make the program open anything else.
 TUpdateOutcome DecideUpdate(int ownBuild, int build, const QString& updater,
-                            const QString& downLink);
+                            const QString& infoFile, const QString& downLink);

@@ -109,16 +109,23 @@ void TestHostileReplies::endQuietly()
     check.SetTimeoutMs(kShortTimeoutMs);
     check.SetReplyFolder(replies.path());
     int build = 0;
+    QString infoFile;
     connect(
         &check, &TCheckUpdate::OnFinish, this,
-        [&](TCheckUpdate*, const QString&, const QStringList&, const QString&, int newest,
-            const QString&, bool, const TFeatureInfo*) { build = newest; },
+        [&](TCheckUpdate*, const QString& info, const QStringList&, const QString&, int newest,
+            const QString&, bool, const TFeatureInfo*) {
+            build = newest;
+            infoFile = info;
+        },
         Qt::DirectConnection);
     check.start();
     WaitServing(check);
     QCOMPARE(build, quiet ? kOwnBuild : 200);
-    if (quiet)
-        QVERIFY(QDir(replies.path()).isEmpty()); // nothing of a broken reply is kept
+    if (quiet) {
+        // Nothing of a broken reply is kept or handed on.
+        QCOMPARE(infoFile, QString());
+        QVERIFY(QDir(replies.path()).isEmpty());
+    }
 
     TGetNews news(TMessagePort(), host, kNewsProduct, QString(), QStringLiteral("EN|EN-US"));
     news.SetTimeoutMs(kShortTimeoutMs);

@@ -22,34 +22,42 @@ void TestUpdateDecision::outcome_data()
 {
     QTest::addColumn<int>("build");
     QTest::addColumn<QString>("updater");
+    QTest::addColumn<QString>("infoFile");
     QTest::addColumn<QString>("downLink");
     QTest::addColumn<TUpdateOutcome>("outcome");
     const QString page = QStringLiteral("https://example.org/download");
     const QString updater = QStringLiteral("/opt/twinscout/LiveUpdate");
-    QTest::newRow("same build") << 100 << QString() << page << TUpdateOutcome::NoUpdate;
-    QTest::newRow("older build") << 99 << updater << page << TUpdateOutcome::NoUpdate;
-    QTest::newRow("newer, no updater") << 101 << QString() << page << TUpdateOutcome::AskOpenPage;
+    const QString info = QStringLiteral("/tmp/qwertzui.ini");
+    QTest::newRow("same build") << 100 << QString() << info << page << TUpdateOutcome::NoUpdate;
+    QTest::newRow("older build") << 99 << updater << info << page << TUpdateOutcome::NoUpdate;
+    QTest::newRow("newer, no updater")
+        << 101 << QString() << info << page << TUpdateOutcome::AskOpenPage;
     QTest::newRow("newer, plain http page")
-        << 101 << QString() << "http://example.org/download" << TUpdateOutcome::AskOpenPage;
-    QTest::newRow("newer, updater") << 101 << updater << page << TUpdateOutcome::AskRunUpdater;
+        << 101 << QString() << info << "http://example.org/download" << TUpdateOutcome::AskOpenPage;
+    QTest::newRow("newer, updater")
+        << 101 << updater << info << page << TUpdateOutcome::AskRunUpdater;
     QTest::newRow("newer, updater, no page")
-        << 101 << updater << QString() << TUpdateOutcome::AskRunUpdater;
+        << 101 << updater << info << QString() << TUpdateOutcome::AskRunUpdater;
+    QTest::newRow("newer, updater, reply not saved")
+        << 101 << updater << QString() << page << TUpdateOutcome::AskOpenPage;
     QTest::newRow("newer, file page")
-        << 101 << QString() << "file:///usr/bin/xterm" << TUpdateOutcome::NoUpdate;
+        << 101 << QString() << info << "file:///usr/bin/xterm" << TUpdateOutcome::NoUpdate;
     QTest::newRow("newer, script page")
-        << 101 << QString() << "javascript:alert(1)" << TUpdateOutcome::NoUpdate;
+        << 101 << QString() << info << "javascript:alert(1)" << TUpdateOutcome::NoUpdate;
     QTest::newRow("newer, no scheme")
-        << 101 << QString() << "/usr/bin/xterm" << TUpdateOutcome::NoUpdate;
-    QTest::newRow("newer, empty page") << 101 << QString() << QString() << TUpdateOutcome::NoUpdate;
+        << 101 << QString() << info << "/usr/bin/xterm" << TUpdateOutcome::NoUpdate;
+    QTest::newRow("newer, empty page")
+        << 101 << QString() << info << QString() << TUpdateOutcome::NoUpdate;
 }
 
 void TestUpdateDecision::outcome()
 {
     QFETCH(int, build);
     QFETCH(QString, updater);
+    QFETCH(QString, infoFile);
     QFETCH(QString, downLink);
     QFETCH(TUpdateOutcome, outcome);
-    QCOMPARE(DecideUpdate(100, build, updater, downLink), outcome);
+    QCOMPARE(DecideUpdate(100, build, updater, infoFile, downLink), outcome);
 }
 
 void TestUpdateDecision::updaterMustBeExecutable()
