@@ -11,7 +11,8 @@
 namespace {
 
 constexpr int kOwnBuild = 100;
-constexpr int kShortTimeoutMs = 1500;
+// A silent server costs this three times in its row; local replies need far less.
+constexpr int kShortTimeoutMs = 2500;
 
 // Replies that would offer an update and a news item if they were let through.
 const QByteArray kUpdate = "{\"stopped\":0,\"build\":200,\"forceupdate\":0,"
