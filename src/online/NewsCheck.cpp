@@ -1,5 +1,6 @@
 #include "NewsCheck.h"
 
+#include "FetchUrlText.h"
 #include "JsonFields.h"
 #include "ServiceRequest.h"
 
@@ -110,6 +111,9 @@ TNewsResult ReadNewsReply(const QString& msg, const QString& msgIds, const QStri
         const std::optional<qint32> color = JsonInt(item, QStringLiteral("color"));
         if (!title || !url || !width || !height || !color)
             break;
+        // The newsletter window shows web pages only, whatever a reply names.
+        if (!IsWebUrl(*url))
+            continue;
         info.title = *title;
         info.url = *url;
         info.width = *width;

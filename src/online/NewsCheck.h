@@ -36,8 +36,9 @@ QString NewsCheckUrl(const QString& host, int product);
 
 // The unread items of a news reply in reply order: not among `msgIds` (",5,12"), not expired
 // before the server's day (`now` when the server's time does not read as a date), in one of
-// the languages of `langCode` ("EN|EN-US") or in all, and of a type other than 0. An item with
-// an unreadable "expired" is skipped; any other fault ends the walk, keeping what was taken.
+// the languages of `langCode` ("EN|EN-US") or in all, of a type other than 0, and with an
+// http(s) page. An item with an unreadable "expired" is skipped; any other fault ends the walk,
+// keeping what was taken.
 TNewsResult ReadNewsReply(const QString& msg, const QString& msgIds, const QString& langCode,
                           const QDateTime& now);
 

@@ -81,6 +81,11 @@ void TestNewsCheck::unreadItems_data()
         << Reply(day, {Item(5, 1, day, ""), Item(12, 1, day, ""), Item(1, 1, day, ""),
                        Item(51, 1, day, "")})
         << ",5,12" << QList<int>{1, 51};
+    QTest::newRow("only web pages")
+        << Reply(day, {Item(1, 1, day, "").replace("https://example.org/1", "file:///etc/passwd"),
+                       Item(2, 1, day, "").replace("https://example.org/2", "javascript:x()"),
+                       Item(3, 1, day, "")})
+        << "" << QList<int>{3};
     QTest::newRow("unreadable expiry skips the item")
         << Reply(day, {Item(1, 1, "2026-02-30", ""), Item(2, 1, day, "")}) << "" << QList<int>{2};
     QTest::newRow("wrong-typed key ends the walk")
