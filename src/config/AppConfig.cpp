@@ -194,6 +194,8 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
     config.WebsiteHost = ini.ReadString(online, QStringLiteral("WebsiteHost"), QString());
     config.ForumHost = ini.ReadString(online, QStringLiteral("ForumHost"), QString());
     config.RegionalHost = ini.ReadString(online, QStringLiteral("RegionalHost"), QString());
+    config.UpdateHost = ini.ReadString(online, QStringLiteral("UpdateHost"), QString());
+    config.SupportHost = ini.ReadString(online, QStringLiteral("SupportHost"), QString());
 
     if (environment.ReadSetupGuid)
         config.SetupGUID = environment.ReadSetupGuid();

@@ -54,6 +54,10 @@ struct TAppConfig
     QString WebsiteHost;
     QString ForumHost;
     QString RegionalHost;
+    // The update and news service and the support site ("Online"; read only); empty: no check
+    // is made and the support center is not offered.
+    QString UpdateHost;
+    QString SupportHost;
 };
 
 // What the load needs from outside; tests give their own.

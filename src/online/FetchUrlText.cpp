@@ -39,11 +39,20 @@ QString FetchUrlText(const QString& url, int timeoutMs)
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Accept-Charset", "utf-8");
+    PrepareServiceRequest(request);
+    return ReadReplyText(manager.get(request), timeoutMs);
+}
+
+void PrepareServiceRequest(QNetworkRequest& request)
+{
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     RequireModernTls(request);
+}
 
-    QNetworkReply* reply = manager.get(request);
+QString ReadReplyText(QNetworkReply* reply, int timeoutMs)
+{
+    const QString url = reply->url().toString();
     QEventLoop loop;
     QByteArray body;
     QString refused; // why the reply was aborted by us, empty when it was not

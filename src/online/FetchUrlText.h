@@ -16,3 +16,11 @@ bool IsWebUrl(const QString& url);
 // timeout, a reply over kFetchMaxBytes) gives empty text and a line "url error" in the debug
 // output; an empty address gives empty text and no request.
 QString FetchUrlText(const QString& url, int timeoutMs = kFetchTimeoutMs);
+
+class QNetworkReply;
+class QNetworkRequest;
+// The redirect and TLS rules above, for a request of another kind.
+void PrepareServiceRequest(QNetworkRequest& request);
+// Waits on a private event loop for `reply` (of a request prepared as above) and gives its
+// body as FetchUrlText does, with the same failures; deletes the reply.
+QString ReadReplyText(QNetworkReply* reply, int timeoutMs = kFetchTimeoutMs);

@@ -5,6 +5,8 @@ target_sources(twinscout-core PRIVATE
   online/JsonFields.cpp
   online/NewsCheck.cpp
   online/ServiceRequest.cpp
+  online/SupportCenter.cpp
+  online/SupportUpload.cpp
   online/UpdateCheck.cpp
   online/UpdateDecision.cpp
   online/UpdateSchedule.cpp

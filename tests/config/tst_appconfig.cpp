@@ -165,7 +165,8 @@ void TestAppConfig::excludedFoldersFromTheFile()
 void TestAppConfig::saveAndLoadAgain()
 {
     TSetup setup;
-    setup.UserConfig("; kept\n[Other]\nUnknown=stays\n[Online]\nForumHost=forum.test\n");
+    setup.UserConfig("; kept\n[Other]\nUnknown=stays\n[Online]\nForumHost=forum.test\n"
+                     "SupportHost=http://127.0.0.1:8765\n");
     TAppConfig config;
     LoadAppConfig(config, setup.Environment());
     config.Lang = "German";
@@ -214,10 +215,13 @@ void TestAppConfig::saveAndLoadAgain()
     QCOMPARE(again.DigestCache, false);
     QCOMPARE(again.SetupGUID, config.SetupGUID);
     QCOMPARE(again.ForumHost, "forum.test"); // never written, yet kept
+    QCOMPARE(again.SupportHost, "http://127.0.0.1:8765");
+    QVERIFY(again.UpdateHost.isEmpty());
     QFile file(config.ConfigFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    QVERIFY(text.startsWith("; kept\n[Other]\nUnknown=stays\n[Online]\nForumHost=forum.test\n"));
+    QVERIFY(text.startsWith("; kept\n[Other]\nUnknown=stays\n[Online]\nForumHost=forum.test\n"
+                            "SupportHost=http://127.0.0.1:8765\n"));
     QVERIFY(text.contains("[General]\nLanguage=German\nCheckNews=1\nAutoUpdate=2\n"));
     QVERIFY(text.contains("[InKey]\n*.jpg;*.png=7\n*.mp3=8\n"));
 }

@@ -1,0 +1,84 @@
+#include "SupportUpload.h"
+
+#include "FetchUrlText.h"
+
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+namespace {
+
+// A file name inside a quoted header value: no quote, backslash or line break can end it.
+QByteArray QuotedFileName(const QString& path)
+{
+    QByteArray name = QFileInfo(path).fileName().toUtf8();
+    for (char& c : name) {
+        if (c == '"' || c == '\\' || c == '\r' || c == '\n')
+            c = '_';
+    }
+    return '"' + name + '"';
+}
+
+} // namespace
+
+std::unique_ptr<QFile> OpenUploadFile(const QString& path, QString* refusal)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        *refusal = path + QStringLiteral(" can't be load");
+        return nullptr;
+    }
+    if (file->size() > kSupportUploadLimit) {
+        *refusal = QStringLiteral("The file can't be larger than 5M");
+        return nullptr;
+    }
+    return file;
+}
+
+TUploadThread::TUploadThread(const QString& url, std::unique_ptr<QFile> file, QObject* parent)
+    : QThread(parent), FUrl(url), fFile(std::move(file))
+{
+    // The form reads the file on the upload's thread.
+    if (fFile)
+        fFile->moveToThread(this);
+}
+
+TUploadThread::~TUploadThread()
+{
+    wait();
+}
+
+QString TUploadThread::UploadResult() const
+{
+    return fAnswer.isEmpty() ? QString::fromLatin1(kUploadFailure) : fAnswer;
+}
+
+void TUploadThread::run()
+{
+    Q_EMIT OnBeginUpload();
+    if (fFile && IsWebUrl(FUrl)) {
+        QHttpMultiPart form(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QByteArray(QByteArray("form-data; name=\"file\"; filename=") +
+                                  QuotedFileName(fFile->fileName())));
+        part.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QMimeDatabase()
+                           .mimeTypeForFile(fFile->fileName(), QMimeDatabase::MatchExtension)
+                           .name());
+        part.setBodyDevice(fFile.get());
+        form.append(part);
+        QNetworkAccessManager manager;
+        QNetworkRequest request{QUrl(FUrl)};
+        request.setHeader(QNetworkRequest::UserAgentHeader,
+                          QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; Maxthon)"));
+        PrepareServiceRequest(request);
+        fAnswer = ReadReplyText(manager.post(request, &form), fTimeoutMs);
+    }
+    fFile.reset();
+    if (fAnswer.isEmpty())
+        Q_EMIT OnUploadError();
+    Q_EMIT OnEndUpload();
+}
