@@ -1,0 +1,5 @@
+target_sources(twinscout-gui PRIVATE
+  online/FrmCatch.cpp
+  online/ScreenCapture.cpp
+  online/ScreenSnapshot.cpp
+)
