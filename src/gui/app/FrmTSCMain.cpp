@@ -13,6 +13,7 @@
 #include "config/ShellActions.h"
 #include "config/TextFormat.h"
 #include "dialogs/FrmSelPath.h"
+#include "online/UpdateSchedule.h"
 #include "platform/RegFun.h"
 #include "preview/FramePreview.h"
 #include "removal/FrmWaitting.h"
@@ -357,8 +358,10 @@ void TFrmTSCMain::RestoreWindow()
 
 void TFrmTSCMain::tmr1Timer()
 {
-    // The update schedule and the news check run here once they exist; the timer fires once.
+    // Fires once: the update schedule; the news check joins it with its window.
     tmr1->stop();
+    if (UpdateCheckDue(fConfig.AutoUpdate, fConfig.LastUpdate, NowLocalDateTime()))
+        DoCheckNewVer(false);
 }
 
 void TFrmTSCMain::UpdateDeleteButton()

@@ -127,6 +127,8 @@ protected:
     virtual void PrintResults();
     // Opens a web address in the user's browser; false when nothing could.
     virtual bool OpenLink(const QString& address);
+    // Starts the updater beside the program, which takes over; false when it cannot start.
+    virtual bool StartUpdater(const QString& program, const QStringList& arguments);
 
 private:
     void FormCreate(const TConfigEnvironment& environment);
@@ -171,11 +173,15 @@ private:
     void PreviewClosed();
     // The pane lets go of its file, as before a removal.
     void ReleasePreviewedFile();
+    // Asks the update service; with `showHint` the user also hears that there is none.
+    void DoCheckNewVer(bool showHint);
+    void UpdateChecked(const QString& infoFile, const QString& downLink, int build);
     QString Text(const char* key, const char* def) const;
 
     TAppConfig fConfig;
     QString apppath;
     bool fIsJP = false;
+    bool fShowUpdateHint = false;
     QStringList fLanguageList;
     std::unique_ptr<TOperationLog> fLog;
     std::unique_ptr<TSearchHolper> fSearchHolper;

@@ -184,10 +184,6 @@ void TFrmTSCMain::BindActions()
 
 bool TFrmTSCMain::RibbonCommandUsable(unsigned id) const
 {
-    // The drop-down of the update schedule has no operation of its own but waits for one all
-    // the same.
-    if (id == Cmd_update)
-        return false;
     if (LinkTag(id) != 0)
         return !MenuLinkAddress(fConfig, fIsJP, LinkTag(id)).isEmpty();
     return !FindDispatchedAction(id) || fActions.IsAvailable(id);
