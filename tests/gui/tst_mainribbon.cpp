@@ -427,15 +427,16 @@ void TestMainRibbon::dispatcherReachesEachOperation()
 void TestMainRibbon::laterOperationsSayWhyTheyAreOff()
 {
     auto window = NewWindow();
-    const QList<unsigned> later{Cmd_News, Cmd_support};
+    const QList<unsigned> later{Cmd_support};
     for (unsigned id : later) {
         QVERIFY2(!Enabled(*window, id), Command(id).Name);
         QVERIFY2(Tooltip(*window, id).contains(NotAvailableYetHint()), Command(id).Name);
         if (FindDispatchedAction(id))
             QCOMPARE(window->RibbonExecute(id), drNotAvailableYet);
     }
-    // The update schedule works: its drop-down is open to use.
+    // The update schedule and the news work: open to use.
     QVERIFY(Enabled(*window, Cmd_update));
+    QVERIFY(Enabled(*window, Cmd_News));
 }
 
 void TestMainRibbon::settingsSurviveANewWindow()

@@ -3,6 +3,8 @@
 #include "app/FrmTSCMain.h"
 #include "FixtureTree.h"
 #include "TestEnvironment.h"
+#include "ribbon/RibbonBar.h"
+#include "ribbon/RibbonCommandIds.h"
 #include "../online/CannedHttpServer.h"
 
 #include <QNetworkProxy>
@@ -18,6 +20,7 @@ public:
     QStringList Shown;
     int Answer = 6; // Yes
     QStringList Opened;
+    QList<TNewsInfo> ShownNews;
 
     int ShowMessageDlg(TMsgDlgType, const QString& text, TMsgDlgButtons) override
     {
@@ -26,6 +29,7 @@ public:
     }
 
 protected:
+    void ShowNewsletter(const TNewsInfo& item) override { ShownNews.append(item); }
     bool OpenLink(const QString& address) override
     {
         Opened.append(address);
@@ -61,6 +65,7 @@ private Q_SLOTS:
     void noHostsNoConnection();
     void updateCheck_data();
     void updateCheck();
+    void unreadNewsBringsUpItsTab();
 };
 
 void TestOnlineStartup::initTestCase()
@@ -141,7 +146,41 @@ void TestOnlineStartup::updateCheck()
         QVERIFY(window.Shown.isEmpty());
     }
     QCOMPARE(window.Opened, opened ? QStringList{QString::fromLatin1(page)} : QStringList{});
-    QCOMPARE(server.Requests.size(), daysSinceLastCheck >= 1 ? 1 : 0);
+    // The news check asks too; the update service only when due.
+    const auto updateRequests = std::count_if(server.Requests.begin(), server.Requests.end(),
+        [](const QByteArray& request) { return request.contains("/software_update/"); });
+    QCOMPARE(updateRequests, daysSinceLastCheck >= 1 ? 1 : 0);
+}
+
+void TestOnlineStartup::unreadNewsBringsUpItsTab()
+{
+    TCannedHttpServer server;
+    const QByteArray page = server.Url("/news/7");
+    server.Replies = {{"/messages/index.php?to=checknews&pid=8",
+                       HttpReply(R"({"servertime":"2026-01-01","news":[{"id":7,"type":1,)"
+                                 R"("title":"Seven","url":")" + page + R"(","FormWidth":0,)"
+                                 R"("FormHeight":0,"expired":"2099-01-01","lang":"","color":0},)"
+                                 R"({"id":5,"type":1,"title":"Read","url":")" + page +
+                                 R"(","FormWidth":0,"FormHeight":0,"expired":"2099-01-01",)"
+                                 R"("lang":"","color":0}]})")}};
+    TFixtureTree tree;
+    tree.MakeFolder("config");
+    tree.Write("exe/Config.ini", QStringLiteral("[General]\nAutoUpdate=3\nMSGIDs=,5\n"
+                                                "[Online]\nUpdateHost=%1\n")
+                                     .arg(QString::fromLatin1(server.Url()))
+                                     .toUtf8());
+    TTestWindow window(TestEnvironment(tree.Path("exe") + "/", tree.Path("config") + "/"));
+    window.show();
+    QTRY_VERIFY(window.Ribbon()->IsPageVisible("TabMsg"));
+    QCOMPARE(window.RibbonExecute(RibbonIds::Cmd_News), drDone);
+    QCOMPARE(window.ShownNews.size(), 1);
+    QCOMPARE(window.ShownNews.constFirst().id, 7);
+    QCOMPARE(window.ShownNews.constFirst().url, QString::fromLatin1(page));
+    QCOMPARE(window.Config().MsgIds, ",5,7");
+    // Read now: the command says there is nothing new.
+    QCOMPARE(window.RibbonExecute(RibbonIds::Cmd_News), drDone);
+    QCOMPARE(window.ShownNews.size(), 1);
+    QCOMPARE(window.Shown, QStringList{"You have no unread message."});
 }
 
 QTEST_MAIN(TestOnlineStartup)

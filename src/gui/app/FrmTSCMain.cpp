@@ -137,6 +137,8 @@ void TFrmTSCMain::BuildLayout()
         [this](const TWindowMessage& message) -> qintptr {
             if (message.Msg == WM_PREVIEWCLOSE)
                 PreviewClosed();
+            if (message.Msg == kMsgNewsChecked)
+                NewsChecked(*reinterpret_cast<const TGetNews*>(message.WParam));
             return message.Msg == WM_REMOVAL_PROGRESS ? RemovalProgress(message) : 0;
         },
         this);
@@ -358,10 +360,12 @@ void TFrmTSCMain::RestoreWindow()
 
 void TFrmTSCMain::tmr1Timer()
 {
-    // Fires once: the update schedule; the news check joins it with its window.
+    // Fires once: the update schedule, then the news.
     tmr1->stop();
     if (UpdateCheckDue(fConfig.AutoUpdate, fConfig.LastUpdate, NowLocalDateTime()))
         DoCheckNewVer(false);
+    if (!fIsJP)
+        StartNewsCheck();
 }
 
 void TFrmTSCMain::UpdateDeleteButton()

@@ -2,6 +2,7 @@
 
 #include "config/AppConfig.h"
 #include "config/MsgDlg.h"
+#include "online/NewsCheck.h"
 #include "platform/WindowMessage.h"
 #include "review/FileTypeFilter.h"
 #include "review/ResultRows.h"
@@ -129,6 +130,8 @@ protected:
     virtual bool OpenLink(const QString& address);
     // Starts the updater beside the program, which takes over; false when it cannot start.
     virtual bool StartUpdater(const QString& program, const QStringList& arguments);
+    // Shows a news item's page, modally.
+    virtual void ShowNewsletter(const TNewsInfo& item);
 
 private:
     void FormCreate(const TConfigEnvironment& environment);
@@ -176,12 +179,17 @@ private:
     // Asks the update service; with `showHint` the user also hears that there is none.
     void DoCheckNewVer(bool showHint);
     void UpdateChecked(const QString& infoFile, const QString& downLink, int build);
+    void StartNewsCheck();
+    // The news check's reply is in: an unread item brings up the news tab.
+    void NewsChecked(const TGetNews& news);
+    void ShowNews();
     QString Text(const char* key, const char* def) const;
 
     TAppConfig fConfig;
     QString apppath;
     bool fIsJP = false;
     bool fShowUpdateHint = false;
+    TNewsInfo newinfo;
     QStringList fLanguageList;
     std::unique_ptr<TOperationLog> fLog;
     std::unique_ptr<TSearchHolper> fSearchHolper;

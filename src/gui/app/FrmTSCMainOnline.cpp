@@ -1,10 +1,12 @@
-// The window's side of the online services: the update check on its schedule.
+// The window's side of the online services: the update check on its schedule, the news.
 #include "FrmTSCMain.h"
 
 #include "config/LanguageTables.h"
+#include "online/FrmUpdate.h"
 #include "online/UpdateCheck.h"
 #include "online/UpdateDecision.h"
 #include "platform/DateTime.h"
+#include "ribbon/RibbonBar.h"
 
 #include <QProcess>
 
@@ -52,4 +54,39 @@ void TFrmTSCMain::UpdateChecked(const QString& infoFile, const QString& downLink
 bool TFrmTSCMain::StartUpdater(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+void TFrmTSCMain::StartNewsCheck()
+{
+    const QString langCode =
+        Translate(QStringLiteral("Translation"), QStringLiteral("LangCode"), QString());
+    // Parentless for the same reason as the update check; the window hears of it by message.
+    auto* news = new TGetNews(Port(), fConfig.UpdateHost, kNewsProduct, fConfig.MsgIds, langCode);
+    connect(news, &QThread::finished, news, &QObject::deleteLater);
+    news->start();
+}
+
+void TFrmTSCMain::NewsChecked(const TGetNews& news)
+{
+    newinfo = news.GetFirstNews();
+    if (newinfo.id > 0 && uirb)
+        uirb->SetPageVisible(QStringLiteral("TabMsg"), true);
+}
+
+void TFrmTSCMain::ShowNews()
+{
+    if (newinfo.id <= 0) {
+        ShowMessageDlg(mtInformation, Text("NoNews", "You have no unread message."),
+                       Buttons({mbOK}));
+        return;
+    }
+    ShowNewsletter(newinfo);
+    fConfig.MsgIds = AppendReadNewsId(fConfig.MsgIds, newinfo.id);
+    newinfo.id = -1;
+}
+
+void TFrmTSCMain::ShowNewsletter(const TNewsInfo& item)
+{
+    Tfrmupdate::ShowNewsletter(this, item.title, item.url, item.id, item.width, item.height,
+                               item.color);
 }

@@ -172,6 +172,7 @@ void TFrmTSCMain::BindActions()
         }
     }
     fActions.Bind(Cmd_Exit, [this] { close(); });
+    fActions.Bind(Cmd_News, [this] { ShowNews(); });
     for (unsigned id : {Cmd_Help, Cmd_Forum, Cmd_Home}) {
         fActions.Bind(id, [this, id] {
             const QString address = MenuLinkAddress(fConfig, fIsJP, LinkTag(id));
