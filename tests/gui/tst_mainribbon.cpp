@@ -427,13 +427,10 @@ void TestMainRibbon::dispatcherReachesEachOperation()
 void TestMainRibbon::laterOperationsSayWhyTheyAreOff()
 {
     auto window = NewWindow();
-    const QList<unsigned> later{Cmd_support};
-    for (unsigned id : later) {
-        QVERIFY2(!Enabled(*window, id), Command(id).Name);
-        QVERIFY2(Tooltip(*window, id).contains(NotAvailableYetHint()), Command(id).Name);
-        if (FindDispatchedAction(id))
-            QCOMPARE(window->RibbonExecute(id), drNotAvailableYet);
-    }
+    // Without a support site the support center says so.
+    QVERIFY(!Enabled(*window, Cmd_support));
+    QVERIFY(Tooltip(*window, Cmd_support).contains("No support site is configured"));
+    QCOMPARE(window->RibbonExecute(Cmd_support), drNotAvailableYet);
     // The update schedule and the news work: open to use.
     QVERIFY(Enabled(*window, Cmd_update));
     QVERIFY(Enabled(*window, Cmd_News));

@@ -204,11 +204,16 @@ void TFrmTSCMain::uirbLoadResourceString(const TRibbonCommand& command)
     }
     const bool usable = RibbonCommandUsable(command.Id);
     if (!usable) {
+        // Without a support site there is nothing to show, whatever else comes later.
+        const bool noSupportSite =
+            command.Id == Cmd_support && fConfig.SupportHost.trimmed().isEmpty();
         tooltip += QLatin1Char('\n') +
                    (LinkTag(command.Id) != 0
                         ? Text("NoWebAddress",
                                "No web address is set for this entry (Config.ini, [Online]).")
-                        : NotAvailableYetHint());
+                    : noSupportSite ? Text("NoSupportSite", "No support site is configured "
+                                                            "(Config.ini, [Online], SupportHost).")
+                                    : NotAvailableYetHint());
     }
     SetRibbonCommandText(*uirb, command, label, tooltip);
     SetRibbonCommandEnabled(*uirb, command, usable);
