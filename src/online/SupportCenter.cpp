@@ -103,8 +103,8 @@ bool TFrmPellSupport::GetMessage(int timeoutMs)
 {
     if (fSite.isEmpty() || fFetch)
         return false;
-    const QString url = fSite + QLatin1String(kSupportUnreadQuery) + QStringLiteral("&guid=") +
-                        QString::fromLatin1(QUrl::toPercentEncoding(FGUID));
+    const QString url =
+        fSite + QLatin1String(kSupportUnreadQuery) + QStringLiteral("&guid=") + Encoded(FGUID);
     fFetch = QThread::create([this, url, timeoutMs] {
         const QList<int> ids = ParseUnreadMessages(FetchUrlText(url, timeoutMs));
         // Handed to the owner's thread, which alone reads the ids.

@@ -32,23 +32,28 @@ bool ReadFully(int fd, char* out, size_t length, off_t offset)
     return true;
 }
 
-bool DigestWhole(int fd, qint64 size, TDigestContext& context)
+// Reads `fd` to its end a buffer at a time and hands each piece to `take`. A short read of a
+// regular file is its end: small files take one read, not two.
+template <typename TTake>
+bool ReadToEnd(int fd, TDigestContext& context, TTake take)
 {
-    if (size >= kLargeFile)
-        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
         const ssize_t got = read(fd, context.Buffer.data(), context.Buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
-        if (got == 0)
-            return true;
-        context.Md5.addData(QByteArrayView(context.Buffer.data(), got));
-        // A short read of a regular file is its end: small files take one read, not two.
+        take(QByteArrayView(context.Buffer.data(), got));
         if (size_t(got) < context.Buffer.size())
             return true;
     }
+}
+
+bool DigestWhole(int fd, qint64 size, TDigestContext& context)
+{
+    if (size >= kLargeFile)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return ReadToEnd(fd, context, [&context](QByteArrayView piece) { context.Md5.addData(piece); });
 }
 
 } // namespace
@@ -61,17 +66,7 @@ bool ReadPartialInput(int fd, qint64 size, TDigestContext& context, QByteArray& 
                ReadFully(fd, out.data() + kPartSize, kPartSize, size - kPartSize);
     }
     out.clear();
-    for (;;) {
-        const ssize_t got = read(fd, context.Buffer.data(), context.Buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        out.append(context.Buffer.data(), got);
-        // A short read of a regular file is its end.
-        if (size_t(got) < context.Buffer.size())
-            return true;
-    }
+    return ReadToEnd(fd, context, [&out](QByteArrayView piece) { out.append(piece); });
 }
 
 TFileLocation LocateFile(const TDuplicateFile& file, TDigestContext& context)

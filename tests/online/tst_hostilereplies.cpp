@@ -4,6 +4,7 @@
 #include "online/FetchUrlText.h"
 #include "online/NewsCheck.h"
 #include "online/UpdateCheck.h"
+#include "UpdateCheckRun.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -109,22 +110,11 @@ void TestHostileReplies::endQuietly()
     TCheckUpdate check(kOwnBuild, updateUrl);
     check.SetTimeoutMs(kShortTimeoutMs);
     check.SetReplyFolder(replies.path());
-    int build = 0;
-    QString infoFile;
-    connect(
-        &check, &TCheckUpdate::OnFinish, this,
-        [&](TCheckUpdate*, const QString& info, const QStringList&, const QString&, int newest,
-            const QString&, bool, const TFeatureInfo*) {
-            build = newest;
-            infoFile = info;
-        },
-        Qt::DirectConnection);
-    check.start();
-    WaitServing(check);
-    QCOMPARE(build, quiet ? kOwnBuild : 200);
+    const TCheckReport report = RunUpdateCheck(check);
+    QCOMPARE(report.Build, quiet ? kOwnBuild : 200);
     if (quiet) {
         // Nothing of a broken reply is kept or handed on.
-        QCOMPARE(infoFile, QString());
+        QCOMPARE(report.InfoFile, QString());
         QVERIFY(QDir(replies.path()).isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include "online/FetchUrlText.h"
 #include "online/NewsCheck.h"
 #include "online/UpdateCheck.h"
+#include "UpdateCheckRun.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -43,20 +44,9 @@ void TestNoHostNoRequest::noAddress()
 void TestNoHostNoRequest::checksEndAtOnce()
 {
     TCheckUpdate check(100, UpdateCheckUrl(QString(), false));
-    int build = 0;
-    QString infoFile = QStringLiteral("unset");
-    connect(
-        &check, &TCheckUpdate::OnFinish, this,
-        [&](TCheckUpdate*, const QString& info, const QStringList&, const QString&, int newest,
-            const QString&, bool, const TFeatureInfo*) {
-            build = newest;
-            infoFile = info;
-        },
-        Qt::DirectConnection);
-    check.start();
-    QVERIFY(check.wait(5000));
-    QCOMPARE(build, 100);
-    QCOMPARE(infoFile, QString());
+    const TCheckReport report = RunUpdateCheck(check);
+    QCOMPARE(report.Build, 100);
+    QCOMPARE(report.InfoFile, QString());
 
     TGetNews news(TMessagePort(), QString(), kNewsProduct, QString(), QStringLiteral("EN"));
     QCOMPARE(news.NewsUrl(), QString());

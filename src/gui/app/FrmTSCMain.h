@@ -178,6 +178,7 @@ private:
     void ReleasePreviewedFile();
     // Asks the update service; with `showHint` the user also hears that there is none.
     void DoCheckNewVer(bool showHint);
+    int OwnBuild() const;
     void UpdateChecked(const QString& infoFile, const QString& downLink, int build);
     void StartNewsCheck();
     // The news check's reply is in: an unread item brings up the news tab.

@@ -10,15 +10,20 @@
 
 #include <QProcess>
 
+int TFrmTSCMain::OwnBuild() const
+{
+    // The last of the four version figures.
+    return static_cast<int>(fConfig.AppInfo.dwFileVersionLS & 0xFFFF);
+}
+
 void TFrmTSCMain::DoCheckNewVer(bool showHint)
 {
     fShowUpdateHint = showHint;
     // Moved on before the request, so that a failing service is asked only on schedule.
     fConfig.LastUpdate = NowLocalDateTime();
-    const int ownBuild = static_cast<int>(fConfig.AppInfo.dwFileVersionLS & 0xFFFF);
     // Without a parent: a check still under way when the window closes must not be destroyed
     // while it runs; it deletes itself, and its report reaches no window.
-    auto* check = new TCheckUpdate(ownBuild, UpdateCheckUrl(fConfig.UpdateHost, fIsJP));
+    auto* check = new TCheckUpdate(OwnBuild(), UpdateCheckUrl(fConfig.UpdateHost, fIsJP));
     connect(check, &TCheckUpdate::OnFinish, this,
             [this](TCheckUpdate*, const QString& infoFile, const QStringList&,
                    const QString& downLink, int build, const QString&, bool,
@@ -29,9 +34,8 @@ void TFrmTSCMain::DoCheckNewVer(bool showHint)
 
 void TFrmTSCMain::UpdateChecked(const QString& infoFile, const QString& downLink, int build)
 {
-    const int ownBuild = static_cast<int>(fConfig.AppInfo.dwFileVersionLS & 0xFFFF);
     const QString updater = LiveUpdatePath(apppath);
-    const TUpdateOutcome outcome = DecideUpdate(ownBuild, build, updater, infoFile, downLink);
+    const TUpdateOutcome outcome = DecideUpdate(OwnBuild(), build, updater, infoFile, downLink);
     if (outcome == TUpdateOutcome::NoUpdate) {
         if (fShowUpdateHint)
             ShowMessageDlg(mtInformation, Text("nonewver", "No effective update found."),

@@ -25,6 +25,19 @@ QColor ServiceColor(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+// Opens a web address in the browser; says so when no program takes it.
+bool OpenInBrowser(QWidget* parent, const QString& url)
+{
+    if (OpenDocument(url))
+        return true;
+    TaskMessageDlg(QString(),
+                   FormatText(Translate(QStringLiteral("Message"), QStringLiteral("OpenFileFailed"),
+                                        QStringLiteral("No program could open \"%s\".")),
+                              {url}),
+                   mtError, Buttons({mbOK}), parent, mbOK);
+    return false;
+}
+
 // A window the page asked for: it never shows; the address it would load goes to the browser.
 class TNewWindowCatcher : public QWebEnginePage
 {
@@ -72,7 +85,7 @@ private:
 Tfrmupdate::Tfrmupdate(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    OpenUrl = [](const QString& url) { return OpenDocument(url); };
+    OpenUrl = [this](const QString& url) { return OpenInBrowser(this, url); };
     AddBuiltInSkins(fSkins);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +164,8 @@ void Tfrmupdate::ShowNewsletter(QWidget* parent, const QString& title, const QSt
     QString why;
     if (!WebEngineCanStart(&why)) {
         if (IsWebUrl(newsUrl))
-            OfferBrowser(parent, newsUrl, why, [](const QString& url) { return OpenDocument(url); });
+            OfferBrowser(parent, newsUrl, why,
+                         [parent](const QString& url) { return OpenInBrowser(parent, url); });
         return;
     }
     Tfrmupdate window(parent);
