@@ -12,7 +12,7 @@ packages=(
   libffmpegthumbnailer-dev libavformat-dev   # the preview pane: video frames, audio tags
   libavcodec-dev                     # the tests write their video fixtures with it
   libgl-dev
-  qt6-webengine-dev libqt6webenginecore6-bin  # the news and support windows' web pages
+  qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin  # the news and support windows' web pages
   qt6-qpa-plugins fonts-dejavu-core  # the desktop program on X11/Wayland, and a font for offscreen tests
   xvfb xauth                         # the program's smoke run without a display
   librsvg2-bin file                  # the package: icons rendered from the drawing, CPack's file test

@@ -4,9 +4,12 @@
 
 #include <QFileInfo>
 #include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QUrl>
 
 namespace {
 
@@ -21,7 +24,33 @@ QByteArray QuotedFileName(const QString& path)
     return '"' + name + '"';
 }
 
+// A script string literal of `text`, quotes included.
+QString ScriptString(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString ScriptCall(const char* function, const QString& first, const QString& second)
+{
+    return QStringLiteral("%1(%2, %3)")
+        .arg(QLatin1String(function), ScriptString(first), ScriptString(second));
+}
+
 } // namespace
+
+QString UploadBeginScript(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString extension = file.suffix().isEmpty() ? QString() : u'.' + file.suffix();
+    return ScriptCall("uploadBegain", file.fileName(), extension);
+}
+
+QString UploadCallbackScript(const QString& path, const QString& answer)
+{
+    return ScriptCall("uploadCallback", QFileInfo(path).fileName(),
+                      QString::fromLatin1(QUrl::toPercentEncoding(answer)));
+}
 
 std::unique_ptr<QFile> OpenUploadFile(const QString& path, QString* refusal)
 {

@@ -16,6 +16,12 @@ inline constexpr char kUploadFailure[] = "{\"err\":\"upload failure\"}";
 // the open file, so it is the one sent.
 std::unique_ptr<QFile> OpenUploadFile(const QString& path, QString* refusal);
 
+// The page's script calls about an upload: it began with this file (its name without folders,
+// and its extension with the dot), and the site answered. The texts become script string
+// literals, so no name or answer can end them; the answer is percent-encoded as well.
+QString UploadBeginScript(const QString& path);
+QString UploadCallbackScript(const QString& path, const QString& answer);
+
 // Sends one file to the support site as the form part "file", on its own thread. The begin
 // signal comes from that thread; connect the end signal to the window, where it arrives
 // queued, and read Answer() there.

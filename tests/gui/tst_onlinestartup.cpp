@@ -1,9 +1,14 @@
 // The window's start-up with the online services: without hosts not a single connection is
-// made; with an update service the schedule decides, and a newer build is offered.
+// made; with an update service the schedule decides, and a newer build is offered; unread
+// answers of the support site mark its command until the support window shows them.
 #include "app/FrmTSCMain.h"
 #include "FixtureTree.h"
 #include "TestEnvironment.h"
 #include "ribbon/RibbonBar.h"
+#include "app/MainRibbon.h"
+#include "app/RibbonIcons.h"
+#include "online/SupportCenter.h"
+#include "ribbon/CommandTable.h"
 #include "ribbon/RibbonCommandIds.h"
 #include "../online/CannedHttpServer.h"
 
@@ -28,8 +33,16 @@ public:
         return Answer;
     }
 
+    QList<int> SupportShownWith; // the unread answers when the support window was asked for
+
 protected:
     void ShowNewsletter(const TNewsInfo& item) override { ShownNews.append(item); }
+    bool ShowSupportWindow(TFrmPellSupport& client) override
+    {
+        SupportShownWith = client.MessageIds();
+        client.ClearMessages();
+        return true;
+    }
     bool OpenLink(const QString& address) override
     {
         Opened.append(address);
@@ -66,6 +79,7 @@ private Q_SLOTS:
     void updateCheck_data();
     void updateCheck();
     void unreadNewsBringsUpItsTab();
+    void unreadAnswersMarkTheSupportCommand();
 };
 
 void TestOnlineStartup::initTestCase()
@@ -93,6 +107,7 @@ void TestOnlineStartup::noHostsNoConnection()
         QTRY_VERIFY(window.Config().LastUpdate > 0);
         QTest::qWait(300);
         QVERIFY(window.Shown.isEmpty());
+        QVERIFY(!window.PellSupport());
     }
     QTest::qWait(100);
     QCOMPARE(counter.Connections, 0);
@@ -181,6 +196,38 @@ void TestOnlineStartup::unreadNewsBringsUpItsTab()
     QCOMPARE(window.RibbonExecute(RibbonIds::Cmd_News), drDone);
     QCOMPARE(window.ShownNews.size(), 1);
     QCOMPARE(window.Shown, QStringList{"You have no unread message."});
+}
+
+void TestOnlineStartup::unreadAnswersMarkTheSupportCommand()
+{
+    TCannedHttpServer server;
+    server.Replies = {{"/pellworks_feedback/index.php?to=fetch-unread-message&guid=",
+                       HttpReply(R"([{"id":3},{"id":4}])")}};
+    TFixtureTree tree;
+    tree.MakeFolder("config");
+    tree.Write("exe/Config.ini", QStringLiteral("[General]\nAutoUpdate=3\n"
+                                                "[Online]\nSupportHost=%1\n")
+                                     .arg(QString::fromLatin1(server.Url()))
+                                     .toUtf8());
+    TTestWindow window(TestEnvironment(tree.Path("exe") + "/", tree.Path("config") + "/"));
+    window.show();
+    QVERIFY(window.RibbonCommandUsable(RibbonIds::Cmd_support));
+    auto* button = window.Ribbon()->Control<QAbstractButton>("Cmd_support");
+    QVERIFY(button);
+    const QImage plain = button->icon().pixmap(32).toImage();
+    QTRY_VERIFY(window.SupportMarked());
+    QCOMPARE(button->icon().pixmap(32).toImage(), SupportUnreadIcon().pixmap(32).toImage());
+    QVERIFY(button->icon().pixmap(32).toImage() != plain);
+    // The request names this installation.
+    QCOMPARE(server.Requests.size(), 1);
+    QVERIFY(server.Requests.constFirst().contains(
+        QUrl::toPercentEncoding(window.Config().SetupGUID)));
+
+    // The window shows both answers; then nothing is unread and the mark goes.
+    QCOMPARE(window.RibbonExecute(RibbonIds::Cmd_support), drDone);
+    QCOMPARE(window.SupportShownWith, (QList<int>{3, 4}));
+    QVERIFY(!window.SupportMarked());
+    QCOMPARE(button->icon().pixmap(32).toImage(), plain);
 }
 
 QTEST_MAIN(TestOnlineStartup)

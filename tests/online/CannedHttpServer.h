@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,14 +28,16 @@ inline QByteArray HttpRedirect(const QByteArray& location)
     return HttpReply({}, "302 Found", "Location: " + location + "\r\n");
 }
 
-// Answers each request on 127.0.0.1 with the canned reply of the first path prefix that
-// matches, 404 when none does; an empty canned reply means never answering. Over TLS when
-// `TServer` is a QSslServer.
+// Answers each request on 127.0.0.1, once its body is in, with the canned reply of the first
+// path prefix that matches, 404 when none does; an empty canned reply means not answering
+// until the test writes to the held connection. Over TLS when `TServer` is a QSslServer.
 template <typename TServer> class TCannedServer : public TServer
 {
 public:
     QList<QPair<QByteArray, QByteArray>> Replies; // path prefix, whole reply
     QList<QByteArray> Requests;                   // request line and headers of each
+    QList<QByteArray> Bodies;                     // the body of each
+    QList<QPointer<QTcpSocket>> Held;             // connections waiting for an answer
 
     TCannedServer()
     {
@@ -56,9 +59,18 @@ private:
     {
         QByteArray& request = fPending[socket];
         request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
+        const qsizetype end = request.indexOf("\r\n\r\n");
+        if (end < 0)
             return;
-        Requests.append(request.left(request.indexOf("\r\n\r\n")));
+        qsizetype length = 0;
+        for (const QByteArray& header : request.left(end).split('\n')) {
+            if (header.toLower().startsWith("content-length:"))
+                length = header.mid(15).trimmed().toLongLong();
+        }
+        if (request.size() < end + 4 + length)
+            return;
+        Requests.append(request.left(end));
+        Bodies.append(request.mid(end + 4));
         const QByteArray line = request.left(request.indexOf("\r\n"));
         const QByteArray path = line.split(' ').value(1);
         QByteArray reply = HttpReply("not here", "404 Not Found");
@@ -69,8 +81,10 @@ private:
             }
         }
         fPending.remove(socket);
-        if (reply.isEmpty())
-            return; // keeps the connection open and silent
+        if (reply.isEmpty()) {
+            Held.append(socket); // keeps the connection open and silent
+            return;
+        }
         socket->write(reply);
         socket->disconnectFromHost();
     }

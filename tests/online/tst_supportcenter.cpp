@@ -81,6 +81,8 @@ private Q_SLOTS:
     void uploadSize();
     void uploadReachesTheSiteAsFormPart();
     void failedUploadTellsThePage();
+    void scriptCallsKeepTheirArguments_data();
+    void scriptCallsKeepTheirArguments();
 };
 
 void TestSupportCenter::firstPage_data()
@@ -262,6 +264,33 @@ void TestSupportCenter::failedUploadTellsThePage()
     QCOMPARE(failed.size(), 1);
     QCOMPARE(ended.size(), 1);
     QCOMPARE(upload.UploadResult(), QString::fromLatin1(kUploadFailure));
+}
+
+void TestSupportCenter::scriptCallsKeepTheirArguments_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("callback");
+    QTest::newRow("plain") << "/tmp/pellA1b2C3.png" << R"({"ok":1})"
+                           << R"(uploadBegain("pellA1b2C3.png", ".png"))"
+                           << R"(uploadCallback("pellA1b2C3.png", "%7B%22ok%22%3A1%7D"))";
+    QTest::newRow("no extension") << "/home/u/notes" << "" << R"(uploadBegain("notes", ""))"
+                                  << R"(uploadCallback("notes", ""))";
+    // A name cannot end the string and run script of its own.
+    QTest::newRow("hostile name") << "/x/a\");alert(1);\\\n.zip" << "done"
+                                  << R"(uploadBegain("a\");alert(1);\\\n.zip", ".zip"))"
+                                  << R"(uploadCallback("a\");alert(1);\\\n.zip", "done"))";
+}
+
+void TestSupportCenter::scriptCallsKeepTheirArguments()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, answer);
+    QFETCH(QString, begin);
+    QFETCH(QString, callback);
+    QCOMPARE(UploadBeginScript(path), begin);
+    QCOMPARE(UploadCallbackScript(path, answer), callback);
 }
 
 QTEST_GUILESS_MAIN(TestSupportCenter)

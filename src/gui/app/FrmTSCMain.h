@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 struct TDeletionSettings;
@@ -33,6 +34,8 @@ class TRibbonBar;
 struct TRibbonCommand;
 class TOperationLog;
 class TOrbWindowHint;
+class TFrmPellSupport;
+class TPellSupportForm;
 class TRibbonComboBox;
 class TResultListView;
 class TResultModel;
@@ -95,6 +98,9 @@ public:
     bool ScanRunning() const { return fScanRunning; }
     QMenu* RowMenu() const { return pmPop; }
     bool IsJP() const { return fIsJP; }
+    TFrmPellSupport* PellSupport() const { return fPellSupport; }
+    // Whether the support command shows that answers are unread.
+    bool SupportMarked() const { return fSupportMarked; }
     TMessagePort Port() const;
 
     TRibbonBar* Ribbon() const { return uirb; }
@@ -132,6 +138,8 @@ protected:
     virtual bool StartUpdater(const QString& program, const QStringList& arguments);
     // Shows a news item's page, modally.
     virtual void ShowNewsletter(const TNewsInfo& item);
+    // Shows the support window, or offers its page to the browser; true when it shows.
+    virtual bool ShowSupportWindow(TFrmPellSupport& client);
 
 private:
     void FormCreate(const TConfigEnvironment& environment);
@@ -184,6 +192,11 @@ private:
     // The news check's reply is in: an unread item brings up the news tab.
     void NewsChecked(const TGetNews& news);
     void ShowNews();
+    // The support center's client, asking for unread answers, when a support site is set.
+    void InitPellSupport();
+    void ShowSupportCenter();
+    // The support command's picture says whether answers are unread.
+    void MarkSupportUnread(bool unread);
     QString Text(const char* key, const char* def) const;
 
     TAppConfig fConfig;
@@ -191,6 +204,9 @@ private:
     bool fIsJP = false;
     bool fShowUpdateHint = false;
     TNewsInfo newinfo;
+    TFrmPellSupport* fPellSupport = nullptr;
+    QPointer<TPellSupportForm> fSupportForm;
+    bool fSupportMarked = false;
     QStringList fLanguageList;
     std::unique_ptr<TOperationLog> fLog;
     std::unique_ptr<TSearchHolper> fSearchHolper;

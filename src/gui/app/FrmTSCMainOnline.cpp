@@ -1,12 +1,18 @@
-// The window's side of the online services: the update check on its schedule, the news.
+// The window's side of the online services: the update check on its schedule, the news,
+// the support center.
 #include "FrmTSCMain.h"
 
+#include "MainRibbon.h"
+#include "RibbonIcons.h"
 #include "config/LanguageTables.h"
 #include "online/FrmUpdate.h"
+#include "online/PellSupportForm.h"
+#include "online/SupportCenter.h"
 #include "online/UpdateCheck.h"
 #include "online/UpdateDecision.h"
 #include "platform/DateTime.h"
 #include "ribbon/RibbonBar.h"
+#include "ribbon/RibbonCommandIds.h"
 
 #include <QProcess>
 
@@ -75,6 +81,8 @@ void TFrmTSCMain::NewsChecked(const TGetNews& news)
     newinfo = news.GetFirstNews();
     if (newinfo.id > 0 && uirb)
         uirb->SetPageVisible(QStringLiteral("TabMsg"), true);
+    if (fPellSupport)
+        MarkSupportUnread(fPellSupport->GetMessageCount() > 0);
 }
 
 void TFrmTSCMain::ShowNews()
@@ -93,4 +101,43 @@ void TFrmTSCMain::ShowNewsletter(const TNewsInfo& item)
 {
     Tfrmupdate::ShowNewsletter(this, item.title, item.url, item.id, item.width, item.height,
                                item.color);
+}
+
+void TFrmTSCMain::InitPellSupport()
+{
+    const QString site = SupportSiteUrl(fConfig.SupportHost);
+    if (fIsJP || site.isEmpty() || fPellSupport)
+        return;
+    fPellSupport =
+        new TFrmPellSupport(site, fConfig.SetupGUID, kSupportProduct, fConfig.SetupVer, true, this);
+    // Marked as soon as the count is known, whichever of it and the news check comes first.
+    connect(fPellSupport, &TFrmPellSupport::UnreadFetched, this,
+            [this](int count) { MarkSupportUnread(count > 0); });
+    fPellSupport->GetMessage();
+}
+
+void TFrmTSCMain::ShowSupportCenter()
+{
+    InitPellSupport();
+    if (fPellSupport && ShowSupportWindow(*fPellSupport))
+        MarkSupportUnread(false);
+}
+
+bool TFrmTSCMain::ShowSupportWindow(TFrmPellSupport& client)
+{
+    const TRibbonCommand* command = FindRibbonCommand(RibbonIds::Cmd_support);
+    const QString caption = command && command->Label.IsSet()
+                                ? command->Label.Translated()
+                                : QStringLiteral("Support Center");
+    return TPellSupportForm::ShowForm(client, fSupportForm, this, caption);
+}
+
+void TFrmTSCMain::MarkSupportUnread(bool unread)
+{
+    const TRibbonCommand* command = FindRibbonCommand(RibbonIds::Cmd_support);
+    if (!uirb || !command || unread == fSupportMarked)
+        return;
+    fSupportMarked = unread;
+    SetRibbonCommandIcon(*uirb, *command,
+                         unread ? SupportUnreadIcon() : RibbonCommandIcon(command->NameText()));
 }

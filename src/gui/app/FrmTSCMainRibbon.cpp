@@ -7,6 +7,7 @@
 #include "config/ShellActions.h"
 #include "dialogs/FrmAbout.h"
 #include "dialogs/FrmDFSettings.h"
+#include "online/SupportCenter.h"
 #include "removal/FrmBackup.h"
 #include "review/ExportDialog.h"
 #include "review/PrintResults.h"
@@ -173,6 +174,8 @@ void TFrmTSCMain::BindActions()
     }
     fActions.Bind(Cmd_Exit, [this] { close(); });
     fActions.Bind(Cmd_News, [this] { ShowNews(); });
+    if (!fIsJP && !SupportSiteUrl(fConfig.SupportHost).isEmpty())
+        fActions.Bind(Cmd_support, [this] { ShowSupportCenter(); });
     for (unsigned id : {Cmd_Help, Cmd_Forum, Cmd_Home}) {
         fActions.Bind(id, [this, id] {
             const QString address = MenuLinkAddress(fConfig, fIsJP, LinkTag(id));
@@ -205,8 +208,7 @@ void TFrmTSCMain::uirbLoadResourceString(const TRibbonCommand& command)
     const bool usable = RibbonCommandUsable(command.Id);
     if (!usable) {
         // Without a support site there is nothing to show, whatever else comes later.
-        const bool noSupportSite =
-            command.Id == Cmd_support && fConfig.SupportHost.trimmed().isEmpty();
+        const bool noSupportSite = command.Id == Cmd_support;
         tooltip += QLatin1Char('\n') +
                    (LinkTag(command.Id) != 0
                         ? Text("NoWebAddress",
@@ -272,6 +274,7 @@ void TFrmTSCMain::uirbLoaded()
 {
     // The first tick runs the start-up work once the window is up.
     tmr1->start();
+    InitPellSupport();
 }
 
 void TFrmTSCMain::RibbonToggled(unsigned id, bool checked)

@@ -10,6 +10,7 @@
 #include "ribbon/RibbonSpinner.h"
 #include "ribbon/RibbonText.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 
 using namespace RibbonIds;
@@ -205,6 +206,15 @@ void SetRibbonCommandEnabled(TRibbonBar& bar, const TRibbonCommand& command, boo
         place.Action->setEnabled(enabled);
     else if (place.Widget)
         place.Widget->setEnabled(enabled);
+}
+
+void SetRibbonCommandIcon(TRibbonBar& bar, const TRibbonCommand& command, const QIcon& icon)
+{
+    const TRibbonPlace place = RibbonPlaceOf(bar, command);
+    if (place.Action)
+        place.Action->setIcon(icon);
+    else if (auto* button = qobject_cast<QAbstractButton*>(place.Widget))
+        button->setIcon(icon);
 }
 
 void SetRibbonChecked(TRibbonBar& bar, unsigned id, bool checked)

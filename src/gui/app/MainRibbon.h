@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAction;
+class QIcon;
 class QWidget;
 class TRibbonBar;
 
@@ -27,6 +28,7 @@ TRibbonPlace RibbonPlaceOf(const TRibbonBar& bar, const TRibbonCommand& command)
 void SetRibbonCommandText(TRibbonBar& bar, const TRibbonCommand& command, const QString& label,
                           const QString& tooltip);
 void SetRibbonCommandEnabled(TRibbonBar& bar, const TRibbonCommand& command, bool enabled);
+void SetRibbonCommandIcon(TRibbonBar& bar, const TRibbonCommand& command, const QIcon& icon);
 // A toggle's checked state, shown without running its handler.
 void SetRibbonChecked(TRibbonBar& bar, unsigned id, bool checked);
 bool RibbonChecked(const TRibbonBar& bar, unsigned id);

@@ -336,3 +336,21 @@ QIcon LanguageMarkIcon(bool checked)
     static const QIcon kUnchecked = DrawnIcon(DrawMarkRing);
     return checked ? kChecked : kUnchecked;
 }
+
+QIcon SupportUnreadIcon()
+{
+    const QIcon base = RibbonCommandIcon(QStringLiteral("Cmd_support"));
+    QIcon marked;
+    for (const int size : {16, 20, 24, 32, 48, 64}) {
+        QPixmap pixmap = base.pixmap(QSize(size, size), 1.0);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = size * 0.22;
+        painter.setPen(QPen(Qt::white, qMax(1.0, size / 16.0)));
+        painter.setBrush(QColor(220, 30, 30));
+        painter.drawEllipse(QPointF(size - radius - 0.5, radius + 0.5), radius, radius);
+        painter.end();
+        marked.addPixmap(pixmap);
+    }
+    return marked;
+}

@@ -9,3 +9,5 @@
 QIcon RibbonCommandIcon(const QString& commandName);
 // The marks of the language gallery: the language in use, and every other one.
 QIcon LanguageMarkIcon(bool checked);
+// The support command's picture when answers are unread: its own with a red dot.
+QIcon SupportUnreadIcon();

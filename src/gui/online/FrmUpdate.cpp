@@ -1,15 +1,11 @@
 #include "FrmUpdate.h"
 
+#include "BrowserHandOff.h"
 #include "CaptionBar.h"
 #include "WebEngineStart.h"
-#include "config/LanguageTables.h"
-#include "config/MessageDialog.h"
-#include "config/ShellActions.h"
-#include "config/TextFormat.h"
 #include "online/FetchUrlText.h"
 #include "ui/BuiltInSkins.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -24,41 +20,6 @@ QColor ServiceColor(int value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
-
-// Opens a web address in the browser; says so when no program takes it.
-bool OpenInBrowser(QWidget* parent, const QString& url)
-{
-    if (OpenDocument(url))
-        return true;
-    TaskMessageDlg(QString(),
-                   FormatText(Translate(QStringLiteral("Message"), QStringLiteral("OpenFileFailed"),
-                                        QStringLiteral("No program could open \"%s\".")),
-                              {url}),
-                   mtError, Buttons({mbOK}), parent, mbOK);
-    return false;
-}
-
-// A window the page asked for: it never shows; the address it would load goes to the browser.
-class TNewWindowCatcher : public QWebEnginePage
-{
-public:
-    TNewWindowCatcher(std::function<bool(const QString&)> open, QObject* parent)
-        : QWebEnginePage(parent), fOpen(std::move(open))
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
-    {
-        if (IsWebUrl(url.toString()) && fOpen)
-            fOpen(url.toString());
-        deleteLater();
-        return false;
-    }
-
-private:
-    std::function<bool(const QString&)> fOpen;
-};
 
 // The news page: web addresses only; new windows go to the browser.
 class TNewsPage : public QWebEnginePage
@@ -133,20 +94,6 @@ void Tfrmupdate::LoadNews()
     // Only a web page; the news check lets no other address through either.
     if (IsWebUrl(fLink))
         wb1->load(QUrl(fLink));
-}
-
-bool Tfrmupdate::OfferBrowser(QWidget* parent, const QString& link, const QString& why,
-                              const std::function<bool(const QString&)>& open)
-{
-    const QString text = FormatText(
-        Translate(QStringLiteral("Message"), QStringLiteral("PageNotShown"),
-                  QStringLiteral("The page cannot be shown in this window (%s). Open %s in your "
-                                 "browser instead?")),
-        {why, link});
-    if (TaskMessageDlg(QString(), text, mtWarning, Buttons({mbYes, mbNo}), parent, mbYes) !=
-        TTaskMessageDialog::Result(mbYes))
-        return false;
-    return open(link);
 }
 
 void Tfrmupdate::RenderFailed()

@@ -34,10 +34,6 @@ public:
     // What the window handed to the browser, for tests; the browser gets it through OpenUrl.
     std::function<bool(const QString&)> OpenUrl;
 
-    // Says the page cannot be shown here and why, and opens it in the browser on Yes.
-    static bool OfferBrowser(QWidget* parent, const QString& link, const QString& why,
-                             const std::function<bool(const QString&)>& open);
-
 private:
     void RenderFailed();
 

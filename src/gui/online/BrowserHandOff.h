@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QWebEnginePage>
+
+#include <functional>
+
+class QWidget;
+
+// Opens a web address in the user's browser; says so in a message box when no program takes it.
+bool OpenInBrowser(QWidget* parent, const QString& url);
+
+// Says a page cannot be shown in the program and why, and opens it with `open` on Yes.
+bool OfferBrowser(QWidget* parent, const QString& link, const QString& why,
+                  const std::function<bool(const QString&)>& open);
+
+// A window a page asked for: it never shows; the web address it would load goes to `open`.
+class TNewWindowCatcher : public QWebEnginePage
+{
+public:
+    TNewWindowCatcher(std::function<bool(const QString&)> open, QObject* parent);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    std::function<bool(const QString&)> fOpen;
+};
