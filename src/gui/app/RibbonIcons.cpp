@@ -347,7 +347,8 @@ QIcon SupportUnreadIcon()
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal radius = size * 0.22;
         painter.setPen(QPen(Qt::white, qMax(1.0, size / 16.0)));
-        painter.setBrush(QColor(220, 30, 30));
+        // Blue: the support picture itself is red.
+        painter.setBrush(kBlue);
         painter.drawEllipse(QPointF(size - radius - 0.5, radius + 0.5), radius, radius);
         painter.end();
         marked.addPixmap(pixmap);

@@ -3,6 +3,7 @@
 #include "BrowserHandOff.h"
 #include "CaptionBar.h"
 #include "WebEngineStart.h"
+#include "config/LanguageTables.h"
 #include "online/FetchUrlText.h"
 #include "ui/BuiltInSkins.h"
 
@@ -101,7 +102,10 @@ void Tfrmupdate::RenderFailed()
     if (fFailed)
         return;
     fFailed = true;
-    OfferBrowser(this, fLink, QStringLiteral("the page's process ended"), OpenUrl);
+    OfferBrowser(this, fLink,
+                 Translate(QStringLiteral("Message"), QStringLiteral("PageProcessEnded"),
+                           QStringLiteral("the page's process ended")),
+                 OpenUrl);
     reject();
 }
 

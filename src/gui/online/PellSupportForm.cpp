@@ -4,6 +4,7 @@
 #include "CaptionBar.h"
 #include "ScreenCapture.h"
 #include "WebEngineStart.h"
+#include "config/LanguageTables.h"
 #include "config/MessageDialog.h"
 #include "online/FetchUrlText.h"
 #include "online/SupportUpload.h"
@@ -144,7 +145,7 @@ TPellSupportForm::TPellSupportForm(TFrmPellSupport& client, const QString& capti
         const QString filter = action == TSupportAction::UploadImage
                                    ? QStringLiteral("*.png *.jpg *.jpeg *.gif")
                                    : QStringLiteral("*.zip *.rar *.7z");
-        return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+        return QFileDialog::getOpenFileName(this, QString(), QDir::homePath(), filter);
     };
     CaptureScreen = [this](std::function<void(const QImage&)> done) {
         RunScreenCapture(parentWidget(), std::move(done));
@@ -177,6 +178,20 @@ TPellSupportForm::TPellSupportForm(TFrmPellSupport& client, const QString& capti
     wb1->setPage(new TSupportPage(*this, wb1));
     inner->addWidget(wb1);
     layout->addWidget(panel, 1);
+    connect(wb1->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                // The page cannot come back by itself; the next show loads it afresh.
+                hide();
+                Finit = false;
+                if (IsWebUrl(wb1->url().toString()))
+                    OfferBrowser(parentWidget(), wb1->url().toString(),
+                                 Translate(QStringLiteral("Message"),
+                                           QStringLiteral("PageProcessEnded"),
+                                           QStringLiteral("the page's process ended")),
+                                 OpenUrl);
+            });
     // An answer after a page change would reach no script of the new page.
     connect(wb1, &QWebEngineView::loadFinished, this, [this] {
         FUploadFileName.clear();

@@ -1,5 +1,7 @@
 #include "WebEngineStart.h"
 
+#include "config/LanguageTables.h"
+
 #include <QFileInfo>
 #include <QLibraryInfo>
 
@@ -10,9 +12,12 @@ bool WebEngineCanStart(bool root, const QByteArray& disableSandbox, const QByteA
 {
     QString reason;
     if (!helperPresent)
-        reason = QStringLiteral("the web engine's helper program (QtWebEngineProcess) is missing");
+        reason = Translate(QStringLiteral("Message"), QStringLiteral("EngineHelperMissing"),
+                           QStringLiteral("the web engine's helper program (QtWebEngineProcess) "
+                                          "is missing"));
     else if (root && disableSandbox.isEmpty() && !chromiumFlags.contains("--no-sandbox"))
-        reason = QStringLiteral("the web engine does not run for the root user");
+        reason = Translate(QStringLiteral("Message"), QStringLiteral("EngineAsRoot"),
+                           QStringLiteral("the web engine does not run for the root user"));
     if (why)
         *why = reason;
     return reason.isEmpty();
