@@ -54,11 +54,19 @@ QString UploadCallbackScript(const QString& path, const QString& answer)
 
 std::unique_ptr<QFile> OpenUploadFile(const QString& path, QString* refusal)
 {
+    const QFileInfo info(path);
+    if (info.size() > kSupportUploadLimit) {
+        *refusal = QStringLiteral("The file can't be larger than 5M");
+        return nullptr;
+    }
+    // Only a regular file is opened: opening a FIFO would hang the window, and a device has
+    // no bytes a site could take.
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
         *refusal = path + QStringLiteral(" can't be load");
         return nullptr;
     }
+    // What is sent is what the open file holds now.
     if (file->size() > kSupportUploadLimit) {
         *refusal = QStringLiteral("The file can't be larger than 5M");
         return nullptr;

@@ -12,8 +12,8 @@ inline constexpr int kUploadTimeoutMs = 10000;
 inline constexpr char kUploadFailure[] = "{\"err\":\"upload failure\"}";
 
 // Opens a file the user chose for the support site. Null, with the message to show in
-// `refusal`, when it is larger than the site takes or cannot be read. The size is taken from
-// the open file, so it is the one sent.
+// `refusal`, when it is larger than the site takes, or is not a regular file that can be
+// read. The size is checked again on the open file, so that it holds for what is sent.
 std::unique_ptr<QFile> OpenUploadFile(const QString& path, QString* refusal);
 
 // The page's script calls about an upload: it began with this file (its name without folders,

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(TSupportAction)
 
 namespace {
@@ -215,9 +217,14 @@ void TestSupportCenter::uploadSize()
     QCOMPARE(why, refusal);
     QCOMPARE(file != nullptr, refusal.isEmpty());
 
+    // Nothing there, or nothing a site could take: refused at once, never waited on.
     const QString missing = dir.filePath("missing.png");
-    QVERIFY(!OpenUploadFile(missing, &why));
-    QCOMPARE(why, missing + " can't be load");
+    const QString fifo = dir.filePath("pipe.zip");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {missing, fifo, dir.path()}) {
+        QVERIFY(!OpenUploadFile(path, &why));
+        QCOMPARE(why, path + " can't be load");
+    }
 }
 
 void TestSupportCenter::uploadReachesTheSiteAsFormPart()
