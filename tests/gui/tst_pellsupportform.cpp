@@ -134,6 +134,20 @@ void TestPellSupportForm::pagesGainWhoAsks()
     QTRY_COMPARE(site.Count("GET /pellworks_feedback/index.php?to=MY-FEEDBACK&guid=%7BGUID-1%7D"),
                  1);
     QCOMPARE(site.Count("GET /pellworks_feedback/index.php?to=MY-FEEDBACK "), 0);
+    QTRY_VERIFY(frm->View()->url().toString().contains("to=MY-FEEDBACK&guid="));
+
+    // A new window goes to the browser; no address but a web one loads here.
+    QStringList opened;
+    frm->OpenUrl = [&opened](const QString& url) {
+        opened.append(url);
+        return true;
+    };
+    const QString other = QString::fromLatin1(site.Server.Url("/elsewhere"));
+    frm->View()->page()->runJavaScript("window.open('" + other + "')");
+    QTRY_COMPARE(opened, QStringList{other});
+    frm->View()->page()->runJavaScript("location.href = 'file:///etc/passwd'");
+    QTest::qWait(300);
+    QVERIFY(frm->View()->url().toString().contains("to=MY-FEEDBACK&guid="));
 
     // Shown again: the same window, its page kept.
     QPointer<TPellSupportForm> same = frm;
