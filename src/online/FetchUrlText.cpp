@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QtDebug>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -83,9 +84,17 @@ QString ReadReplyText(QNetworkReply* reply, int timeoutMs)
     QObject::connect(&deadline, &QTimer::timeout, &loop,
                      [&] { abortFor(QStringLiteral("no reply within %1 ms").arg(timeoutMs)); });
     deadline.start(timeoutMs);
+    // A thread asked to end (its owner is closing) stops waiting for the service.
+    QTimer interruption;
+    QObject::connect(&interruption, &QTimer::timeout, &loop, [&] {
+        if (QThread::currentThread()->isInterruptionRequested())
+            abortFor(QStringLiteral("interrupted"));
+    });
+    interruption.start(100);
     if (!reply->isFinished())
         loop.exec();
     deadline.stop();
+    interruption.stop();
 
     if (refused.isEmpty() && reply->error() == QNetworkReply::NoError) {
         body += reply->read(kFetchMaxBytes + 1 - body.size());

@@ -87,8 +87,10 @@ TFrmPellSupport::TFrmPellSupport(const QString& site, const QString& guid, int p
 
 TFrmPellSupport::~TFrmPellSupport()
 {
-    // A fetch still under way ends first; its queued report dies with this object.
+    // A fetch still under way is told to stop and ends first; its queued report dies with
+    // this object.
     if (fFetch) {
+        fFetch->requestInterruption();
         fFetch->wait();
         delete fFetch;
     }

@@ -84,6 +84,8 @@ TUploadThread::TUploadThread(const QString& url, std::unique_ptr<QFile> file, QO
 
 TUploadThread::~TUploadThread()
 {
+    // Closing the window does not wait for a slow site.
+    requestInterruption();
     wait();
 }
 

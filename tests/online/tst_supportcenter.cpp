@@ -83,6 +83,7 @@ private Q_SLOTS:
     void uploadSize();
     void uploadReachesTheSiteAsFormPart();
     void failedUploadTellsThePage();
+    void closingDoesNotWaitForTheSite();
     void scriptCallsKeepTheirArguments_data();
     void scriptCallsKeepTheirArguments();
 };
@@ -270,6 +271,25 @@ void TestSupportCenter::failedUploadTellsThePage()
     WaitServing(upload);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(ended.size(), 1);
+    QCOMPARE(upload.UploadResult(), QString::fromLatin1(kUploadFailure));
+}
+
+void TestSupportCenter::closingDoesNotWaitForTheSite()
+{
+    QTemporaryDir dir;
+    QString why;
+    auto file = OpenUploadFile(WriteFile(dir, "a.zip", 100), &why);
+    QVERIFY(file);
+    TCannedHttpServer server;
+    server.Replies = {{"/", QByteArray()}}; // takes the upload, never answers
+    TUploadThread upload(QString::fromLatin1(server.Url("/pellworks_feedback/index.php")),
+                         std::move(file));
+    upload.SetTimeoutMs(60 * 1000);
+    upload.start();
+    QTRY_COMPARE(server.Held.size(), 1);
+    // What the window's closing asks of the upload it owns.
+    upload.requestInterruption();
+    QTRY_VERIFY(upload.isFinished());
     QCOMPARE(upload.UploadResult(), QString::fromLatin1(kUploadFailure));
 }
 
