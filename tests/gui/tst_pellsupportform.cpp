@@ -225,6 +225,10 @@ void TestPellSupportForm::uploadsReachSiteAndPage()
     const QString suffix = u'.' + QFileInfo(sent).suffix();
     QTRY_COMPARE(Evaluate(frm->View()->page(), "calls.join('|')"),
                  "begin " + name + " " + suffix + "|end " + name + " " + answer);
+    // The page's later clicks reach the program too.
+    Click(*frm, link.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 2, 15000);
+    QCOMPARE(site.Uploads(), 2);
     delete frm;
 }
 

@@ -38,6 +38,22 @@ constexpr char kBridgeName[] = "twinscout";
 constexpr char kPseudoLinkScript[] = R"JS(
 (function () {
     var pseudo = ["javascript:screenshot;", "javascript:add-image;", "javascript:add-file;"];
+    var program = null;
+    var waiting = [];
+    function tell(address) {
+        if (program) {
+            program.Navigate(address);
+            return;
+        }
+        // The channel is set up once, on the first click; clicks meanwhile wait for it.
+        waiting.push(address);
+        if (waiting.length > 1)
+            return;
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            program = channel.objects.twinscout;
+            waiting.splice(0).forEach(function (each) { program.Navigate(each); });
+        });
+    }
     window.addEventListener("click", function (event) {
         if (event.defaultPrevented || !event.target || !event.target.closest)
             return;
@@ -46,9 +62,7 @@ constexpr char kPseudoLinkScript[] = R"JS(
         if (pseudo.indexOf(address) < 0)
             return;
         event.preventDefault();
-        new QWebChannel(qt.webChannelTransport, function (channel) {
-            channel.objects.twinscout.Navigate(address);
-        });
+        tell(address);
     });
 })();
 )JS";
