@@ -67,6 +67,16 @@ public:
     int Connections = 0;
 };
 
+// A portable copy: the settings beside the program, from `ini`, which names `server`'s address
+// where it says %1.
+TConfigEnvironment PortableCopy(const TFixtureTree& tree, const QString& ini,
+                                const TCannedHttpServer& server)
+{
+    tree.MakeFolder("config");
+    tree.Write("exe/Config.ini", ini.arg(QString::fromLatin1(server.Url())).toUtf8());
+    return TestEnvironment(tree.Path("exe") + "/", tree.Path("config") + "/");
+}
+
 } // namespace
 
 class TestOnlineStartup : public QObject
@@ -141,15 +151,13 @@ void TestOnlineStartup::updateCheck()
                                  R"(,"forceupdate":0,"blog_url":"","url":")" + page +
                                  R"(","update_info":"notes"})")}};
     TFixtureTree tree;
-    tree.MakeFolder("config");
-    // A portable copy: the settings beside the program, daily checks.
+    // Daily checks.
     const double lastCheck = NowLocalDateTime() - daysSinceLastCheck;
-    tree.Write("exe/Config.ini", QStringLiteral("[General]\nAutoUpdate=0\nLastUpdate=%1\n"
-                                                "[Online]\nUpdateHost=%2\n")
-                                     .arg(lastCheck, 0, 'f', 6)
-                                     .arg(QString::fromLatin1(server.Url()))
-                                     .toUtf8());
-    TTestWindow window(TestEnvironment(tree.Path("exe") + "/", tree.Path("config") + "/"));
+    TTestWindow window(PortableCopy(tree,
+                                    "[General]\nAutoUpdate=0\nLastUpdate=" +
+                                        QString::number(lastCheck, 'f', 6) +
+                                        "\n[Online]\nUpdateHost=%1\n",
+                                    server));
     window.Answer = answer;
     window.show();
     if (asked) {
@@ -179,12 +187,9 @@ void TestOnlineStartup::unreadNewsBringsUpItsTab()
                                  R"(","FormWidth":0,"FormHeight":0,"expired":"2099-01-01",)"
                                  R"("lang":"","color":0}]})")}};
     TFixtureTree tree;
-    tree.MakeFolder("config");
-    tree.Write("exe/Config.ini", QStringLiteral("[General]\nAutoUpdate=3\nMSGIDs=,5\n"
-                                                "[Online]\nUpdateHost=%1\n")
-                                     .arg(QString::fromLatin1(server.Url()))
-                                     .toUtf8());
-    TTestWindow window(TestEnvironment(tree.Path("exe") + "/", tree.Path("config") + "/"));
+    TTestWindow window(PortableCopy(
+        tree, QStringLiteral("[General]\nAutoUpdate=3\nMSGIDs=,5\n[Online]\nUpdateHost=%1\n"),
+        server));
     window.show();
     QTRY_VERIFY(window.Ribbon()->IsPageVisible("TabMsg"));
     QCOMPARE(window.RibbonExecute(RibbonIds::Cmd_News), drDone);
@@ -204,12 +209,8 @@ void TestOnlineStartup::unreadAnswersMarkTheSupportCommand()
     server.Replies = {{"/pellworks_feedback/index.php?to=fetch-unread-message&guid=",
                        HttpReply(R"([{"id":3},{"id":4}])")}};
     TFixtureTree tree;
-    tree.MakeFolder("config");
-    tree.Write("exe/Config.ini", QStringLiteral("[General]\nAutoUpdate=3\n"
-                                                "[Online]\nSupportHost=%1\n")
-                                     .arg(QString::fromLatin1(server.Url()))
-                                     .toUtf8());
-    TTestWindow window(TestEnvironment(tree.Path("exe") + "/", tree.Path("config") + "/"));
+    TTestWindow window(PortableCopy(
+        tree, QStringLiteral("[General]\nAutoUpdate=3\n[Online]\nSupportHost=%1\n"), server));
     window.show();
     QVERIFY(window.RibbonCommandUsable(RibbonIds::Cmd_support));
     auto* button = window.Ribbon()->Control<QAbstractButton>("Cmd_support");

@@ -3,10 +3,10 @@
 // receives and the page's scripts hear of, and one upload runs at a time.
 #include "online/PellSupportForm.h"
 #include "online/SupportCenter.h"
+#include "FixtureTree.h"
 #include "../online/CannedHttpServer.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -48,14 +48,6 @@ QString Evaluate(QWebEnginePage* page, const QString& script)
     if (!QTest::qWaitFor([&] { return done; }, 10000))
         return QStringLiteral("(no answer)");
     return result;
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, qint64 size)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
-        return {};
-    return file.fileName();
 }
 
 struct TSite
@@ -183,11 +175,11 @@ void TestPellSupportForm::uploadsReachSiteAndPage()
     QPointer<TPellSupportForm> frm;
     QVERIFY(ShowLoaded(site, frm));
 
-    QTemporaryDir dir;
+    TFixtureTree tree;
     QList<TSupportAction> asked;
     frm->ChooseFile = [&](TSupportAction kind) {
         asked.append(kind);
-        return WriteFile(dir, file, 1000);
+        return tree.Write(file, QByteArray(1000, 'x'));
     };
     bool hiddenWhileCapturing = false;
     frm->CaptureScreen = [&](std::function<void(const QImage&)> done) {
@@ -239,18 +231,18 @@ void TestPellSupportForm::oneUploadAtATime()
     QVERIFY(ShowLoaded(site, frm));
     QStringList errors;
     frm->ShowError = [&](const QString& text) { errors.append(text); };
-    QTemporaryDir dir;
+    TFixtureTree tree;
 
     // Larger than the site takes: refused before anything is sent.
-    frm->UploadFile(WriteFile(dir, "big.zip", 5242881));
+    frm->UploadFile(tree.Write("big.zip", QByteArray(5242881, 'x')));
     QCOMPARE(errors, QStringList{"The file can't be larger than 5M"});
     QVERIFY(!frm->Uploading());
 
-    frm->UploadFile(WriteFile(dir, "first.zip", 5242880));
+    frm->UploadFile(tree.Write("first.zip", QByteArray(5242880, 'x')));
     QTRY_COMPARE_WITH_TIMEOUT(site.Uploads(), 1, 15000);
     QVERIFY(frm->Uploading());
     // A second file or a screen region while the first is under way: nothing happens.
-    frm->UploadFile(WriteFile(dir, "second.zip", 10));
+    frm->UploadFile(tree.Write("second.zip", QByteArray(10, 'x')));
     int captures = 0;
     frm->CaptureScreen = [&](std::function<void(const QImage&)> done) {
         ++captures;

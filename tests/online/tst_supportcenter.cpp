@@ -4,9 +4,9 @@
 #include "online/SupportCenter.h"
 #include "online/SupportUpload.h"
 #include "CannedHttpServer.h"
+#include "FixtureTree.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -17,51 +17,10 @@ namespace {
 
 const QString kSite = QStringLiteral("https://support.test/pellworks_feedback/index.php");
 
-// Takes one request whole (headers and body) and answers it with `reply`.
-class TRecordingServer : public QTcpServer
+// The upload address on the local server.
+QString UploadUrl(const TCannedHttpServer& server)
 {
-public:
-    explicit TRecordingServer(QByteArray reply) : fReply(std::move(reply))
-    {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket* socket = nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Take(socket); });
-        });
-    }
-    QString Url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/pellworks_feedback/index.php?to=upload-file")
-            .arg(serverPort());
-    }
-    QByteArray Request;
-
-private:
-    void Take(QTcpSocket* socket)
-    {
-        Request += socket->readAll();
-        const qsizetype end = Request.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        qsizetype length = 0;
-        for (const QByteArray& line : Request.left(end).split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (Request.size() < end + 4 + length)
-            return;
-        socket->write(fReply);
-        socket->disconnectFromHost();
-    }
-    QByteArray fReply;
-};
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, qint64 size)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
-        return {};
-    return file.fileName();
+    return QString::fromLatin1(server.Url("/pellworks_feedback/index.php?to=upload-file"));
 }
 
 } // namespace
@@ -212,17 +171,17 @@ void TestSupportCenter::uploadSize()
 {
     QFETCH(qint64, size);
     QFETCH(QString, refusal);
-    QTemporaryDir dir;
+    TFixtureTree tree;
     QString why;
-    const auto file = OpenUploadFile(WriteFile(dir, "a.zip", size), &why);
+    const auto file = OpenUploadFile(tree.Write("a.zip", QByteArray(size, 'x')), &why);
     QCOMPARE(why, refusal);
     QCOMPARE(file != nullptr, refusal.isEmpty());
 
     // Nothing there, or nothing a site could take: refused at once, never waited on.
-    const QString missing = dir.filePath("missing.png");
-    const QString fifo = dir.filePath("pipe.zip");
+    const QString missing = tree.Path("missing.png");
+    const QString fifo = tree.Path("pipe.zip");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {missing, fifo, dir.path()}) {
+    for (const QString& path : {missing, fifo, tree.Root()}) {
         QVERIFY(!OpenUploadFile(path, &why));
         QCOMPARE(why, path + " can't be load");
     }
@@ -230,17 +189,14 @@ void TestSupportCenter::uploadSize()
 
 void TestSupportCenter::uploadReachesTheSiteAsFormPart()
 {
-    QTemporaryDir dir;
-    QFile picture(dir.filePath("shot \"1\".png"));
-    QVERIFY(picture.open(QIODevice::WriteOnly));
-    picture.write("\x89PNG picture bytes");
-    picture.close();
+    TFixtureTree tree;
     QString why;
-    auto file = OpenUploadFile(picture.fileName(), &why);
+    auto file = OpenUploadFile(tree.Write("shot \"1\".png", "\x89PNG picture bytes"), &why);
     QVERIFY(file);
 
-    TRecordingServer server(HttpReply(R"({"ok":1,"url":"/a/shot.png"})"));
-    TUploadThread upload(server.Url(), std::move(file));
+    TCannedHttpServer server;
+    server.Replies = {{"/", HttpReply(R"({"ok":1,"url":"/a/shot.png"})")}};
+    TUploadThread upload(UploadUrl(server), std::move(file));
     QSignalSpy began(&upload, &TUploadThread::OnBeginUpload);
     QSignalSpy failed(&upload, &TUploadThread::OnUploadError);
     upload.start();
@@ -248,7 +204,8 @@ void TestSupportCenter::uploadReachesTheSiteAsFormPart()
     QCOMPARE(began.size(), 1);
     QCOMPARE(failed.size(), 0);
     QCOMPARE(upload.UploadResult(), R"({"ok":1,"url":"/a/shot.png"})");
-    const QByteArray& request = server.Request;
+    QCOMPARE(server.Requests.size(), 1);
+    const QByteArray request = server.Requests.constFirst() + server.Bodies.constFirst();
     QVERIFY(request.startsWith("POST /pellworks_feedback/index.php?to=upload-file "));
     QVERIFY(request.contains("multipart/form-data; boundary="));
     // The quotes of the name cannot end the header value.
@@ -259,12 +216,13 @@ void TestSupportCenter::uploadReachesTheSiteAsFormPart()
 
 void TestSupportCenter::failedUploadTellsThePage()
 {
-    QTemporaryDir dir;
+    TFixtureTree tree;
     QString why;
-    auto file = OpenUploadFile(WriteFile(dir, "a.7z", 100), &why);
+    auto file = OpenUploadFile(tree.Write("a.7z", QByteArray(100, 'x')), &why);
     QVERIFY(file);
-    TRecordingServer server(HttpReply("no", "500 Internal Server Error"));
-    TUploadThread upload(server.Url(), std::move(file));
+    TCannedHttpServer server;
+    server.Replies = {{"/", HttpReply("no", "500 Internal Server Error")}};
+    TUploadThread upload(UploadUrl(server), std::move(file));
     QSignalSpy failed(&upload, &TUploadThread::OnUploadError);
     QSignalSpy ended(&upload, &TUploadThread::OnEndUpload);
     upload.start();
@@ -276,14 +234,13 @@ void TestSupportCenter::failedUploadTellsThePage()
 
 void TestSupportCenter::closingDoesNotWaitForTheSite()
 {
-    QTemporaryDir dir;
+    TFixtureTree tree;
     QString why;
-    auto file = OpenUploadFile(WriteFile(dir, "a.zip", 100), &why);
+    auto file = OpenUploadFile(tree.Write("a.zip", QByteArray(100, 'x')), &why);
     QVERIFY(file);
     TCannedHttpServer server;
     server.Replies = {{"/", QByteArray()}}; // takes the upload, never answers
-    TUploadThread upload(QString::fromLatin1(server.Url("/pellworks_feedback/index.php")),
-                         std::move(file));
+    TUploadThread upload(UploadUrl(server), std::move(file));
     upload.SetTimeoutMs(60 * 1000);
     upload.start();
     QTRY_COMPARE(server.Held.size(), 1);

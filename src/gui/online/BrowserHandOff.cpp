@@ -32,6 +32,19 @@ bool OfferBrowser(QWidget* parent, const QString& link, const QString& why,
     return open(link);
 }
 
+void WhenPageProcessFails(QWebEnginePage* page, QObject* context,
+                          std::function<void(const QString& why)> failed)
+{
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, context,
+                     [failed = std::move(failed)](QWebEnginePage::RenderProcessTerminationStatus status,
+                                                  int) {
+                         if (status != QWebEnginePage::NormalTerminationStatus)
+                             failed(Translate(QStringLiteral("Message"),
+                                              QStringLiteral("PageProcessEnded"),
+                                              QStringLiteral("the page's process ended")));
+                     });
+}
+
 TNewWindowCatcher::TNewWindowCatcher(std::function<bool(const QString&)> open, QObject* parent)
     : QWebEnginePage(parent), fOpen(std::move(open))
 {

@@ -14,6 +14,11 @@ bool OpenInBrowser(QWidget* parent, const QString& url);
 bool OfferBrowser(QWidget* parent, const QString& link, const QString& why,
                   const std::function<bool(const QString&)>& open);
 
+// Runs `failed` with the reason to show when the page's process ends other than normally:
+// the page cannot come back by itself.
+void WhenPageProcessFails(QWebEnginePage* page, QObject* context,
+                          std::function<void(const QString& why)> failed);
+
 // A window a page asked for: it never shows; the web address it would load goes to `open`.
 class TNewWindowCatcher : public QWebEnginePage
 {

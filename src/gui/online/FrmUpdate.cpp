@@ -3,7 +3,6 @@
 #include "BrowserHandOff.h"
 #include "CaptionBar.h"
 #include "WebEngineStart.h"
-#include "config/LanguageTables.h"
 #include "online/FetchUrlText.h"
 #include "ui/BuiltInSkins.h"
 
@@ -60,11 +59,7 @@ Tfrmupdate::Tfrmupdate(QWidget* parent)
     // A page's window.open is not dropped silently: it reaches the browser as links do.
     wb1->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     layout->addWidget(wb1, 1);
-    connect(wb1->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status != QWebEnginePage::NormalTerminationStatus)
-                    RenderFailed();
-            });
+    WhenPageProcessFails(wb1->page(), this, [this](const QString& why) { RenderFailed(why); });
     resize(kDesignSize.width(), kDesignSize.height() + fCaption->height());
 }
 
@@ -97,15 +92,12 @@ void Tfrmupdate::LoadNews()
         wb1->load(QUrl(fLink));
 }
 
-void Tfrmupdate::RenderFailed()
+void Tfrmupdate::RenderFailed(const QString& why)
 {
     if (fFailed)
         return;
     fFailed = true;
-    OfferBrowser(this, fLink,
-                 Translate(QStringLiteral("Message"), QStringLiteral("PageProcessEnded"),
-                           QStringLiteral("the page's process ended")),
-                 OpenUrl);
+    OfferBrowser(this, fLink, why, OpenUrl);
     reject();
 }
 

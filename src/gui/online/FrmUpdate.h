@@ -35,7 +35,7 @@ public:
     std::function<bool(const QString&)> OpenUrl;
 
 private:
-    void RenderFailed();
+    void RenderFailed(const QString& why);
 
     TOrbSkinManager fSkins;
     TCaptionBar* fCaption = nullptr;

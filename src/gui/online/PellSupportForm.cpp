@@ -4,7 +4,6 @@
 #include "CaptionBar.h"
 #include "ScreenCapture.h"
 #include "WebEngineStart.h"
-#include "config/LanguageTables.h"
 #include "config/MessageDialog.h"
 #include "online/FetchUrlText.h"
 #include "online/SupportUpload.h"
@@ -192,20 +191,13 @@ TPellSupportForm::TPellSupportForm(TFrmPellSupport& client, const QString& capti
     wb1->setPage(new TSupportPage(*this, wb1));
     inner->addWidget(wb1);
     layout->addWidget(panel, 1);
-    connect(wb1->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
-                    return;
-                // The page cannot come back by itself; the next show loads it afresh.
-                hide();
-                Finit = false;
-                if (IsWebUrl(wb1->url().toString()))
-                    OfferBrowser(parentWidget(), wb1->url().toString(),
-                                 Translate(QStringLiteral("Message"),
-                                           QStringLiteral("PageProcessEnded"),
-                                           QStringLiteral("the page's process ended")),
-                                 OpenUrl);
-            });
+    WhenPageProcessFails(wb1->page(), this, [this](const QString& why) {
+        // The next show loads the first page afresh.
+        hide();
+        Finit = false;
+        if (IsWebUrl(wb1->url().toString()))
+            OfferBrowser(parentWidget(), wb1->url().toString(), why, OpenUrl);
+    });
     // An answer after a page change would reach no script of the new page.
     connect(wb1, &QWebEngineView::loadFinished, this, [this] {
         FUploadFileName.clear();
