@@ -47,12 +47,13 @@ ssize_t ReadFully(int fd, char* buffer, size_t length, off_t offset)
 
 TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock)
 {
-    if (!file.Folder || !file.Name) {
+    const TFolderEntry* folder = file.Folder();
+    if (!folder || !*file.Name()) {
         Fail(sfFailed, ENOENT);
         return;
     }
-    fName = QByteArray(file.Name);
-    fFolder = OpenScannedFolder(*file.Folder);
+    fName = QByteArray(file.Name());
+    fFolder = OpenScannedFolder(*folder);
     if (fFolder.Fd < 0) {
         if (fFolder.Changed)
             Fail(sfFolderChanged);
@@ -91,7 +92,7 @@ TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock)
     fModified = Nanoseconds(info.st_mtim);
     fChanged = Nanoseconds(info.st_ctim);
     // The change time catches content rewritten with the old modification time put back.
-    const bool same = S_ISREG(info.st_mode) && info.st_dev == file.Dev &&
+    const bool same = S_ISREG(info.st_mode) && info.st_dev == file.Device() &&
                       info.st_ino == file.Inode && fSize == file.FileSize &&
                       fModified == file.LastNs && fChanged == file.ChangeNs;
     if (!same || !NameStillLeadsHere()) {

@@ -9,7 +9,7 @@ constexpr qint64 kRacyNs = 2'000'000'000;
 
 TDigestKey KeyOf(const TDuplicateFile& file)
 {
-    return {file.Dev, file.Inode, file.FileSize, file.LastNs, file.ChangeNs};
+    return {file.Device(), file.Inode, file.FileSize, file.LastNs, file.ChangeNs};
 }
 
 } // namespace

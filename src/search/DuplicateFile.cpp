@@ -2,19 +2,38 @@
 
 #include "FileDigest.h"
 
+const TFolderEntry* TDuplicateFile::Folder() const
+{
+    if (fFolderAt == 0)
+        return nullptr;
+    return *reinterpret_cast<const TFolderEntry* const*>(Block() + size_t(fFolderAt) * 8);
+}
+
+const char* TDuplicateFile::Name() const
+{
+    return fNameAt == 0 ? "" : Block() + fNameAt;
+}
+
+quint64 TDuplicateFile::Device() const
+{
+    const TFolderEntry* folder = Folder();
+    return folder ? folder->FileDevice : 0;
+}
+
 QString TDuplicateFile::FileName() const
 {
-    if (!Folder)
+    const TFolderEntry* folder = Folder();
+    if (!folder)
         return BaseName();
     // One decoding of the joined bytes: a message is made of this for every file digested.
-    QByteArray path = Folder->NativePath;
-    path.append(Name ? Name : "");
+    QByteArray path = folder->NativePath;
+    path.append(Name());
     return QFile::decodeName(path);
 }
 
 QString TDuplicateFile::BaseName() const
 {
-    return QString::fromUtf8(Name ? Name : "");
+    return QString::fromUtf8(Name());
 }
 
 TDateTime TDuplicateFile::CreateTime() const

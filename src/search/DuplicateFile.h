@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <type_traits>
 
 // What makes two files duplicates.
 enum TDuplicateType : quint8
@@ -29,29 +30,45 @@ struct TFolderEntry
     // The folder it was listed in; null for a chosen folder, which is reached by its path.
     const TFolderEntry* Parent = nullptr;
     int Fd = -1; // kept open by the search while it reads files, else -1
+    // The device of the files recorded under this entry. A file mounted over another is not
+    // on its folder's device; such files get an entry of their own for the same folder.
+    quint64 FileDevice = 0;
 
     // The path as text, ending with "/".
     QString Path() const { return QFile::decodeName(NativePath); }
 };
 
-// One found file. Records live in a TFileRecordStore and are referred to by pointer.
+// One found file. Records live in a TFileRecordStore and are referred to by pointer. A million
+// of them must fit beside a listing of their names, so the record holds only what is its own:
+// its folder and name are found through the block of the store it sits in, and its device
+// is its folder entry's.
 struct TDuplicateFile
 {
-    const TFolderEntry* Folder = nullptr;
-    const char* Name = nullptr; // UTF-8, as the folder listing spells it
     qint64 FileSize = 0;
     qint64 CreateNs = 0; // UTC nanoseconds since 1970: birth time, else modification time
     qint64 LastNs = 0;   // UTC nanoseconds since 1970: modification time
     qint64 ChangeNs = 0; // UTC nanoseconds since 1970: status change, which no one can set back
-    quint64 Dev = 0;     // the file's own device: a file mounted over another has not its folder's
     quint64 Inode = 0;
-    quint32 Order = 0; // position in walk order
     quint8 Digest[16] = {};
-    bool HasDigest = false;
-    bool Unreadable = false; // the digest step could not read it
-    // While the worker sorts and groups: true means no record with an equal key was met yet.
-    bool bDel = true;
+    quint32 Order = 0; // position in walk order
 
+private:
+    friend class TFileRecordStore;
+    // Byte offsets inside the record's block: its name, and (in 8-byte steps) the slot that
+    // holds its folder entry. 0 means none.
+    quint32 fNameAt : 16 = 0;
+    quint32 fFolderAt : 13 = 0;
+
+public:
+    bool HasDigest : 1 = false;
+    bool Unreadable : 1 = false; // the digest step could not read it
+    // While the worker sorts and groups: true means no record with an equal key was met yet.
+    bool bDel : 1 = true;
+
+    // The folder it was listed in; null for a record without one.
+    const TFolderEntry* Folder() const;
+    // UTF-8, as the folder listing spells it; empty for a record without a name.
+    const char* Name() const;
     // The listed folder with its trailing "/", then the entry's name.
     QString FileName() const;
     QString BaseName() const;
@@ -59,8 +76,20 @@ struct TDuplicateFile
     TDateTime LastTime() const;
     // 32 upper-case hexadecimal digits, or empty when the file was not digested.
     QString Md5() const;
-    quint64 Device() const { return Dev; }
+    // The file's own device.
+    quint64 Device() const;
+
+    // Records sit in blocks of this size and alignment.
+    static constexpr quintptr kBlockSize = 64 * 1024;
+
+private:
+    const char* Block() const
+    {
+        return reinterpret_cast<const char*>(reinterpret_cast<quintptr>(this) & ~(kBlockSize - 1));
+    }
 };
+static_assert(sizeof(TDuplicateFile) == 64);
+static_assert(std::is_trivially_destructible_v<TDuplicateFile>);
 using PDuplicateFile = TDuplicateFile*;
 
 using TDuplicateGroup = QList<PDuplicateFile>;

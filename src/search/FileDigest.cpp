@@ -71,13 +71,13 @@ bool ReadPartialInput(int fd, qint64 size, TDigestContext& context, QByteArray& 
 
 TFileLocation LocateFile(const TDuplicateFile& file, TDigestContext& context)
 {
-    if (file.Folder && file.Folder->Fd >= 0)
-        return {file.Folder->Fd, file.Name, file.Inode};
+    const TFolderEntry* folder = file.Folder();
+    if (folder && folder->Fd >= 0)
+        return {folder->Fd, file.Name(), file.Inode};
     context.Path.clear();
-    if (file.Folder)
-        context.Path.append(file.Folder->NativePath.constData(),
-                            size_t(file.Folder->NativePath.size()));
-    context.Path.append(file.Name);
+    if (folder)
+        context.Path.append(folder->NativePath.constData(), size_t(folder->NativePath.size()));
+    context.Path.append(file.Name());
     return {AT_FDCWD, context.Path.c_str(), file.Inode};
 }
 

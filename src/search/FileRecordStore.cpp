@@ -1,36 +1,86 @@
 #include "FileRecordStore.h"
 
 #include <cstring>
+#include <new>
 #include <QFile>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
-PDuplicateFile TFileRecordStore::NewFile()
+namespace {
+
+constexpr size_t kBlockSize = TDuplicateFile::kBlockSize;
+constexpr size_t kBlocksPerMapping = 64;
+constexpr size_t kSlotSize = sizeof(const TFolderEntry*);
+
+} // namespace
+
+TFileRecordStore::~TFileRecordStore()
 {
-    if (fFilesLeftInChunk == 0) {
-        fFileChunks.push_back(std::make_unique<TDuplicateFile[]>(kFilesPerChunk));
-        fFilesLeftInChunk = kFilesPerChunk;
+    Clear();
+}
+
+// Maps room for several blocks at a block-aligned address; pages are only taken when written.
+bool TFileRecordStore::NewBlock()
+{
+    if (fFreeBlockCount == 0) {
+        const size_t length = kBlocksPerMapping * kBlockSize + kBlockSize;
+        void* start =
+            mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start == MAP_FAILED)
+            return false;
+        fMappings.push_back({start, length});
+        const auto address = reinterpret_cast<quintptr>(start);
+        fFreeBlocks = reinterpret_cast<char*>((address + kBlockSize - 1) & ~(kBlockSize - 1));
+        fFreeBlockCount = kBlocksPerMapping;
     }
-    PDuplicateFile file = &fFileChunks.back()[kFilesPerChunk - fFilesLeftInChunk];
-    --fFilesLeftInChunk;
+    fBlock = fFreeBlocks;
+    fFreeBlocks += kBlockSize;
+    --fFreeBlockCount;
+    fFront = kSlotSize; // offset 0 stands for "none"
+    fBack = kBlockSize;
+    fBlockFolder = nullptr;
+    fBlockFolderAt = 0;
+    return true;
+}
+
+PDuplicateFile TFileRecordStore::NewFile(const TFolderEntry* folder, const char* name,
+                                         size_t length)
+{
+    if (length > kMaxNameLength)
+        length = 0;
+    const size_t nameBytes = length ? length + 1 : 0;
+    const bool newRun = folder && folder != fBlockFolder;
+    const size_t needed = (newRun ? kSlotSize : 0) + sizeof(TDuplicateFile) + nameBytes;
+    if (!fBlock || fBack - fFront < needed) {
+        if (!NewBlock())
+            throw std::bad_alloc();
+        return NewFile(folder, name, length);
+    }
+    if (newRun) {
+        std::memcpy(fBlock + fFront, &folder, kSlotSize);
+        fBlockFolder = folder;
+        fBlockFolderAt = quint32(fFront / kSlotSize);
+        fFront += kSlotSize;
+    }
+    auto* file = new (fBlock + fFront) TDuplicateFile();
+    fFront += sizeof(TDuplicateFile);
+    if (folder)
+        file->fFolderAt = fBlockFolderAt & 0x1fffu;
+    if (nameBytes) {
+        fBack -= nameBytes;
+        std::memcpy(fBlock + fBack, name, length);
+        fBlock[fBack + length] = '\0';
+        file->fNameAt = quint32(fBack) & 0xffffu; // below the block size
+    }
     ++fFileCount;
     return file;
 }
 
-const char* TFileRecordStore::CopyName(const char* name, size_t length)
+std::deque<TFolderEntry>& TFileRecordStore::Folders()
 {
-    const size_t needed = length + 1;
-    if (needed > fNameBytesLeft) {
-        const size_t size = needed > kNameChunkSize ? needed : kNameChunkSize;
-        fNameChunks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        fNameCursor = fNameChunks.back().get();
-        fNameBytesLeft = size;
-    }
-    char* copy = fNameCursor;
-    std::memcpy(copy, name, length);
-    copy[length] = '\0';
-    fNameCursor += needed;
-    fNameBytesLeft -= needed;
-    return copy;
+    if (fFolders.empty())
+        fFolders.push_back(std::make_unique<std::deque<TFolderEntry>>());
+    return *fFolders.front();
 }
 
 TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device, quint64 inode,
@@ -39,9 +89,16 @@ TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device, q
     // The encoder leaves room for three bytes per character; thousands of folders keep theirs.
     QByteArray native = QFile::encodeName(path);
     native.squeeze();
-    fFolders.push_back(
-        std::make_unique<TFolderEntry>(TFolderEntry{std::move(native), device, inode, parent, -1}));
-    return fFolders.back().get();
+    return &Folders().emplace_back(
+        TFolderEntry{std::move(native), device, inode, parent, -1, device});
+}
+
+TFolderEntry* TFileRecordStore::NewFolderTwin(const TFolderEntry& folder, quint64 fileDevice)
+{
+    TFolderEntry& twin = Folders().emplace_back(folder);
+    twin.Fd = -1;
+    twin.FileDevice = fileDevice;
+    return &twin;
 }
 
 PDuplicateFile TFileRecordStore::NewFileFromPath(const QString& fullPath)
@@ -52,21 +109,21 @@ PDuplicateFile TFileRecordStore::NewFileFromPath(const QString& fullPath)
     {
     };
     const bool folderThere = stat(QFile::encodeName(folderPath).constData(), &folderInfo) == 0;
-    const TFolderEntry* folder = NewFolder(folderPath, folderThere ? folderInfo.st_dev : 0,
-                                           folderThere ? folderInfo.st_ino : 0, nullptr);
+    TFolderEntry* folder = NewFolder(folderPath, folderThere ? folderInfo.st_dev : 0,
+                                     folderThere ? folderInfo.st_ino : 0, nullptr);
     const QByteArray name = fullPath.mid(slash + 1).toUtf8();
-    PDuplicateFile file = NewFile();
-    file->Folder = folder;
-    file->Name = CopyName(name.constData(), static_cast<size_t>(name.size()));
     struct stat info
     {
     };
-    if (lstat(QFile::encodeName(fullPath).constData(), &info) == 0) {
+    const bool fileThere = lstat(QFile::encodeName(fullPath).constData(), &info) == 0;
+    if (fileThere)
+        folder->FileDevice = info.st_dev;
+    PDuplicateFile file = NewFile(folder, name.constData(), size_t(name.size()));
+    if (fileThere) {
         file->FileSize = info.st_size;
         file->LastNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
         file->ChangeNs = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
         file->CreateNs = file->LastNs;
-        file->Dev = info.st_dev;
         file->Inode = info.st_ino;
     }
     return file;
@@ -74,30 +131,27 @@ PDuplicateFile TFileRecordStore::NewFileFromPath(const QString& fullPath)
 
 void TFileRecordStore::Absorb(TFileRecordStore&& other)
 {
-    for (auto& chunk : other.fFileChunks)
-        fFileChunks.push_back(std::move(chunk));
-    for (auto& chunk : other.fNameChunks)
-        fNameChunks.push_back(std::move(chunk));
-    for (auto& folder : other.fFolders)
-        fFolders.push_back(std::move(folder));
-    fFileCount += other.fFileCount;
-    // The absorbed chunks keep their unused tails; new records start a fresh chunk.
-    fFilesLeftInChunk = 0;
-    fNameBytesLeft = 0;
-    fNameCursor = nullptr;
-    other.fFileChunks.clear();
-    other.fNameChunks.clear();
+    fMappings.insert(fMappings.end(), other.fMappings.begin(), other.fMappings.end());
+    other.fMappings.clear();
+    for (auto& folders : other.fFolders)
+        fFolders.push_back(std::move(folders));
     other.fFolders.clear();
+    fFileCount += other.fFileCount;
     other.Clear();
 }
 
 void TFileRecordStore::Clear()
 {
-    fFileChunks.clear();
-    fNameChunks.clear();
+    for (const TMapping& mapping : fMappings)
+        munmap(mapping.Start, mapping.Length);
+    fMappings.clear();
     fFolders.clear();
-    fFilesLeftInChunk = 0;
+    fFreeBlocks = nullptr;
+    fFreeBlockCount = 0;
+    fBlock = nullptr;
+    fFront = 0;
+    fBack = 0;
+    fBlockFolder = nullptr;
+    fBlockFolderAt = 0;
     fFileCount = 0;
-    fNameBytesLeft = 0;
-    fNameCursor = nullptr;
 }

@@ -194,6 +194,8 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
     TFolderEntry* folder = store.NewFolder(folderPath, folderStat.st_dev, folderStat.st_ino,
                                            node.Parent ? node.Parent->Entry : nullptr);
     node.Entry = folder;
+    // Entries of this folder for files on other devices, made when first needed.
+    std::vector<const TFolderEntry*> twins;
     bool keptOpen = false;
     for (;;) {
         errno = 0;
@@ -255,9 +257,17 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
                     OpenFolders.push_back(folder);
             }
         }
-        const PDuplicateFile file = store.NewFile();
-        file->Folder = folder;
-        file->Name = store.CopyName(name, length);
+        const quint64 device = makedev(info.stx_dev_major, info.stx_dev_minor);
+        const TFolderEntry* home = folder;
+        if (device != folder->FileDevice) {
+            auto twin = std::find_if(twins.begin(), twins.end(), [device](const TFolderEntry* t) {
+                return t->FileDevice == device;
+            });
+            if (twin == twins.end())
+                twin = twins.insert(twins.end(), store.NewFolderTwin(*folder, device));
+            home = *twin;
+        }
+        const PDuplicateFile file = store.NewFile(home, name, length);
         file->FileSize = size;
         file->LastNs = ToNanoseconds(info.stx_mtime);
         file->ChangeNs = ToNanoseconds(info.stx_ctime);
@@ -265,12 +275,11 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         const bool hasBirth = (info.stx_mask & STATX_BTIME) &&
                               (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0);
         file->CreateNs = hasBirth ? ToNanoseconds(info.stx_btime) : file->LastNs;
-        file->Dev = makedev(info.stx_dev_major, info.stx_dev_minor);
         file->Inode = info.stx_ino;
-        file->bDel = true;
         node.Items.push_back({file, nullptr});
     }
     closedir(dir);
+    node.Path = QString(); // the folder entry has it from here on
 }
 
 // Moves the depth-first cursor as far as the listed folders allow: files join the list in walk

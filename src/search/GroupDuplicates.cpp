@@ -31,7 +31,7 @@ bool SameKey(TDuplicateType mode, const TDuplicateFile& a, const TDuplicateFile&
 {
     switch (mode) {
     case dtFileName:
-        return a.FileSize == b.FileSize && CompareTextUtf8(a.Name, b.Name) == 0;
+        return a.FileSize == b.FileSize && CompareTextUtf8(a.Name(), b.Name()) == 0;
     case dtDataSize:
         return a.FileSize == b.FileSize;
     case dtMd5:
@@ -53,7 +53,7 @@ void TDuplicateFileThread::GroupDuplicates()
             return a->FileSize < b->FileSize;
         int key = 0;
         if (mode == dtFileName)
-            key = CompareTextUtf8(a->Name, b->Name);
+            key = CompareTextUtf8(a->Name(), b->Name());
         else if (mode == dtMd5 || mode == dtMd5Part)
             key = CompareDigests(*a, *b);
         if (key != 0)

@@ -506,8 +506,8 @@ void TestDeletionJob::pathLongerThanPathMax()
                      nullptr, {});
     Run(job, window);
     QCOMPARE(window.Counts, PackDeleteCounts(1, 0));
-    const QByteArray gone = rows.Row(1)->FileData->Name;
-    const QByteArray kept = rows.Row(0)->FileData->Name;
+    const QByteArray gone = rows.Row(1)->FileData->Name();
+    const QByteArray kept = rows.Row(0)->FileData->Name();
     struct stat info
     {
     };

@@ -151,8 +151,8 @@ void TestSelectionRules::rowsAndCheckedSet()
     QCOMPARE(groups, QList<int>({0, 0, 1, 1, 1, 2, 2}));
 
     // The same file name in two ticked rows maps to the later row.
-    result[2][1]->Folder = result[0][0]->Folder;
-    result[2][1]->Name = result[0][0]->Name;
+    QCOMPARE(rows.Row(6)->FileData, result[2][1]);
+    rows.Row(6)->FileData = store.NewFileFromPath(result[0][0]->FileName());
     rows.Row(0)->Checked = true;
     rows.Row(6)->Checked = true;
     rows.Row(3)->Checked = true;

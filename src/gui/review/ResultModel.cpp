@@ -114,7 +114,7 @@ QVariant TResultModel::CellText(const TDuplicateFile& file, int column) const
     case ColName:
         return file.BaseName();
     case ColFolder:
-        return file.Folder ? file.Folder->Path() : QString();
+        return file.Folder() ? file.Folder()->Path() : QString();
     case ColSize:
         return FormatSize(file.FileSize);
     case ColLastDate:
