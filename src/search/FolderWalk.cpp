@@ -51,6 +51,18 @@ bool IsDotOrDotDot(const char* name)
 
 } // namespace
 
+PDuplicateFile TFolderWalk::TItem::File(size_t i) const
+{
+    return reinterpret_cast<PDuplicateFile>(reinterpret_cast<char*>(Files) +
+                                            i * sizeof(TDuplicateFile));
+}
+
+bool TFolderWalk::TItem::Extends(PDuplicateFile file) const
+{
+    return Files && reinterpret_cast<quintptr>(file) ==
+                        reinterpret_cast<quintptr>(Files) + Count * sizeof(TDuplicateFile);
+}
+
 TFolderWalk::TFolderWalk(const TRequest& request, const std::atomic<int>& stop)
     : fRequest(request), fStop(stop), fExcluded(request.ExcludedFolders),
       fSkip(TFolderSkipRules::ForThisSystem()), fInclude(request.IncludeNames),
@@ -239,7 +251,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
                 child = NewNode(path);
             }
             child->Parent = &node;
-            node.Items.push_back({nullptr, child});
+            node.Items.push_back({nullptr, 0, child});
             children.push_back(child);
             continue;
         }
@@ -276,7 +288,10 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
                               (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0);
         file->CreateNs = hasBirth ? ToNanoseconds(info.stx_btime) : file->LastNs;
         file->Inode = info.stx_ino;
-        node.Items.push_back({file, nullptr});
+        if (!node.Items.empty() && node.Items.back().Extends(file))
+            ++node.Items.back().Count;
+        else
+            node.Items.push_back({file, 1, nullptr});
     }
     closedir(dir);
     node.Path = QString(); // the folder entry has it from here on
@@ -309,9 +324,12 @@ void TFolderWalk::Advance(bool wait)
         bool descended = false;
         while (top.Next < top.Node->Items.size()) {
             const TItem& item = top.Node->Items[top.Next];
-            if (item.File) {
-                item.File->Order = static_cast<quint32>(fFiles->size());
-                fFiles->push_back(item.File);
+            if (item.Files) {
+                for (size_t i = 0; i < item.Count; ++i) {
+                    const PDuplicateFile file = item.File(i);
+                    file->Order = static_cast<quint32>(fFiles->size());
+                    fFiles->push_back(file);
+                }
                 ++top.Next;
                 continue;
             }

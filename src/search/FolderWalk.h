@@ -52,10 +52,16 @@ public:
 
 private:
     struct TNode;
+    // A subfolder, or files whose records lie one after another in the store: a folder's
+    // files mostly make one run, so a listed folder waiting for its turn holds little.
     struct TItem
     {
-        PDuplicateFile File = nullptr;
+        PDuplicateFile Files = nullptr;
+        size_t Count = 0;
         TNode* Folder = nullptr;
+
+        PDuplicateFile File(size_t i) const;
+        bool Extends(PDuplicateFile file) const;
     };
     struct TNode
     {

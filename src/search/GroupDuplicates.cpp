@@ -78,6 +78,8 @@ void TDuplicateFileThread::GroupDuplicates()
         FFileList[kept++] = file;
     }
     FFileList.resize(kept);
+    // Most candidates are gone by now; their room is given back before the groups take theirs.
+    FFileList.shrink_to_fit();
 
     // Runs of equal keys, measured first: lists made to size hold a million files in far less
     // than lists grown one file at a time.

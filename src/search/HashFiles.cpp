@@ -74,6 +74,22 @@ size_t SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* keep
     return qHashBits(buffer, size_t(got), 0);
 }
 
+// What sampling read of a candidate; only members sharing theirs can be twins. Equal contents
+// give equal fingerprints, so folding them to 32 bits costs at most a digest more. It is kept
+// in the digest's place, which is free until the member is digested.
+void SetFingerprint(TDuplicateFile& file, size_t fingerprint)
+{
+    const auto folded = static_cast<quint32>(fingerprint ^ (fingerprint >> 32));
+    std::memcpy(file.Digest, &folded, sizeof folded);
+}
+
+quint32 Fingerprint(const TDuplicateFile& file)
+{
+    quint32 folded = 0;
+    std::memcpy(&folded, file.Digest, sizeof folded);
+    return folded;
+}
+
 struct TSizeClass
 {
     size_t Begin = 0;
@@ -189,12 +205,6 @@ bool TDuplicateFileThread::HashWholeFiles()
         const auto next = std::upper_bound(classBegins.begin(), classBegins.end(), i);
         return *classes[size_t(next - classBegins.begin()) - 1];
     };
-    // Per candidate, what sampling read of it; only members sharing theirs can be twins. Equal
-    // contents give equal fingerprints, so folding them to 32 bits costs at most a digest more.
-    std::vector<quint32> fingerprints(count);
-    const auto fold = [](size_t fingerprint) {
-        return static_cast<quint32>(fingerprint ^ (fingerprint >> 32));
-    };
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
     TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
 
@@ -217,24 +227,30 @@ bool TDuplicateFileThread::HashWholeFiles()
             if (!FFileList[i]->Unreadable)
                 members.push_back(i);
         }
-        std::sort(members.begin(), members.end(), [&fingerprints](size_t a, size_t b) {
-            return fingerprints[a] < fingerprints[b];
+        std::sort(members.begin(), members.end(), [this](size_t a, size_t b) {
+            return Fingerprint(*FFileList[a]) < Fingerprint(*FFileList[b]);
         });
+        // Decided for all before any is handed on: a digest takes its fingerprint's place.
+        std::vector<bool> shared(members.size());
+        for (size_t k = 0; k + 1 < members.size(); ++k) {
+            if (Fingerprint(*FFileList[members[k]]) == Fingerprint(*FFileList[members[k + 1]])) {
+                shared[k] = true;
+                shared[k + 1] = true;
+            }
+        }
         for (size_t k = 0; k < members.size(); ++k) {
             const size_t i = members[k];
-            const bool shared =
-                (k > 0 && fingerprints[members[k - 1]] == fingerprints[i]) ||
-                (k + 1 < members.size() && fingerprints[members[k + 1]] == fingerprints[i]);
+            std::memset(FFileList[i]->Digest, 0, sizeof FFileList[i]->Digest);
             QByteArray* content =
                 sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
             const bool inMemory = content && !content->isNull();
             // With a cache, a small file read whole is digested even without a twin: the
             // digest costs less than reading it again on the next scan.
-            if (inMemory && (shared || keepAll)) {
+            if (inMemory && (shared[k] || keepAll)) {
                 if (!context.SmallDigests)
                     context.SmallDigests = std::make_unique<TSmallDigestBatch>();
                 context.SmallDigests->Add(FFileList[i], std::move(*content));
-            } else if (shared) {
+            } else if (shared[k]) {
                 lanes.Push(FFileList[i]);
             }
         }
@@ -253,7 +269,7 @@ bool TDuplicateFileThread::HashWholeFiles()
         pool.QueueHeavy(
             [&, early](TDigestContext& context) {
                 for (size_t i = early->Begin; i < early->End; ++i)
-                    fingerprints[i] = fold(SampleFile(FFileList[i], context, nullptr));
+                    SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, nullptr));
                 settle(*early, context);
             },
             std::numeric_limits<qint64>::max());
@@ -282,7 +298,7 @@ bool TDuplicateFileThread::HashWholeFiles()
             }
             QByteArray* keep =
                 sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
-            fingerprints[i] = fold(SampleFile(FFileList[i], context, keep));
+            SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, keep));
             if (sizeClass.Remaining.fetch_sub(1) == 1)
                 settle(sizeClass, context);
         },
@@ -290,7 +306,6 @@ bool TDuplicateFileThread::HashWholeFiles()
             if (context.SmallDigests)
                 context.SmallDigests->Flush();
         });
-    fingerprints = {};
     cache.Store(FFileList, cached);
     return completed;
 }
