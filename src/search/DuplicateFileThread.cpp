@@ -4,6 +4,22 @@
 
 #include <thread>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// A step frees many small lists spread over the heap; their pages go back to the system
+// before the next step takes more, so the steps' peaks do not add up.
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 TDuplicateFileThread::TDuplicateFileThread(TMessageTarget* hMsg)
     : FWnd(hMsg ? hMsg->Port() : TMessagePort())
@@ -28,8 +44,11 @@ void TDuplicateFileThread::Execute()
 {
     Post(psSearchStart, 0);
     CollectFiles();
-    if (FdtMode == dtMd5 || FdtMode == dtMd5Part)
+    ReturnFreedMemory();
+    if (FdtMode == dtMd5 || FdtMode == dtMd5Part) {
         HashFiles();
+        ReturnFreedMemory();
+    }
     CloseFolders();
     GroupDuplicates();
     // Read by the owner once psSearchDone arrives, which the message queue orders after this.

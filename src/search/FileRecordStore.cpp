@@ -66,12 +66,8 @@ PDuplicateFile TFileRecordStore::NewFile(const TFolderEntry* folder, const char*
     fFront += sizeof(TDuplicateFile);
     if (folder)
         file->fFolderAt = fBlockFolderAt & 0x1fffu;
-    if (nameBytes) {
-        fBack -= nameBytes;
-        std::memcpy(fBlock + fBack, name, length);
-        fBlock[fBack + length] = '\0';
-        file->fNameAt = quint32(fBack) & 0xffffu; // below the block size
-    }
+    if (nameBytes)
+        file->fNameAt = quint32(CopyBytes(name, length) - fBlock) & 0xffffu; // below the block size
     ++fFileCount;
     return file;
 }
@@ -86,11 +82,29 @@ std::deque<TFolderEntry>& TFileRecordStore::Folders()
 TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device, quint64 inode,
                                           const TFolderEntry* parent)
 {
-    // The encoder leaves room for three bytes per character; thousands of folders keep theirs.
     QByteArray native = QFile::encodeName(path);
-    native.squeeze();
+    // Kept beside the names rather than on the heap, where thousands of small paths would
+    // stay spread among what the walk frees.
+    if (const char* copy = CopyBytes(native.constData(), size_t(native.size())))
+        native = QByteArray::fromRawData(copy, native.size());
+    else
+        native.squeeze();
     return &Folders().emplace_back(
         TFolderEntry{std::move(native), device, inode, parent, -1, device});
+}
+
+const char* TFileRecordStore::CopyBytes(const char* data, size_t length)
+{
+    if (length > kBlockSize / 2)
+        return nullptr;
+    if (!fBlock || fBack - fFront < length + 1) {
+        if (!NewBlock())
+            return nullptr;
+    }
+    fBack -= length + 1;
+    std::memcpy(fBlock + fBack, data, length);
+    fBlock[fBack + length] = '\0';
+    return fBlock + fBack;
 }
 
 TFolderEntry* TFileRecordStore::NewFolderTwin(const TFolderEntry& folder, quint64 fileDevice)

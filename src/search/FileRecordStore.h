@@ -46,6 +46,8 @@ private:
     };
 
     bool NewBlock();
+    // A copy of `length` bytes and a terminating zero among the names; null when too long.
+    const char* CopyBytes(const char* data, size_t length);
     std::deque<TFolderEntry>& Folders();
 
     std::vector<TMapping> fMappings;
