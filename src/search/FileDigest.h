@@ -20,7 +20,7 @@ constexpr qint64 kPartialDigestMinSize = 8192;
 struct TDigestContext
 {
     QCryptographicHash Md5{QCryptographicHash::Md5};
-    std::vector<char> Buffer = std::vector<char>(256 * 1024);
+    std::vector<char> Buffer = std::vector<char>(64 * 1024);
     TLockedFiles Locks;
     std::string Path;                                // reused for building file names
     std::unique_ptr<TLaneFileDigester> Lanes;        // made when the thread first digests in lanes
