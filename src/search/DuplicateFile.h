@@ -65,6 +65,11 @@ public:
     // While the worker sorts and groups: true means no record with an equal key was met yet.
     bool bDel : 1 = true;
 
+    TDuplicateFile() = default;
+    // A copy would look for its name and folder in the block it was copied to.
+    TDuplicateFile(const TDuplicateFile&) = delete;
+    TDuplicateFile& operator=(const TDuplicateFile&) = delete;
+
     // The folder it was listed in; null for a record without one.
     const TFolderEntry* Folder() const;
     // UTF-8, as the folder listing spells it; empty for a record without a name.
