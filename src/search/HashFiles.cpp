@@ -18,6 +18,7 @@
 #include <memory>
 #include <QFile>
 #include <QHashFunctions>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -151,8 +152,13 @@ bool TDuplicateFileThread::HashFileParts()
                      const PDuplicateFile file = FFileList[i];
                      const int fd = OpenForDigest(LocateFile(*file, context), context);
                      QByteArray input;
-                     const bool read =
-                         fd >= 0 && ReadPartialInput(fd, file->FileSize, context, input);
+                     // The parts are taken where the file ends now: one that grew or shrank
+                     // since the listing would otherwise be read short or past its end.
+                     struct stat now
+                     {
+                     };
+                     const bool read = fd >= 0 && fstat(fd, &now) == 0 &&
+                                       ReadPartialInput(fd, now.st_size, context, input);
                      if (fd >= 0)
                          close(fd);
                      if (!read) {
