@@ -122,8 +122,9 @@ TFilterChoice ChooseFileTypeFilter(const QList<TFilterOpt>& filters, const QStri
         return {};
     if (selected < 0 || selected >= filters.size()) {
         TFilterChoice typed;
-        for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\r\n;]")),
-                                              Qt::SkipEmptyParts)) {
+        typed.Typed = true;
+        for (const QString& line :
+             text.split(QRegularExpression(QStringLiteral("[\r\n;]")), Qt::SkipEmptyParts)) {
             if (!line.trimmed().isEmpty())
                 typed.Patterns.append(line.trimmed());
         }
@@ -149,5 +150,6 @@ bool MatchesAnyPattern(const QString& path, const QStringList& patterns)
 
 bool PatternsFilter(const QStringList& patterns)
 {
-    return !patterns.contains(QStringLiteral("*.*"));
+    // No pattern at all means no filter, as it does for the scan.
+    return !patterns.isEmpty() && !patterns.contains(QStringLiteral("*.*"));
 }

@@ -41,6 +41,7 @@ struct TFilterChoice
 {
     QStringList Patterns;
     int Index = 0;
+    bool Typed = false; // the user's own patterns, not an entry's
 };
 // `text` is the gallery's text, `selected` its chosen entry or -1 when the user typed.
 TFilterChoice ChooseFileTypeFilter(const QList<TFilterOpt>& filters, const QString& text,

@@ -1,12 +1,12 @@
 #include "app/FrmTSCMain.h"
 #include "config/LanguageTables.h"
 #include "FixtureTree.h"
-#include "TestEnvironment.h"
 #include "review/FilterThread.h"
 #include "review/ResultModel.h"
 #include "ribbon/RibbonBar.h"
 #include "ribbon/RibbonComboBox.h"
 #include "search/SearchHolper.h"
+#include "TestEnvironment.h"
 #include "ui/OrbWindowHint.h"
 
 #include <QComboBox>
@@ -141,29 +141,34 @@ void TestFileFilterWindow::galleryListsTheFileInOrder()
 
 void TestFileFilterWindow::refillKeepsGroupsWhoseFirstFileMatches_data()
 {
-    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("choices");
     QTest::addColumn<QStringList>("firstFiles");
     QTest::addColumn<QString>("status");
 
+    const QStringList all{"w.JPG", "x.jpg", "y.png", "z.txt"};
     QTest::newRow("pictures, letter case counts")
-        << "Pictures" << QStringList{"x.jpg", "y.png"}
+        << QStringList{"Pictures"} << QStringList{"x.jpg", "y.png"}
         << "Pictures: Found 2 groups of duplicates, a total of 4 files";
-    QTest::newRow("typed pattern, first filter's title")
-        << "*.txt" << QStringList{"z.txt"}
-        << "Everything: Found 1 groups of duplicates, a total of 2 files";
+    QTest::newRow("typed pattern names itself")
+        << QStringList{"*.txt"} << QStringList{"z.txt"}
+        << "*.txt: Found 1 groups of duplicates, a total of 2 files";
     QTest::newRow("*.* anywhere shows all")
-        << "*.txt;*.*" << QStringList{"w.JPG", "x.jpg", "y.png", "z.txt"}
-        << "Everything: Found 4 groups of duplicates, a total of 8 files";
+        << QStringList{"*.txt;*.*"} << all
+        << "*.txt; *.*: Found 4 groups of duplicates, a total of 8 files";
+    QTest::newRow("cleared after a filter shows all")
+        << QStringList{"Pictures", ""} << all
+        << "All files: Found 4 groups of duplicates, a total of 8 files";
 }
 
 void TestFileFilterWindow::refillKeepsGroupsWhoseFirstFileMatches()
 {
-    QFETCH(QString, choice);
+    QFETCH(QStringList, choices);
     QFETCH(QStringList, firstFiles);
     QFETCH(QString, status);
     auto window = NewWindow();
     Scan(*window);
-    Choose(*window, choice);
+    for (const QString& choice : choices)
+        Choose(*window, choice);
     QVERIFY(!window->FilterHint()->HintShowing());
     QCOMPARE(window->StatusText(), status);
     QStringList firsts;
@@ -223,7 +228,8 @@ void TestFileFilterWindow::hintClosesOnlyWithItsCode()
     QVERIFY(!hint.HintShowing());
     QCOMPARE(hint.ErrorCode(), qintptr(3));
     QCOMPARE(hint.Form()->size(), QSize(300, 80));
-    QVERIFY((hint.Form()->geometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2);
+    QVERIFY((hint.Form()->geometry().center() - owner.frameGeometry().center()).manhattanLength() <=
+            2);
 }
 
 QTEST_MAIN(TestFileFilterWindow)

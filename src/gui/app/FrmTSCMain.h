@@ -260,6 +260,7 @@ public:
 
 private:
     qintptr FilterRefill(const TWindowMessage& message);
+    QString FilterChoiceTitle(const TFilterChoice& choice) const;
     QList<TFilterOpt> fFilters;
     QString fFilterTitle;
     TOrbWindowHint* wht1 = nullptr;

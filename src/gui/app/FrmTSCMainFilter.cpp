@@ -53,7 +53,8 @@ void TFrmTSCMain::LoadFileTypeFilters(TRibbonComboBox* gallery)
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         // The user's choices only: filling the gallery must not change the patterns.
-        connect(box, &QComboBox::activated, this, [this, gallery] { ApplyFileTypeFilter(gallery); });
+        connect(box, &QComboBox::activated, this,
+                [this, gallery] { ApplyFileTypeFilter(gallery); });
         connect(box->lineEdit(), &QLineEdit::returnPressed, this,
                 [this, gallery] { ApplyFileTypeFilter(gallery); });
     }
@@ -83,6 +84,17 @@ void TFrmTSCMain::LoadFileTypeFilters(TRibbonComboBox* gallery)
         box->lineEdit()->setCursorPosition(0);
 }
 
+QString TFrmTSCMain::FilterChoiceTitle(const TFilterChoice& choice) const
+{
+    // The status names what narrowed the list: the typed patterns, or every file when cleared.
+    if (choice.Patterns.isEmpty())
+        return Translate(QStringLiteral("Message"), QStringLiteral("FilterAllFiles"),
+                         QStringLiteral("All files"));
+    if (choice.Typed)
+        return choice.Patterns.join(QStringLiteral("; "));
+    return choice.Index < fFilters.size() ? FilterTitle(fFilters[choice.Index]) : QString();
+}
+
 void TFrmTSCMain::ApplyFileTypeFilter(TRibbonComboBox* gallery)
 {
     const QComboBox* box = gallery->ComboBox();
@@ -95,12 +107,11 @@ void TFrmTSCMain::ApplyFileTypeFilter(TRibbonComboBox* gallery)
         !FilterNeedsRefill(choice.Patterns, curFilters, result && !result->isEmpty()))
         return;
     curFilters = choice.Patterns.join(QLatin1Char('\n'));
-    fFilterTitle = choice.Index < fFilters.size() ? FilterTitle(fFilters[choice.Index]) : QString();
-    wht1->SetHintInfo(
-        Translate(QStringLiteral("message"), QStringLiteral("filtering"),
-                  QStringLiteral("Please wait..")));
-    fFilterThread = std::make_shared<TFilterThread>(*result, choice.Patterns,
-                                                    fFilterRelay->Port(), wht1->HintHandle());
+    fFilterTitle = FilterChoiceTitle(choice);
+    wht1->SetHintInfo(Translate(QStringLiteral("message"), QStringLiteral("filtering"),
+                                QStringLiteral("Please wait..")));
+    fFilterThread = std::make_shared<TFilterThread>(*result, choice.Patterns, fFilterRelay->Port(),
+                                                    wht1->HintHandle());
     fFilterThread->start();
     wht1->ShowWinHint(-1, -1, true);
 }
