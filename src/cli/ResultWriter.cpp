@@ -144,7 +144,7 @@ TScanStats SummarizeGroups(const TDuplicateResult& groups)
     stats.Groups = groups.size();
     for (const TDuplicateGroup& group : groups) {
         stats.Duplicates += group.size() - 1;
-        stats.WastedBytes += (group.size() - 1) * group.constFirst()->FileSize;
+        stats.WastedBytes += ReclaimableBytes(group);
     }
     return stats;
 }

@@ -2,6 +2,7 @@
 // range and the name patterns, then drops the files whose size no other file shares.
 #include "DuplicateFileThread.h"
 #include "FolderWalk.h"
+#include "TextCompare.h"
 
 #include <algorithm>
 #include <sys/resource.h>
@@ -11,7 +12,7 @@ void TDuplicateFileThread::CollectFiles()
     Post(psCollectStart, 0);
     TFolderWalk::TRequest request;
     request.Roots = FPaths;
-    request.ExcludedFolders = FexcludePath;
+    SplitExclusions(FexcludePath, &request.ExcludedFolders, &request.DefaultExcludedFolders);
     request.IncludeNames = FincludeNames;
     request.ExcludeNames = FexcludeNames;
     request.BeginSize = FbeginSize;
@@ -31,10 +32,27 @@ void TDuplicateFileThread::CollectFiles()
     PruneUniqueSizes();
 }
 
+namespace {
+
+// Among the names of one file already kept (from `first` on), one that the name mode would
+// group with `file`.
+bool NameAlreadyKept(const std::vector<PDuplicateFile>& list, size_t first, size_t end,
+                     const TDuplicateFile& file)
+{
+    for (size_t i = first; i < end; ++i) {
+        if (CompareTextUtf8(list[i]->Name(), file.Name()) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The size prune folded into the sort: records of equal size meet in the comparison, which
 // clears their markers, so one linear pass afterwards finds the single ones. Records of one
 // size sort by device and inode, so a file reached through two paths is kept once, under the
-// first path met.
+// first path met. The name mode compares names, so there a file keeps each of its names that
+// could join a different group; only a second path under an equal name goes.
 void TDuplicateFileThread::PruneUniqueSizes()
 {
     std::sort(FFileList.begin(), FFileList.end(), [](PDuplicateFile a, PDuplicateFile b) {
@@ -52,20 +70,24 @@ void TDuplicateFileThread::PruneUniqueSizes()
         return;
     size_t kept = 0;
     const size_t count = FFileList.size();
+    const bool byName = FdtMode == dtFileName;
     for (size_t run = 0; run < count;) {
         size_t end = run + 1;
         while (end < count && FFileList[end]->FileSize == FFileList[run]->FileSize)
             ++end;
         if (!FFileList[run]->bDel) {
             const size_t first = kept;
+            size_t fileFirst = kept; // where the kept names of the current file begin
             for (size_t i = run; i < end; ++i) {
                 const PDuplicateFile file = FFileList[i];
                 const bool sameFile = kept > first && FFileList[kept - 1]->Inode == file->Inode &&
                                       FFileList[kept - 1]->Device() == file->Device();
-                if (!sameFile) {
-                    file->bDel = true;
-                    FFileList[kept++] = file;
-                }
+                if (!sameFile)
+                    fileFirst = kept;
+                else if (!byName || NameAlreadyKept(FFileList, fileFirst, kept, *file))
+                    continue;
+                file->bDel = true;
+                FFileList[kept++] = file;
             }
             if (kept - first < 2) // only one file left once its other names are gone
                 kept = first;

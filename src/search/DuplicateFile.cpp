@@ -50,3 +50,15 @@ QString TDuplicateFile::Md5() const
 {
     return HasDigest ? DigestToText(Digest) : QString();
 }
+
+qint64 ReclaimableBytes(const TDuplicateGroup& group)
+{
+    qint64 bytes = 0;
+    bool linkedKept = false;
+    for (const PDuplicateFile file : group) {
+        bytes += file->FreedByRemoval();
+        linkedKept = linkedKept || file->OtherLinks;
+    }
+    // Without a linked member, one unlinked copy stays.
+    return linkedKept || group.isEmpty() ? bytes : bytes - group.constFirst()->FileSize;
+}

@@ -50,7 +50,9 @@ struct TDuplicateFile
     qint64 ChangeNs = 0; // UTC nanoseconds since 1970: status change, which no one can set back
     quint64 Inode = 0;
     quint8 Digest[16] = {};
-    quint32 Order = 0; // position in walk order
+    quint32 Order : 30 = 0; // position in walk order
+    // The file has other names (hard links): removing this one frees no space.
+    bool OtherLinks : 1 = false;
 
 private:
     friend class TFileRecordStore;
@@ -83,9 +85,13 @@ public:
     QString Md5() const;
     // The file's own device.
     quint64 Device() const;
+    // What removing this name gives back: nothing while another name holds the file.
+    qint64 FreedByRemoval() const { return OtherLinks ? 0 : FileSize; }
 
     // Records sit in blocks of this size and alignment.
     static constexpr quintptr kBlockSize = 64 * 1024;
+    // Walk positions wrap beyond this; only their order within one size class matters.
+    static constexpr quint32 kOrderMask = (1u << 30) - 1;
 
 private:
     const char* Block() const
@@ -99,3 +105,7 @@ using PDuplicateFile = TDuplicateFile*;
 
 using TDuplicateGroup = QList<PDuplicateFile>;
 using TDuplicateResult = QList<TDuplicateGroup>;
+
+// The most a removal of all copies but one can free in `group`: a hard-linked member is best
+// kept, since removing it frees nothing.
+qint64 ReclaimableBytes(const TDuplicateGroup& group);

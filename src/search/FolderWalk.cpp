@@ -65,16 +65,46 @@ bool TFolderWalk::TItem::Extends(PDuplicateFile file) const
 
 TFolderWalk::TFolderWalk(const TRequest& request, const std::atomic<int>& stop)
     : fRequest(request), fStop(stop), fExcluded(request.ExcludedFolders),
-      fSkip(TFolderSkipRules::ForThisSystem()), fInclude(request.IncludeNames),
-      fExclude(request.ExcludeNames)
+      fDefaults(request.DefaultExcludedFolders), fSkip(TFolderSkipRules::ForThisSystem()),
+      fInclude(request.IncludeNames), fExclude(request.ExcludeNames)
 {
 }
 
 TFolderWalk::~TFolderWalk() = default;
 
-bool TFolderWalk::IsEntered(const QString& path) const
+bool TFolderWalk::IsEntered(const QString& path, bool withDefaults) const
 {
-    return !fExcluded.Contains(path) && !fSkip.IsSkippedFolder(path);
+    return !fExcluded.Contains(path) && !(withDefaults && fDefaults.Contains(path)) &&
+           !fSkip.IsSkippedFolder(path, withDefaults);
+}
+
+bool TFolderWalk::IsExcludedFolder(const TNode& node, const struct stat& folder) const
+{
+    // By what the folder is: the path that reached it may be a link or a bind mount.
+    const auto device = quint64(folder.st_dev);
+    const auto inode = quint64(folder.st_ino);
+    return fExcluded.ContainsFolder(device, inode) ||
+           (node.Defaults && fDefaults.ContainsFolder(device, inode));
+}
+
+void TFolderWalk::AddRoot(const QString& root, const TMountTable& mounts)
+{
+    // A chosen folder is searched or the user learns why not.
+    if (fSkip.IsNeverEntered(root)) {
+        Skip(skFolderNeverSearched, root);
+        return;
+    }
+    const QString excludedBy = fExcluded.Enclosing(root, mounts);
+    if (!excludedBy.isEmpty()) {
+        Skip(skFolderExcluded, root, 0, excludedBy);
+        return;
+    }
+    TNode* node = NewNode(root);
+    node->Root = true;
+    // Chosen inside a system folder, the system folders below it are what the user wants.
+    node->Defaults =
+        fDefaults.Enclosing(root, mounts).isEmpty() && !fSkip.IsSkippedFolder(root, true);
+    fRoots.push_back(node);
 }
 
 TFolderWalk::TNode* TFolderWalk::NewNode(const QString& path)
@@ -91,13 +121,12 @@ void TFolderWalk::Run(TFileRecordStore& store, std::vector<PDuplicateFile>& file
     fFolderDone = &folderDone;
     {
         std::lock_guard guard(fLock);
-        for (const QString& root : fRequest.Roots) {
-            if (!IsEntered(root))
-                continue; // skipped before it is entered: no report
-            TNode* node = NewNode(root);
-            node->Root = true;
-            fRoots.push_back(node);
-        }
+        const TMountTable mounts =
+            fRequest.Roots.isEmpty() || (fExcluded.IsEmpty() && fDefaults.IsEmpty())
+                ? TMountTable()
+                : TMountTable::ForThisSystem();
+        for (const QString& root : fRequest.Roots)
+            AddRoot(root, mounts);
         // The first root is taken first.
         fPending.assign(fRoots.rbegin(), fRoots.rend());
     }
@@ -160,10 +189,11 @@ bool TFolderWalk::IsFileRejected(qint64 size, const char* name) const
     return fExclude.Matches(text);
 }
 
-void TFolderWalk::Skip(TSkipReason reason, const QString& path, int error) const
+void TFolderWalk::Skip(TSkipReason reason, const QString& path, int error,
+                       const QString& detail) const
 {
     if (fRequest.Skipped)
-        fRequest.Skipped->Add(reason, path, error);
+        fRequest.Skipped->Add(reason, path, error, detail);
 }
 
 int TFolderWalk::OpenFolder(const TNode& node, const QByteArray& native) const
@@ -203,6 +233,10 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
     {
     };
     fstat(dirFd, &folderStat);
+    if (IsExcludedFolder(node, folderStat)) {
+        closedir(dir);
+        return;
+    }
     TFolderEntry* folder = store.NewFolder(folderPath, folderStat.st_dev, folderStat.st_ino,
                                            node.Parent ? node.Parent->Entry : nullptr);
     node.Entry = folder;
@@ -232,10 +266,10 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         struct statx info
         {
         };
-        if (type != DT_DIR &&
-            statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                  STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_INO,
-                  &info) != 0) {
+        if (type != DT_DIR && statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                    STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME |
+                                        STATX_BTIME | STATX_INO | STATX_NLINK,
+                                    &info) != 0) {
             if (errno != ENOENT)
                 Skip(skFileUnreadable, folderPath + QString::fromUtf8(name, qsizetype(length)),
                      errno);
@@ -243,7 +277,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         }
         if (type == DT_DIR || S_ISDIR(info.stx_mode)) {
             const QString path = folderPath + QString::fromUtf8(name, qsizetype(length));
-            if (!IsEntered(path))
+            if (!IsEntered(path, node.Defaults))
                 continue;
             TNode* child = nullptr;
             {
@@ -251,6 +285,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
                 child = NewNode(path);
             }
             child->Parent = &node;
+            child->Defaults = node.Defaults;
             node.Items.push_back({nullptr, 0, child});
             children.push_back(child);
             continue;
@@ -288,6 +323,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
                               (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0);
         file->CreateNs = hasBirth ? ToNanoseconds(info.stx_btime) : file->LastNs;
         file->Inode = info.stx_ino;
+        file->OtherLinks = info.stx_nlink > 1;
         if (!node.Items.empty() && node.Items.back().Extends(file))
             ++node.Items.back().Count;
         else
@@ -327,7 +363,7 @@ void TFolderWalk::Advance(bool wait)
             if (item.Files) {
                 for (size_t i = 0; i < item.Count; ++i) {
                     const PDuplicateFile file = item.File(i);
-                    file->Order = static_cast<quint32>(fFiles->size());
+                    file->Order = static_cast<quint32>(fFiles->size()) & TDuplicateFile::kOrderMask;
                     fFiles->push_back(file);
                 }
                 ++top.Next;

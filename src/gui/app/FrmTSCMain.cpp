@@ -334,7 +334,7 @@ void TFrmTSCMain::UpdateSelectionStatus()
     for (size_t i = 0; i < fRows.RowCount(); ++i) {
         if (fRows.Row(i)->Checked) {
             ++ticked;
-            bytes += fRows.Row(i)->FileData->FileSize;
+            bytes += fRows.Row(i)->FileData->FreedByRemoval();
         }
     }
     // The mode decides what "copy" means; name and size alone can pair different files.

@@ -1,7 +1,9 @@
 #include "ResultModel.h"
 
 #include "config/AppConfig.h"
+#include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "config/TextFormat.h"
 #include "config/UserDateText.h"
 
 QColor ColorFromConfig(int color)
@@ -116,6 +118,11 @@ QVariant TResultModel::CellText(const TDuplicateFile& file, int column) const
     case ColFolder:
         return file.Folder() ? file.Folder()->Path() : QString();
     case ColSize:
+        // A name of a file with other names: removing it frees nothing.
+        if (file.OtherLinks)
+            return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("HardLinkSize"),
+                                        QStringLiteral("%s (hard link)")),
+                              {FormatSize(file.FileSize)});
         return FormatSize(file.FileSize);
     case ColLastDate:
         return UserDateText(file.LastTime());
