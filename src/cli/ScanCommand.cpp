@@ -143,7 +143,8 @@ int RunScanCommand(const QStringList& arguments)
     stopped = holper.WasStopped(); // Ctrl-C after the end leaves a complete result
     stats.Incomplete = stopped;
     const TSkippedPaths& skipped = *holper.Skipped();
-    stats.SkippedFolders = skipped.Count(skFolderUnreadable);
+    stats.SkippedFolders = skipped.Count(skFolderUnreadable) + skipped.Count(skFolderExcluded) +
+                           skipped.Count(skFolderNeverSearched);
     stats.SkippedFiles = skipped.Count(skFileUnreadable);
     stats.SkippedNames = skipped.Count(skNameNotUtf8);
     stats.SkippedPaths = skipped.Count(skPathUnhandled);
@@ -194,6 +195,9 @@ int RunScanCommand(const QStringList& arguments)
     const int removal = RemoveSelectedFiles(rows, options);
     // What was passed by might have held copies: a script must not take the result as whole.
     if (removal == 0 && (dropped > 0 || !skipped.IsEmpty()) && !options.QuietSkips)
+        return 1;
+    // A chosen folder left out by the user's own exclusions was never searched.
+    if (removal == 0 && skipped.Count(skFolderExcluded) > 0)
         return 1;
     return removal;
 }

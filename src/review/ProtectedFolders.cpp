@@ -1,5 +1,6 @@
 #include "ProtectedFolders.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,6 +15,7 @@ QString WithSlash(const QString& folder)
 
 TProtectedFolders::TProtectedFolders(const QStringList& folders)
 {
+    bool anyExists = false;
     for (const QString& folder : folders) {
         if (folder.isEmpty())
             continue;
@@ -23,8 +25,31 @@ TProtectedFolders::TProtectedFolders(const QStringList& folders)
         const QString real = QFileInfo(cleaned).canonicalFilePath();
         if (!real.isEmpty() && real != cleaned)
             fPrefixes.append(WithSlash(real));
+        anyExists = anyExists || !real.isEmpty();
     }
     fPrefixes.removeDuplicates();
+    if (!anyExists)
+        return;
+    fMounts = TMountTable::ForThisSystem();
+    for (const QString& folder : folders) {
+        const TFsLocation location = folder.isEmpty() ? TFsLocation() : fMounts.LocatePath(folder);
+        if (location.IsValid())
+            fLocations.append(location);
+    }
+}
+
+bool TProtectedFolders::FolderLiesInside(const QString& folder) const
+{
+    const auto known = fFolderVerdicts.constFind(folder);
+    if (known != fFolderVerdicts.cend())
+        return known.value();
+    const TFsLocation location = fMounts.LocatePath(folder);
+    const bool inside =
+        std::any_of(fLocations.cbegin(), fLocations.cend(), [&location](const TFsLocation& outer) {
+            return location.IsSameOrInside(outer);
+        });
+    fFolderVerdicts.insert(folder, inside);
+    return inside;
 }
 
 bool TProtectedFolders::Protects(const QString& path) const
@@ -37,5 +62,9 @@ bool TProtectedFolders::Protects(const QString& path) const
         if (cleaned.startsWith(prefix) || asFolder == prefix)
             return true;
     }
-    return false;
+    if (fLocations.isEmpty())
+        return false;
+    // Where the file's folder really lies, so that a link or a bind mount cannot hide it.
+    const qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/'));
+    return slash >= 0 && FolderLiesInside(slash == 0 ? QStringLiteral("/") : cleaned.left(slash));
 }

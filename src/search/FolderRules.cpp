@@ -1,10 +1,16 @@
 #include "FolderRules.h"
 
+#include "config/AppConfig.h"
 #include "config/EnvironmentStrings.h"
+#include "config/PublicFuns.h"
 
 #include <algorithm>
 #include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,12 +91,17 @@ TFolderSkipRules TFolderSkipRules::ForThisSystem()
                                 QStringLiteral("/Trash"));
 }
 
-bool TFolderSkipRules::IsSkippedFolder(const QString& path) const
+bool TFolderSkipRules::IsSkippedFolder(const QString& path, bool withDefaults) const
+{
+    return IsNeverEntered(path) || (withDefaults && WithoutTrailingSlash(path) == fWindowsFolder);
+}
+
+bool TFolderSkipRules::IsNeverEntered(const QString& path) const
 {
     if (path.contains(QStringLiteral("$RECYCLE.BIN")))
         return true;
     const QString bare = WithoutTrailingSlash(path);
-    if (bare == fWindowsFolder || bare == fHomeTrash || IsPseudoFileSystem(bare))
+    if (bare == fHomeTrash || IsPseudoFileSystem(bare))
         return true;
     const qsizetype slash = bare.lastIndexOf(QLatin1Char('/'));
     return IsTrashFolderName(QStringView(bare).mid(slash + 1));
@@ -98,13 +109,66 @@ bool TFolderSkipRules::IsSkippedFolder(const QString& path) const
 
 TExcludedFolders::TExcludedFolders(const QStringList& folders)
 {
-    for (const QString& folder : folders)
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
         fFolders.insert(folder);
+        fListed.append(folder);
+        // Named through a link, it is the folder the link leads to that stays out.
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        if (!real.isEmpty())
+            fFolders.insert(real);
+        struct stat info
+        {
+        };
+        if (stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+            fIds.insert({quint64(info.st_dev), quint64(info.st_ino)});
+    }
 }
 
 bool TExcludedFolders::Contains(const QString& path) const
 {
     if (fFolders.isEmpty())
         return false;
-    return fFolders.contains(path) || fFolders.contains(path + QLatin1Char('/'));
+    return fFolders.contains(path) || fFolders.contains(path + QLatin1Char('/')) ||
+           fFolders.contains(WithoutTrailingSlash(path));
+}
+
+bool TExcludedFolders::ContainsFolder(quint64 device, quint64 inode) const
+{
+    return fIds.contains({device, inode});
+}
+
+QString TExcludedFolders::Enclosing(const QString& path, const TMountTable& mounts) const
+{
+    const QString cleaned = QDir::cleanPath(path);
+    for (const QString& folder : fListed) {
+        if (IsSameOrInside(cleaned, QDir::cleanPath(folder)))
+            return folder;
+    }
+    const TFsLocation location = mounts.LocatePath(path);
+    if (!location.IsValid())
+        return {};
+    for (const QString& folder : fListed) {
+        if (location.IsSameOrInside(mounts.LocatePath(folder)))
+            return folder;
+    }
+    return {};
+}
+
+QStringList DefaultExclusions()
+{
+    QStringList folders = DefaultExcludedFolders();
+    folders << WindowsDir() << ProgramFilesDir()
+            << ExpandPathTokens(QStringLiteral("%COMMON_APPDATA%"));
+    return folders;
+}
+
+void SplitExclusions(const QStringList& folders, QStringList* own, QStringList* defaults)
+{
+    QSet<QString> known;
+    for (const QString& folder : DefaultExclusions())
+        known.insert(WithoutTrailingSlash(folder));
+    for (const QString& folder : folders)
+        (known.contains(WithoutTrailingSlash(folder)) ? defaults : own)->append(folder);
 }

@@ -25,7 +25,11 @@ public:
     struct TRequest
     {
         QStringList Roots;
+        // The user's own exclusions: a chosen folder in one of them is not searched.
         QStringList ExcludedFolders;
+        // The system's and the program's folders: left out below a chosen folder, but searched
+        // when the chosen folder lies in one of them.
+        QStringList DefaultExcludedFolders;
         QStringList IncludeNames;
         QStringList ExcludeNames;
         qint64 BeginSize = 0;
@@ -68,6 +72,7 @@ private:
         QString Path; // as the walk reached it
         std::vector<TItem> Items;
         bool Root = false;
+        bool Defaults = true; // the default exclusions apply below this folder
         TNode* Parent = nullptr;
         TFolderEntry* Entry = nullptr; // set once the folder is open
         // 0 waiting, 1 listed, 2 never entered (the walk was stopped first)
@@ -82,16 +87,20 @@ private:
     void Walker(TFileRecordStore& store);
     void ScanFolder(TNode& node, TFileRecordStore& store, std::vector<TNode*>& children);
     bool IsFileRejected(qint64 size, const char* name) const;
-    bool IsEntered(const QString& path) const;
+    bool IsEntered(const QString& path, bool withDefaults) const;
+    bool IsExcludedFolder(const TNode& node, const struct stat& folder) const;
+    void AddRoot(const QString& root, const TMountTable& mounts);
     TNode* NewNode(const QString& path);
     int OpenFolder(const TNode& node, const QByteArray& native) const;
-    void Skip(TSkipReason reason, const QString& path, int error = 0) const;
+    void Skip(TSkipReason reason, const QString& path, int error = 0,
+              const QString& detail = QString()) const;
     void Advance(bool wait);
     bool Stopped() const { return fStop.load(std::memory_order_seq_cst) > 0; }
 
     TRequest fRequest;
     const std::atomic<int>& fStop;
     TExcludedFolders fExcluded;
+    TExcludedFolders fDefaults;
     TFolderSkipRules fSkip;
     TNamePatterns fInclude;
     TNamePatterns fExclude;

@@ -1,14 +1,15 @@
 #include "SkippedPaths.h"
 
 #include "config/LanguageTables.h"
+#include "config/TextFormat.h"
 
 #include <algorithm>
 #include <cstring>
 
-void TSkippedPaths::Add(TSkipReason reason, const QString& path, int error)
+void TSkippedPaths::Add(TSkipReason reason, const QString& path, int error, const QString& detail)
 {
     std::lock_guard guard(fLock);
-    fList.append({reason, path, error});
+    fList.append({reason, path, error, detail});
 }
 
 QList<TSkippedPath> TSkippedPaths::List() const
@@ -56,6 +57,16 @@ QString SkipReasonText(const TSkippedPath& skipped)
     case skPathUnhandled:
         text = Translate(QStringLiteral("Message"), QStringLiteral("SkipPath"),
                          QStringLiteral("path cannot be handled"));
+        break;
+    case skFolderExcluded:
+        text =
+            FormatText(Translate(QStringLiteral("Message"), QStringLiteral("SkipExcluded"),
+                                 QStringLiteral("not searched: it lies in the excluded folder %s")),
+                       {skipped.Detail});
+        break;
+    case skFolderNeverSearched:
+        text = Translate(QStringLiteral("Message"), QStringLiteral("SkipNeverSearched"),
+                         QStringLiteral("not searched: a system or trash folder"));
         break;
     }
     if (skipped.Error != 0)

@@ -1,9 +1,11 @@
 // The search as a caller sees it: groups for each mode over a real tree, the walk's rules and
 // the facade's contract.
 #include "FixtureTree.h"
+#include "search/DuplicateFileThread.h"
 #include "search/FileDigest.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
+#include "SearchRun.h"
 
 #include <fcntl.h>
 #include <QProcess>
@@ -48,45 +50,6 @@ void BuildTree(const TFixtureTree& tree)
     tree.Write(QStringLiteral("visible/dot"), "xyz!");
 }
 
-// Runs one search to its end and returns the groups as paths relative to the tree.
-QList<QStringList> Search(TSearchHolper& holper, const TFixtureTree& tree, TDuplicateType mode,
-                          qint64 begin, qint64 end, const QStringList& include = {},
-                          const QStringList& exclude = {}, const QStringList& excludePaths = {},
-                          QStringList roots = {})
-{
-    TMessageLog log;
-    if (roots.isEmpty())
-        roots = {tree.Root()};
-    if (holper.FindDuplicateFiles(&log, mode, roots, include, excludePaths, exclude, begin, end) !=
-        0)
-        return {{QStringLiteral("refused")}};
-    const bool done = QTest::qWaitFor(
-        [&log] { return !log.Entries.isEmpty() && log.Entries.last().WParam == psSearchDone; },
-        30000);
-    if (!done || !holper.WaitForIdle(5000))
-        return {{QStringLiteral("timeout")}};
-    QList<QStringList> groups;
-    for (const TDuplicateGroup& group : *holper.DuplicateResult()) {
-        QStringList members;
-        for (const PDuplicateFile file : group)
-            members.append(file->FileName().mid(tree.Root().size() + 1));
-        groups.append(members);
-    }
-    return groups;
-}
-
-// "a,b|c,d": groups in order; members sorted where the mode leaves their order open.
-QString Describe(const QList<QStringList>& groups, bool sortMembers)
-{
-    QStringList parts;
-    for (QStringList members : groups) {
-        if (sortMembers)
-            members.sort();
-        parts.append(members.join(QLatin1Char(',')));
-    }
-    return parts.join(QLatin1Char('|'));
-}
-
 } // namespace
 
 class TestDuplicateSearch : public QObject
@@ -106,6 +69,9 @@ private Q_SLOTS:
     void facadeContract();
     void skippedPathsAreListed();
     void fileMountedIntoTheTreeListedOnce();
+    void hardLinksInNameMode_data();
+    void hardLinksInNameMode();
+    void partialDigestTakesTheSizeAtReadTime();
 };
 
 void TestDuplicateSearch::groupsByMode_data()
@@ -312,12 +278,6 @@ void TestDuplicateSearch::excludedAndSkippedFolders()
         Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))}),
                  false),
         QStringLiteral("keep/a,keep/b,x/$Recycle.Bin/d"));
-    // A chosen root below an excluded folder is still walked.
-    QCOMPARE(
-        Describe(Search(holper, tree, dtMd5, 1, -1, {}, {}, {tree.Path(QStringLiteral("skip"))},
-                        {tree.Path(QStringLiteral("skip/deep"))}),
-                 false),
-        QStringLiteral("skip/deep/f,skip/deep/g"));
 }
 
 void TestDuplicateSearch::nestedRootsWalkedOnce()
@@ -429,6 +389,73 @@ void TestDuplicateSearch::fileMountedIntoTheTreeListedOnce()
     if (!bound)
         QSKIP("cannot bind-mount a file here");
     QCOMPARE(groups, QString());
+}
+
+void TestDuplicateSearch::hardLinksInNameMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expected");
+    // c/three.dat is a second name of a/hardlink.dat, which the walk meets first.
+    QTest::newRow("name: each name joins its own group")
+        << int(dtFileName) << "b/three.dat,c/three.dat";
+    QTest::newRow("full digest: one file, listed once")
+        << int(dtMd5) << "a/hardlink.dat,b/three.dat";
+}
+
+void TestDuplicateSearch::hardLinksInNameMode()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, expected);
+    TFixtureTree tree;
+    const QByteArray content = PatternBytes(3000, 7);
+    tree.Write("a/hardlink.dat", content);
+    tree.Write("b/three.dat", content);
+    tree.HardLink("a/hardlink.dat", "c/three.dat");
+    // Names alike (letter case aside) of one file make no group of their own.
+    tree.Write("d/twin.dat", "one file");
+    tree.HardLink("d/twin.dat", "e/TWIN.dat");
+    tree.HardLink("d/twin.dat", "f/other.dat");
+    TSearchHolper holper;
+    // Chosen one by one, so that the walk meets them in this order.
+    QStringList roots;
+    for (const char* folder : {"a", "b", "c", "d", "e", "f"})
+        roots.append(tree.Path(folder));
+    const QList<QStringList> groups =
+        Search(holper, tree, static_cast<TDuplicateType>(mode), 1, -1, {}, {}, {}, roots);
+    QCOMPARE(Describe(groups, true), expected);
+    // A linked name frees nothing when removed, so the group frees one copy by keeping it.
+    const TDuplicateGroup& group = holper.DuplicateResult()->constFirst();
+    for (const PDuplicateFile file : group)
+        QCOMPARE(file->FreedByRemoval(), file->OtherLinks ? 0 : 3000);
+    QCOMPARE(std::count_if(group.cbegin(), group.cend(),
+                           [](const PDuplicateFile file) { return file->OtherLinks; }),
+             1);
+    QCOMPARE(ReclaimableBytes(group), qint64(3000));
+}
+
+void TestDuplicateSearch::partialDigestTakesTheSizeAtReadTime()
+{
+    // Equal when listed; one grows before it is read, so its last part is read where it ends now.
+    TFixtureTree tree;
+    const QByteArray content = PatternBytes(20000, 3);
+    const QString grown = tree.Write("b.bin", content);
+    tree.Write("a.bin", content);
+    TMessageLog log;
+    TSearchResult result;
+    TDuplicateFileThread worker(&log);
+    worker.FDuplicateResult = &result;
+    worker.FPaths = {tree.Root()};
+    worker.FdtMode = dtMd5Part;
+    worker.FbeginSize = 1;
+    worker.FPostHook = [&grown](quint32 phase, qintptr) {
+        if (phase != psCollectDone)
+            return;
+        QFile file(grown);
+        if (file.open(QIODevice::Append))
+            file.write(QByteArray(100, 'x'));
+    };
+    worker.Execute();
+    QVERIFY(result.Groups.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateSearch)
