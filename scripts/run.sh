@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2
+# Only the two programs: the test programs would double the first build.
+cmake --build build -j2 --target twinscout twinscout-cli
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display here: scanning $HOME from the command line (Ctrl-C stops and shows what was found)." >&2
   # Folders that cannot be read are listed, but they do not make this a failure.
