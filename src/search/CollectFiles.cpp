@@ -13,6 +13,7 @@ void TDuplicateFileThread::CollectFiles()
     TFolderWalk::TRequest request;
     request.Roots = FPaths;
     SplitExclusions(FexcludePath, &request.ExcludedFolders, &request.DefaultExcludedFolders);
+    request.SkipSystemFolder = FSkipSystemFolder;
     request.IncludeNames = FincludeNames;
     request.ExcludeNames = FexcludeNames;
     request.BeginSize = FbeginSize;

@@ -27,6 +27,7 @@ public:
     QStringList FincludeNames;
     QStringList FexcludeNames;
     QStringList FexcludePath;
+    bool FSkipSystemFolder = true; // the system folder stays out besides FexcludePath
     qint64 FbeginSize = 0;
     qint64 FendSize = -1;
     TDuplicateType FdtMode = dtFileName;

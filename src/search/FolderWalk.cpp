@@ -75,7 +75,7 @@ TFolderWalk::~TFolderWalk() = default;
 bool TFolderWalk::IsEntered(const QString& path, bool withDefaults) const
 {
     return !fExcluded.Contains(path) && !(withDefaults && fDefaults.Contains(path)) &&
-           !fSkip.IsSkippedFolder(path, withDefaults);
+           !fSkip.IsSkippedFolder(path, withDefaults && fRequest.SkipSystemFolder);
 }
 
 bool TFolderWalk::IsExcludedFolder(const TNode& node, const struct stat& folder) const

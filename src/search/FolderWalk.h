@@ -30,6 +30,8 @@ public:
         // The system's and the program's folders: left out below a chosen folder, but searched
         // when the chosen folder lies in one of them.
         QStringList DefaultExcludedFolders;
+        // False when the caller's lists are complete and the system folder is not among them.
+        bool SkipSystemFolder = true;
         QStringList IncludeNames;
         QStringList ExcludeNames;
         qint64 BeginSize = 0;

@@ -45,9 +45,12 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
     worker->FincludeNames = includeNames;
     worker->FexcludeNames = excludeNames;
     worker->FexcludePath = excludePaths;
-    worker->FexcludePath.append(WindowsDir());
-    worker->FexcludePath.append(ProgramFilesDir());
-    worker->FexcludePath.append(ExpandPathTokens(QStringLiteral("%COMMON_APPDATA%")));
+    if (!fExclusionListComplete) {
+        worker->FexcludePath.append(WindowsDir());
+        worker->FexcludePath.append(ProgramFilesDir());
+        worker->FexcludePath.append(ExpandPathTokens(QStringLiteral("%COMMON_APPDATA%")));
+    }
+    worker->FSkipSystemFolder = !fExclusionListComplete;
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(

@@ -45,6 +45,10 @@ public:
     bool WaitForIdle(int msecs);
     // Threads that read files; 0 chooses by the number of cores.
     void SetDigestThreads(int threads) { fDigestThreads = threads; }
+    // Whether the caller's excluded folders are all there are. A caller whose list starts from
+    // the default exclusions (the window's) says so, so that a folder the user removed from it is
+    // searched; otherwise the system folders are added to every search.
+    void SetExclusionListComplete(bool complete) { fExclusionListComplete = complete; }
     // The database of digests kept between runs; empty: none is read or written.
     void SetDigestCachePath(const QString& path) { fDigestCachePath = path; }
 
@@ -54,6 +58,7 @@ private:
     bool FThreadMode = true;
     std::unique_ptr<TSearchResult> FDuplicateResult;
     int fDigestThreads = 0;
+    bool fExclusionListComplete = false;
     QString fDigestCachePath;
 
     mutable std::mutex fSlotLock;

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void chosenFoldersAndExclusions_data();
     void chosenFoldersAndExclusions();
     void exclusionHoldsThroughABindMount();
+    void removedDefaultExclusionIsSearched();
 
 private:
     QString Search(const QStringList& roots, const QStringList& own);
@@ -132,6 +133,20 @@ void TestChosenFolders::exclusionHoldsThroughABindMount()
     QCOMPARE(walked, QString("home/x,home/y"));
     QCOMPARE(skipped, QStringList{QString::number(skFolderExcluded) + ":bound"});
     QCOMPARE(inside, QString("home/x,home/y"));
+}
+
+void TestChosenFolders::removedDefaultExclusionIsSearched()
+{
+    // The window's list without the configuration folder, which the user removed.
+    QStringList excluded = DefaultExcludedFolders();
+    excluded.removeIf(
+        [this](const QString& folder) { return folder.contains(fTree.Path("home")); });
+    TSearchHolper holper;
+    holper.SetExclusionListComplete(true);
+    QCOMPARE(
+        SortedGroups(::Search(holper, fTree, dtMd5, 1, -1, {}, {}, excluded, {fTree.Path("home")})),
+        QString("home/.config/c1,home/.config/c2|home/docs/sub/d1,home/docs/sub/d2|"
+                "home/x,home/y"));
 }
 
 QTEST_GUILESS_MAIN(TestChosenFolders)

@@ -68,6 +68,8 @@ void TFrmTSCMain::StartScan()
     ClearResultList();
     const TScanSettings scan =
         ScanSettingsFor(fConfig.CompareMode, fConfig.MinSize, fConfig.MaxSize);
+    // The configured exclusions start from the defaults: what the user removed stays removed.
+    fSearchHolper->SetExclusionListComplete(true);
     fSearchHolper->SetDigestCachePath(fConfig.DigestCache ? TDigestCache::DefaultPath()
                                                           : QString());
     if (scan.Valid &&
