@@ -50,6 +50,13 @@ struct TSetup
     }
 };
 
+// The lists Config.ini stores, in the order of their sections.
+QList<QStringList> StoredLists(const TAppConfig& config)
+{
+    return {config.includePath,       config.includePathCustom,     config.includeKeywordsCustom,
+            config.excludePathCustom, config.excludeKeywordsCustom, config.protectPath};
+}
+
 } // namespace
 
 class TestAppConfig : public QObject
@@ -266,13 +273,8 @@ void TestAppConfig::listsKeepAnyEntry()
 
     TAppConfig again;
     LoadAppConfig(again, setup.Environment());
-    QCOMPARE(again.includePath, config.includePath);
-    QCOMPARE(again.includePathCustom, config.includePathCustom);
-    QCOMPARE(again.includeKeywordsCustom, config.includeKeywordsCustom);
+    QCOMPARE(StoredLists(again), StoredLists(config));
     QCOMPARE(again.includeKeywords.join(';'), entry);
-    QCOMPARE(again.excludePathCustom, config.excludePathCustom);
-    QCOMPARE(again.excludeKeywordsCustom, config.excludeKeywordsCustom);
-    QCOMPARE(again.protectPath, config.protectPath);
 
     QFile file(config.ConfigFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -302,9 +304,7 @@ void TestAppConfig::caseVariantsStayApart()
 
     TAppConfig again;
     LoadAppConfig(again, setup.Environment());
-    QCOMPARE(again.includeKeywordsCustom, config.includeKeywordsCustom);
-    QCOMPARE(again.excludePathCustom, config.excludePathCustom);
-    QCOMPARE(again.protectPath, config.protectPath);
+    QCOMPARE(StoredLists(again), StoredLists(config));
     QCOMPARE(again.protectPath.size(), 3);
 }
 
