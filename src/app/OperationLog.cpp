@@ -1,12 +1,14 @@
 #include "OperationLog.h"
 
+#include "LogLineAppend.h"
+#include "platform/SmallFile.h"
+
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
+
+constexpr qint64 kMaxShownFileSize = 64 * 1024 * 1024;
 
 TDateTime ToDateTime(const QDateTime& moment)
 {
@@ -22,80 +24,60 @@ QString TOperationLog::FileOfDay(const QDate& day) const
     return fLogPath + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
 }
 
-QDate TOperationLog::DayOfLog() const
-{
-    return DateTimeToQDateTime(LogDay).date();
-}
-
 void TOperationLog::OpenLog()
 {
     std::lock_guard guard(fLock);
     LogDay = ToDateTime(Now());
-    QFile file(FileOfDay(Now().date()));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only shown, never written back: a day's file too large to hold is left out, and a FIFO
+    // or device in its place must not block or flood the start.
+    QByteArray bytes;
+    if (ReadSmallFile(FileOfDay(Now().date()), kMaxShownFileSize, &bytes) != TSmallFileRead::Read)
         return;
-    QByteArray bytes = file.readAll();
     QString text;
-    fBom.clear();
-    if (bytes.startsWith("\xFF\xFE")) {
-        fBom = bytes.left(2);
+    if (bytes.startsWith("\xFF\xFE"))
         text = QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2));
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        fBom = bytes.left(3);
+    else if (bytes.startsWith("\xEF\xBB\xBF"))
         text = QString::fromUtf8(bytes.mid(3));
-    } else {
+    else
         text = QString::fromUtf8(bytes);
-    }
     LogList = text.split(QStringLiteral("\r\n"));
     if (!LogList.isEmpty() && LogList.last().isEmpty())
         LogList.removeLast();
-    LogDay = ToDateTime(Now());
 }
 
-void TOperationLog::AddLog(const QString& fileName, bool success)
+bool TOperationLog::AddLog(const QString& fileName, bool success)
 {
     std::lock_guard guard(fLock);
     const QDateTime now = Now();
     const QString line = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                          QStringLiteral(" File:") + fileName + QStringLiteral(" DelSuccess:") +
                          (success ? QStringLiteral("True") : QStringLiteral("False"));
-    if (LogDay != 0 && DayOfLog() != now.date()) {
-        // A failed write keeps the old lines with their day; the next entry tries again.
-        if (WriteDay(DayOfLog())) {
-            LogList.clear();
-            fBom.clear();
-            LogDay = ToDateTime(now);
-        }
-    }
-    if (LogDay == 0)
-        LogDay = ToDateTime(now);
+    if (LogDay != 0 && DateTimeToQDateTime(LogDay).date() != now.date())
+        LogList.clear();
+    LogDay = ToDateTime(now);
     LogList.append(line);
+    // A line goes to the file of the day it was written, also when it has to wait.
+    fPending.append({now.date(), line});
+    return WritePending();
 }
 
 bool TOperationLog::CloseLog()
 {
     std::lock_guard guard(fLock);
-    // The lines go to the file of their own day, also after a midnight without entries, so a
-    // day's file is never replaced by another day's lines.
-    const QDate day = LogDay != 0 ? DayOfLog() : Now().date();
-    return WriteDay(day);
+    return WritePending();
 }
 
-bool TOperationLog::WriteDay(const QDate& day)
+bool TOperationLog::WritePending()
 {
-    QString text;
-    for (const QString& line : LogList)
-        text += line + QStringLiteral("\r\n");
-    QByteArray bytes = fBom;
-    if (fBom.startsWith("\xFF\xFE"))
-        bytes += QStringEncoder(QStringConverter::Utf16LE)(text);
-    else
-        bytes += text.toUtf8();
+    if (fPending.isEmpty())
+        return true;
     QDir().mkpath(fLogPath);
-    QSaveFile file(FileOfDay(day));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    while (!fPending.isEmpty()) {
+        const TPendingLine& next = fPending.constFirst();
+        // The order of the lines is kept: a line that fails holds back those after it.
+        if (!AppendLogLine(FileOfDay(next.Day), next.Line))
+            return false;
+        fPending.removeFirst();
     }
-    return file.commit();
+    return true;
 }

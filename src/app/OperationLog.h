@@ -8,33 +8,44 @@
 #include <QString>
 #include <QStringList>
 
-// The daily log of deletions: one line per file a deletion tried to remove, kept in memory for
-// the day and written to "<LogPath>yyyy-mm-dd.txt" (UTF-8, CR LF after every line).
+// The daily log of deletions: one line per file a deletion tried to remove, in
+// "<LogPath>yyyy-mm-dd.txt" (UTF-8, CR LF after every line). Each line is appended to the file
+// of the day it is written as soon as it is added, under an advisory lock, so the window, the
+// command line and a second start can all write one file and no line of any of them is lost.
+// A file is never rewritten: a byte-order mark it starts with stays, and a file that starts
+// with the UTF-16LE mark gets its lines in that encoding.
 class TOperationLog
 {
 public:
     // `logPath` is the log folder with its trailing "/".
     explicit TOperationLog(const QString& logPath);
 
-    // Loads today's file, if any.
+    // Loads today's lines into LogList, for those who show them.
     void OpenLog();
-    // Appends a line; the lines of an earlier day are written to that day's file first.
-    void AddLog(const QString& fileName, bool success);
-    // Writes the lines to the file of the day they belong to; false when that failed.
+    // Appends a line to today's file (and to LogList); false when it could not be written yet.
+    // Such a line is tried again, before the next one and at CloseLog.
+    bool AddLog(const QString& fileName, bool success);
+    // Writes the lines that could not be written before; false when some still cannot be.
     bool CloseLog();
 
     QString FileOfDay(const QDate& day) const;
 
+    // The lines of the day LogDay: that day's file as OpenLog found it, and those added since.
     QStringList LogList;
     TDateTime LogDay = 0;
     // The clock, replaceable for tests.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
 
 private:
-    bool WriteDay(const QDate& day);
-    QDate DayOfLog() const;
+    struct TPendingLine
+    {
+        QDate Day;
+        QString Line;
+    };
+
+    bool WritePending();
 
     QString fLogPath;
-    QByteArray fBom; // the byte-order mark today's file was loaded with, if any
+    QList<TPendingLine> fPending; // in the order they were added
     std::mutex fLock;
 };

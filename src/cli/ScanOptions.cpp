@@ -164,7 +164,17 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
         } else if (name == u"--protect") {
             if (!takeValue())
                 return false;
-            options->ProtectFolders.append(QDir::cleanPath(QFileInfo(value).absoluteFilePath()));
+            const QString folder = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
+            // A mistyped folder would protect nothing, and files there would go.
+            if (!QFileInfo(folder).isDir()) {
+                *error = FormatText(
+                    Translate(QStringLiteral("Message"), QStringLiteral("ProtectFolderMissing"),
+                              QStringLiteral("The folder \"%s\" does not exist or is not a "
+                                             "folder, so it cannot be protected.")),
+                    {EscapedFileName(value)});
+                return false;
+            }
+            options->ProtectFolders.append(folder);
         } else if (name == u"--yes" || name == u"-y") {
             options->Yes = true;
         } else if (name == u"--threads") {

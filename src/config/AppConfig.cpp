@@ -67,14 +67,15 @@ QStringList SplitMasks(const QString& masks)
 
 void ReadIncludeSets(TAppConfig& config, const TIniFile64& ini)
 {
-    const QStringList keys = ini.ReadSection(kInKey);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        QString id = ini.ReadString(kInKey, keys.at(i), QString());
+    // Each set with its own id: two sets whose masks differ only in letter case are two sets.
+    const QList<TIniEntry> sets = ini.ReadSectionEntries(kInKey);
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        QString id = sets.at(i).Value;
         if (id.isEmpty())
             id = QString::number(i + 7);
-        config.includeKeywordsCustom.append(keys.at(i) + QLatin1Char('=') + id);
+        config.includeKeywordsCustom.append(sets.at(i).Key + QLatin1Char('=') + id);
         if (config.CheckedIncludes.contains(QLatin1Char(',') + id + QLatin1Char(',')))
-            config.includeKeywords.append(SplitMasks(keys.at(i)));
+            config.includeKeywords.append(SplitMasks(sets.at(i).Key));
     }
 }
 
@@ -180,7 +181,9 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
     ReadIncludeSets(config, ini);
     config.excludePathCustom = ini.ReadSection(kExPath);
     SortIgnoringCase(config.excludePathCustom);
-    if (config.excludePathCustom.isEmpty()) {
+    // A section without entries is a user who removed every exclusion; only a file that never
+    // had the section gets the defaults.
+    if (!ini.SectionExists(kExPath)) {
         for (const QString& folder : DefaultExcludedFolders())
             AddExcludedFolder(config, folder);
     }
@@ -245,20 +248,22 @@ void WriteAppConfig(const TAppConfig& config, TIniFile64& ini)
         const QString& Section;
         const QStringList& Entries;
         bool WithValue;
-    } lists[] = {{kInPath, config.includePath, false},
-                 {kUserPath, config.includePathCustom, false},
-                 {kInKey, config.includeKeywordsCustom, true},
-                 {kExPath, config.excludePathCustom, false},
-                 {kExKey, config.excludeKeywordsCustom, false},
-                 {kProtectPath, config.protectPath, false}};
+    } lists[] = {
+        {kInPath, config.includePath, false},          {kUserPath, config.includePathCustom, false},
+        {kInKey, config.includeKeywordsCustom, true},  {kExPath, config.excludePathCustom, false},
+        {kExKey, config.excludeKeywordsCustom, false}, {kProtectPath, config.protectPath, false}};
     for (const auto& list : lists) {
+        // The header stays even for an empty list, and every entry is a key of its own: no two
+        // are merged, whatever their letter case.
         ini.EraseSection(list.Section);
+        ini.AddSection(list.Section);
         for (const QString& entry : list.Entries) {
-            const qsizetype equals = list.WithValue ? entry.indexOf(QLatin1Char('=')) : -1;
+            // The id is a number; the masks before it may hold "=" themselves.
+            const qsizetype equals = list.WithValue ? entry.lastIndexOf(QLatin1Char('=')) : -1;
             if (equals >= 0)
-                ini.WriteString(list.Section, entry.left(equals), entry.mid(equals + 1));
+                ini.AppendKey(list.Section, entry.left(equals), entry.mid(equals + 1));
             else
-                ini.WriteString(list.Section, entry, QString());
+                ini.AppendKey(list.Section, entry, QString());
         }
     }
 }

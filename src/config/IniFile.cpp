@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "LosslessUtf8.h"
 #include "platform/SmallFile.h"
 
 #include <climits>
@@ -12,6 +13,80 @@ namespace {
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Whether a plain "key=" line would read back as another key, or as no key at all.
+bool KeyNeedsQuotes(const QString& key)
+{
+    if (key.isEmpty() || key.front().isSpace() || key.back().isSpace())
+        return true;
+    const QChar first = key.front();
+    if (first == u'[' || first == u';' || first == u'"')
+        return true;
+    return key.contains(QLatin1Char('=')) || key.contains(QLatin1Char('\n')) ||
+           key.contains(QLatin1Char('\r'));
+}
+
+QString KeyText(const QString& key)
+{
+    if (!KeyNeedsQuotes(key))
+        return key;
+    QString text = QStringLiteral("\"");
+    for (const QChar c : key) {
+        if (c == u'\\' || c == u'"')
+            text += QStringLiteral("\\") + c;
+        else if (c == u'\n')
+            text += QStringLiteral("\\n");
+        else if (c == u'\r')
+            text += QStringLiteral("\\r");
+        else
+            text += c;
+    }
+    return text + QLatin1Char('"');
+}
+
+// A quoted key starting at `at` and followed by "=" or nothing; `end` is where the "=" stands.
+// False when the line has another shape: it is then read as a plain key, as it always was.
+bool ReadQuotedKey(const QString& raw, qsizetype at, QString* key, qsizetype* end)
+{
+    QString text;
+    qsizetype i = at + 1;
+    for (;; ++i) {
+        if (i >= raw.size())
+            return false;
+        QChar c = raw.at(i);
+        if (c == u'"')
+            break;
+        if (c == u'\\') {
+            if (++i >= raw.size())
+                return false;
+            c = raw.at(i);
+            c = c == u'n' ? QChar(u'\n') : c == u'r' ? QChar(u'\r') : c;
+        }
+        text += c;
+    }
+    ++i;
+    while (i < raw.size() && raw.at(i).isSpace())
+        ++i;
+    if (i < raw.size() && raw.at(i) != u'=')
+        return false;
+    *key = text;
+    *end = i;
+    return true;
+}
+
+// The reading trims a value and takes one pair of enclosing quotes off: such a value gets one
+// more pair, so it reads back as it was.
+QString ValueText(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.front();
+    const bool quoted =
+        value.size() >= 2 && (first == u'"' || first == u'\'') && value.back() == first;
+    if (quoted || first.isSpace() || value.back().isSpace())
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
 }
 
 QLocale FloatLocale()
@@ -41,9 +116,9 @@ TIniFile::TIniFile(const QString& fileName, bool writeThrough)
         Parse(decoder(bytes.mid(2)));
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         fHadBom = true;
-        Parse(QString::fromUtf8(bytes.mid(3)));
+        Parse(DecodeLossless(QByteArrayView(bytes).sliced(3)));
     } else {
-        Parse(QString::fromUtf8(bytes));
+        Parse(DecodeLossless(bytes));
     }
 }
 
@@ -69,20 +144,39 @@ void TIniFile::Parse(const QString& text)
             line.IsSection = true;
             inSection = true;
         } else if (inSection && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';'))) {
-            const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-            line.Key = (equals < 0 ? trimmed : trimmed.left(equals)).trimmed();
-            line.IsKey = !line.Key.isEmpty();
+            qsizetype lead = 0;
+            while (raw.at(lead).isSpace())
+                ++lead;
+            qsizetype equals = -1;
+            if (raw.at(lead) == u'"' && ReadQuotedKey(raw, lead, &line.Key, &equals)) {
+                line.IsKey = true;
+            } else {
+                equals = raw.indexOf(QLatin1Char('='), lead);
+                line.Key = (equals < 0 ? raw.mid(lead) : raw.mid(lead, equals - lead)).trimmed();
+                line.IsKey = !line.Key.isEmpty();
+            }
+            line.ValueAt = equals >= 0 && equals < raw.size() ? equals + 1 : -1;
         }
         fLines.push_back(std::move(line));
     }
 }
 
+TIniFile::TLine TIniFile::KeyLine(const QString& key, const QString& value)
+{
+    TLine line;
+    line.Raw = KeyText(key) + QLatin1Char('=');
+    line.ValueAt = line.Raw.size();
+    line.Raw += ValueText(value);
+    line.Key = key;
+    line.IsKey = true;
+    return line;
+}
+
 QString TIniFile::ValueOf(const TLine& line)
 {
-    const qsizetype equals = line.Raw.indexOf(QLatin1Char('='));
-    if (equals < 0)
+    if (line.ValueAt < 0)
         return {};
-    QString value = line.Raw.mid(equals + 1).trimmed();
+    QString value = line.Raw.mid(line.ValueAt).trimmed();
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
         value = value.mid(1, value.size() - 2);
@@ -187,6 +281,21 @@ QStringList TIniFile::ReadSection(const QString& section) const
     return keys;
 }
 
+QList<TIniEntry> TIniFile::ReadSectionEntries(const QString& section) const
+{
+    QList<TIniEntry> entries;
+    const qsizetype header = FindSection(section);
+    if (header < 0)
+        return entries;
+    const qsizetype end = SectionEnd(header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const TLine& line = fLines[size_t(i)];
+        if (line.IsKey)
+            entries.append({line.Key, ValueOf(line)});
+    }
+    return entries;
+}
+
 QStringList TIniFile::ReadSections() const
 {
     QStringList sections;
@@ -208,35 +317,56 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const
     return header >= 0 && FindKey(header, key) >= 0;
 }
 
-bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+qsizetype TIniFile::MakeSection(const QString& section)
 {
-    TLine line;
-    line.Raw = key + QLatin1Char('=') + value;
-    line.Key = key.trimmed();
-    line.IsKey = true;
-    qsizetype header = FindSection(section);
-    if (header < 0) {
-        if (!fLines.empty() && !fLines.back().Raw.trimmed().isEmpty())
-            fLines.push_back(TLine());
-        TLine sectionLine;
-        sectionLine.Raw = QLatin1Char('[') + section + QLatin1Char(']');
-        sectionLine.Section = section;
-        sectionLine.IsSection = true;
-        fLines.push_back(sectionLine);
-        fLines.push_back(line);
-        return Changed();
-    }
-    const qsizetype existing = FindKey(header, key);
-    if (existing >= 0) {
-        line.Raw = fLines[size_t(existing)].Key + QLatin1Char('=') + value;
-        fLines[size_t(existing)] = line;
-        return Changed();
-    }
+    if (!fLines.empty() && !fLines.back().Raw.trimmed().isEmpty())
+        fLines.push_back(TLine());
+    TLine sectionLine;
+    sectionLine.Raw = QLatin1Char('[') + section + QLatin1Char(']');
+    sectionLine.Section = section;
+    sectionLine.IsSection = true;
+    fLines.push_back(sectionLine);
+    return qsizetype(fLines.size()) - 1;
+}
+
+void TIniFile::InsertAtSectionEnd(qsizetype header, TLine line)
+{
     // After the last non-blank line of the section, so a blank separator stays last.
     qsizetype at = SectionEnd(header);
     while (at > header + 1 && fLines[size_t(at - 1)].Raw.trimmed().isEmpty())
         --at;
-    fLines.insert(fLines.begin() + at, line);
+    fLines.insert(fLines.begin() + at, std::move(line));
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    qsizetype header = FindSection(section);
+    const qsizetype existing = header < 0 ? -1 : FindKey(header, key);
+    if (existing >= 0) {
+        // The key keeps the spelling it has in the file.
+        fLines[size_t(existing)] = KeyLine(fLines[size_t(existing)].Key, value);
+        return Changed();
+    }
+    if (header < 0)
+        header = MakeSection(section);
+    InsertAtSectionEnd(header, KeyLine(key, value));
+    return Changed();
+}
+
+bool TIniFile::AppendKey(const QString& section, const QString& key, const QString& value)
+{
+    qsizetype header = FindSection(section);
+    if (header < 0)
+        header = MakeSection(section);
+    InsertAtSectionEnd(header, KeyLine(key, value));
+    return Changed();
+}
+
+bool TIniFile::AddSection(const QString& section)
+{
+    if (FindSection(section) >= 0)
+        return true;
+    MakeSection(section);
     return Changed();
 }
 
@@ -290,7 +420,7 @@ QString TIniFile::Text() const
 bool TIniFile::UpdateFile()
 {
     QByteArray bytes = fHadBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    bytes += Text().toUtf8();
+    bytes += EncodeLossless(Text());
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(fFileName);
     if (!file.open(QIODevice::WriteOnly))

@@ -128,6 +128,9 @@ void TestCliScan::exitStatus_data()
     QTest::newRow("bad format") << QStringList{"scan", "--format", "xml", "/tmp"} << 2;
     QTest::newRow("missing value") << QStringList{"scan", "/tmp", "--include"} << 2;
     QTest::newRow("nothing scanned") << QStringList{"scan", "/no/such/folder"} << 1;
+    // A mistyped protected folder would protect nothing: refused before the scan.
+    QTest::newRow("protected folder missing")
+        << QStringList{"scan", "--protect", "/no/such/folder", "FIXTURE"} << 2;
     // The result may miss copies: a script learns it from the status.
     QTest::newRow("one folder missing")
         << QStringList{"scan", "--quiet", "--max-size", "1K", "/no/such/folder", "FIXTURE"} << 1;

@@ -1,12 +1,13 @@
 // Config.ini: the data folder, defaults, the list sections, the id rule, the version check and
-// the round trip through a save.
+// the round trip through a save, for list entries of any text.
 #include "config/AppConfig.h"
 #include "config/IniFile.h"
 #include "config/LanguageTables.h"
+#include "config/LosslessUtf8.h"
+#include "FixtureTree.h"
 #include "platform/RegFun.h"
 #include "platform/RegistryApi.h"
 #include "platform/RegistryStore.h"
-#include "FixtureTree.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ struct TSetup
     }
 };
 
+// The lists Config.ini stores, in the order of their sections.
+QList<QStringList> StoredLists(const TAppConfig& config)
+{
+    return {config.includePath,       config.includePathCustom,     config.includeKeywordsCustom,
+            config.excludePathCustom, config.excludeKeywordsCustom, config.protectPath};
+}
+
 } // namespace
 
 class TestAppConfig : public QObject
@@ -63,6 +71,10 @@ private Q_SLOTS:
     void includeSetsAndChecks();
     void excludedFoldersFromTheFile();
     void saveAndLoadAgain();
+    void listsKeepAnyEntry_data();
+    void listsKeepAnyEntry();
+    void caseVariantsStayApart();
+    void removedExclusionsStayRemoved();
     void versionChangeStartsTheReportOnce();
     void brokenOrUnreadableFiles();
     void strangeConfigIsKept_data();
@@ -226,6 +238,98 @@ void TestAppConfig::saveAndLoadAgain()
     QVERIFY(text.contains("[InKey]\n*.jpg;*.png=7\n*.mp3=8\n"));
 }
 
+void TestAppConfig::listsKeepAnyEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("plain"); // written as today, so an older version reads it too
+    QTest::newRow("plain") << "/srv/Photos" << true;
+    QTest::newRow("non-ASCII") << "/home/j\u00fcrgen/\u00c4rger" << true;
+    QTest::newRow("bytes outside UTF-8") << DecodeLossless("/srv/caf\xE9/\xFF") << true;
+    QTest::newRow("equals sign") << "/srv/AC=DC" << false;
+    QTest::newRow("key=value folder") << "/data/year=2023" << false;
+    QTest::newRow("leading bracket") << "[draft]*" << false;
+    QTest::newRow("leading semicolon") << ";notes" << false;
+    QTest::newRow("leading quote") << "\"x\"" << false;
+    QTest::newRow("spaces at both ends") << " /srv/padded " << false;
+    QTest::newRow("newline") << "/srv/two\nlines" << false;
+}
+
+// Each list keeps the entry through a save and a load, byte for byte.
+void TestAppConfig::listsKeepAnyEntry()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, plain);
+    TSetup setup;
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    config.includePath = {"/a", entry};
+    config.includePathCustom = {entry};
+    config.includeKeywordsCustom = {entry + "=9", "*.b=10"};
+    config.CheckedIncludes = ",9,";
+    config.excludePathCustom = {entry};
+    config.excludeKeywordsCustom = {entry, "*.tmp"};
+    config.protectPath = {entry};
+    QVERIFY(SaveAppConfig(config));
+
+    TAppConfig again;
+    LoadAppConfig(again, setup.Environment());
+    QCOMPARE(StoredLists(again), StoredLists(config));
+    QCOMPARE(again.includeKeywords.join(';'), entry);
+
+    QFile file(config.ConfigFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QByteArray line = "\n" + EncodeLossless(entry) + "=\n";
+    const QByteArray sets = "[InKey]\n" + EncodeLossless(entry) + "=9\n*.b=10\n";
+    QCOMPARE(text.contains(QByteArray("[ExPath]" + line)), plain);
+    QCOMPARE(text.contains(QByteArray("[ProtectPath]" + line)), plain);
+    QCOMPARE(text.contains(sets), plain);
+}
+
+void TestAppConfig::caseVariantsStayApart()
+{
+    TSetup setup;
+    setup.UserConfig("[General]\nInCheck=,8,\n[InKey]\n*.JPG=7\n*.jpg=8\n"
+                     "[ExPath]\n/srv/Photos=\n/srv/photos=\n"
+                     "[ProtectPath]\n/srv/photos=\n/srv/Photos=\n");
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    // Each set with its own id: only the checked one counts.
+    QCOMPARE(config.includeKeywordsCustom, QStringList({"*.JPG=7", "*.jpg=8"}));
+    QCOMPARE(config.includeKeywords, QStringList{"*.jpg"});
+    QCOMPARE(config.excludePathCustom.size(), 2);
+    QCOMPARE(config.protectPath.size(), 2);
+    AddProtectedFolder(config, "/SRV/PHOTOS");
+    QVERIFY(SaveAppConfig(config));
+
+    TAppConfig again;
+    LoadAppConfig(again, setup.Environment());
+    QCOMPARE(StoredLists(again), StoredLists(config));
+    QCOMPARE(again.protectPath.size(), 3);
+}
+
+// An exclusion list the user emptied stays empty; only a file without the section gets the
+// defaults, as every file of older versions without exclusions does.
+void TestAppConfig::removedExclusionsStayRemoved()
+{
+    TSetup setup;
+    TAppConfig config;
+    LoadAppConfig(config, setup.Environment());
+    QVERIFY(!config.excludePathCustom.isEmpty());
+    config.excludePathCustom.clear();
+    QVERIFY(SaveAppConfig(config));
+    TAppConfig again;
+    LoadAppConfig(again, setup.Environment());
+    QCOMPARE(again.excludePathCustom, QStringList{});
+
+    setup.UserConfig("[ExPath]\n; /usr=\n[ExKey]\n*.tmp=\n");
+    LoadAppConfig(again, setup.Environment());
+    QCOMPARE(again.excludePathCustom, QStringList{});
+    setup.UserConfig("[ExKey]\n*.tmp=\n");
+    LoadAppConfig(again, setup.Environment());
+    QCOMPARE(again.excludePathCustom.size(), DefaultExcludedFolders().size());
+}
+
 void TestAppConfig::versionChangeStartsTheReportOnce()
 {
     TSetup setup;
@@ -339,7 +443,8 @@ void TestAppConfig::installIdLivesInTheRegistry()
     TAppConfig second;
     LoadAppConfig(second, environment);
     QCOMPARE(second.SetupGUID, first.SetupGUID);
-    QVERIFY(WriteRegString(HKEY_CURRENT_USER, key, "guid", "{11111111-2222-3333-4444-555555555555}"));
+    QVERIFY(
+        WriteRegString(HKEY_CURRENT_USER, key, "guid", "{11111111-2222-3333-4444-555555555555}"));
     LoadAppConfig(second, environment);
     QCOMPARE(second.SetupGUID, "{11111111-2222-3333-4444-555555555555}");
 }

@@ -1,6 +1,7 @@
-// The ini class: profile-function reading rules, number conversions, writing back, encodings
-// and failures.
+// The ini class: profile-function reading rules, number conversions, writing back, list
+// entries of any text, encodings and failures.
 #include "config/IniFile.h"
+#include "config/LosslessUtf8.h"
 #include "FixtureTree.h"
 
 #include <QLocale>
@@ -35,6 +36,12 @@ private Q_SLOTS:
     void numbers();
     void sectionsInFileOrder();
     void writesKeepTheRest();
+    void listEntriesRoundTrip_data();
+    void listEntriesRoundTrip();
+    void oldLinesReadAsBefore_data();
+    void oldLinesReadAsBefore();
+    void bytesOutsideUtf8Survive_data();
+    void bytesOutsideUtf8Survive();
     void encodings_data();
     void encodings();
     void brokenAndMissingFiles();
@@ -157,6 +164,157 @@ void TestIniFile::writesKeepTheRest()
                                         "[AdvSettings]\r\n"
                                         "MinSize=-1\r\n"
                                         "Flag=1\r\n"));
+}
+
+void TestIniFile::listEntriesRoundTrip_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("plain"); // written as "key=value", as the profile functions do
+    const QString outsideUtf8 = DecodeLossless("/srv/\xFF\xFE name/\xC3(");
+    QTest::newRow("plain path") << "/srv/Photos"
+                                << "" << true;
+    QTest::newRow("masks and an id") << "*.jpg;*.png"
+                                     << "7" << true;
+    QTest::newRow("non-ASCII") << "/home/j\u00fcrgen/Bilder \u65e5\u672c"
+                               << "" << true;
+    QTest::newRow("bytes outside UTF-8") << outsideUtf8 << "" << true;
+    QTest::newRow("quote and backslash inside") << "/srv/a \"b\" \\c"
+                                                << "" << true;
+    QTest::newRow("equals sign") << "/srv/AC=DC"
+                                 << "" << false;
+    QTest::newRow("equals sign and a value") << "/data/year=2023*"
+                                             << "12" << false;
+    QTest::newRow("leading bracket") << "[draft]*"
+                                     << "" << false;
+    QTest::newRow("leading semicolon") << ";old"
+                                       << "" << false;
+    QTest::newRow("leading quote") << "\"quoted\" name"
+                                   << "" << false;
+    QTest::newRow("spaces at both ends") << "  /srv/x  "
+                                         << "" << false;
+    QTest::newRow("tab at the end") << "/srv/x\t"
+                                    << "" << false;
+    QTest::newRow("newline") << "/srv/two\nlines"
+                             << "" << false;
+    QTest::newRow("carriage return") << "/srv/a\rb"
+                                     << "" << false;
+    QTest::newRow("backslashes and a quote with =") << "a\\\\n\\\"=\""
+                                                    << "" << false;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("value with spaces") << "/srv/v"
+                                       << "  spaced  " << true;
+    QTest::newRow("value in quotes") << "/srv/q"
+                                     << "'single'" << true;
+}
+
+// Every entry comes back as it was, in order and with its own value, beside others that
+// differ only in letter case; entries that need no escape are written plain.
+void TestIniFile::listEntriesRoundTrip()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, plain);
+    TFixtureTree tree;
+    const QString path = tree.Write("Config.ini", "[General]\nKeep=1\n");
+    const QList<TIniEntry> written{
+        {"/srv/photos", "1"}, {key, value}, {"/srv/Photos", "2"}, {"/SRV/PHOTOS", ""}};
+    {
+        TIniFile ini(path);
+        for (const TIniEntry& entry : written)
+            QVERIFY(ini.AppendKey("List", entry.Key, entry.Value));
+        QVERIFY(ini.AppendKey("General", "keep", "2")); // a list write never merges
+    }
+    const TIniFile again(path);
+    const QList<TIniEntry> read = again.ReadSectionEntries("list");
+    QCOMPARE(read.size(), written.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        QCOMPARE(read[i].Key, written[i].Key);
+        QCOMPARE(read[i].Value, written[i].Value);
+    }
+    QCOMPARE(again.ReadSection("List"),
+             QStringList({"/srv/photos", key, "/srv/Photos", "/SRV/PHOTOS"}));
+    QCOMPARE(again.ReadSectionEntries("General").size(), 2);
+    QCOMPARE(again.ReadString("General", "Keep", ""), "1"); // the first match still wins
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QByteArray line = "\n" + EncodeLossless(key) + "=";
+    QCOMPARE(bytes.contains(line), plain);
+    if (!plain)
+        QVERIFY(bytes.contains("\n\""));
+    QVERIFY(bytes.startsWith("[General]\nKeep=1\nkeep=2\n\n[List]\n/srv/photos=1\n"));
+}
+
+void TestIniFile::oldLinesReadAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << QByteArray("/srv/a=") << "/srv/a"
+                           << "";
+    QTest::newRow("spaces around") << QByteArray("  /srv/b  =  7 ") << "/srv/b"
+                                   << "7";
+    QTest::newRow("no equals sign") << QByteArray("/srv/c") << "/srv/c"
+                                    << "";
+    QTest::newRow("second equals sign in the value") << QByteArray("k=a=b") << "k"
+                                                     << "a=b";
+    QTest::newRow("quoted value") << QByteArray("k=\" v \"") << "k"
+                                  << " v ";
+    QTest::newRow("quote never closed") << QByteArray("\"open=") << "\"open"
+                                        << "";
+    QTest::newRow("text after the closing quote") << QByteArray("\"a\" b=1") << "\"a\" b"
+                                                  << "1";
+    QTest::newRow("backslash at the end") << QByteArray("\"a\\=") << "\"a\\"
+                                          << "";
+    QTest::newRow("quoted key") << QByteArray("\"a=b\" = 3") << "a=b"
+                                << "3";
+}
+
+void TestIniFile::oldLinesReadAsBefore()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TFixtureTree tree;
+    const TIniFile ini(tree.Write("Config.ini", "[S]\n" + line + "\n"));
+    const QList<TIniEntry> entries = ini.ReadSectionEntries("S");
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].Key, key);
+    QCOMPARE(entries[0].Value, value);
+    QCOMPARE(ini.ReadString("S", key, "none"), value);
+}
+
+void TestIniFile::bytesOutsideUtf8Survive_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("lone bytes") << QByteArray("\x80\xBF\xFE\xFF");
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF\xE0\x80\xAF");
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80\xED\xB2\x80");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+    QTest::newRow("cut sequences") << QByteArray("\xE2\x82"
+                                                 "a\xF0\x9F\x98");
+    QTest::newRow("valid four bytes") << QByteArray("\xF0\x9F\x98\x80 \xC3\xA9");
+}
+
+// Lines the program does not touch keep their bytes, also where they are no UTF-8.
+void TestIniFile::bytesOutsideUtf8Survive()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(EncodeLossless(DecodeLossless(bytes)), bytes);
+    if (QString::fromUtf8(bytes).toUtf8() == bytes) // valid UTF-8 decodes as ever
+        QCOMPARE(DecodeLossless(bytes), QString::fromUtf8(bytes));
+    TFixtureTree tree;
+    const QByteArray original = "; " + bytes + "\n[ExPath]\n/srv/" + bytes + "=\n";
+    const QString path = tree.Write("Config.ini", original);
+    TIniFile ini(path);
+    QCOMPARE(ini.ReadSection("ExPath").size(), 1);
+    QVERIFY(ini.WriteString("General", "Keep", "1"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original + "\n[General]\nKeep=1\n");
 }
 
 void TestIniFile::encodings_data()

@@ -1,8 +1,11 @@
-// The exclusion dialog over answered prompts: what its buttons do to the list rows and what OK
-// and Cancel leave in the settings; the input dialog it asks keywords with.
+// The exclusion dialog over answered prompts: what its buttons do to the list rows, what OK
+// and Cancel leave in the settings, and what of it a restart finds again; the input dialog it
+// asks keywords with.
 #include "config/LanguageTables.h"
 #include "dialogs/FrmDFSettings.h"
 #include "dialogs/FrmInput.h"
+#include "FixtureTree.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,9 +25,22 @@ public:
     QString Folder;
     QString Keyword;
     bool KeywordConfirmed = true;
+    QStringList Messages;
+
+    void Click(const char* name)
+    {
+        auto* button = findChild<QPushButton*>(name);
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 
 protected:
     QString PickFolder() override { return Folder; }
+    int ShowMessage(TMsgDlgType, const QString& text, TMsgDlgButtons) override
+    {
+        Messages.append(text);
+        return TTaskMessageDialog::Result(mbOK);
+    }
     bool AskKeyword(QString& text) override
     {
         if (KeywordConfirmed)
@@ -61,6 +77,9 @@ private Q_SLOTS:
     void cleanup();
     void steps_data();
     void steps();
+    void listsSurviveExitAndRestart_data();
+    void listsSurviveExitAndRestart();
+    void removedExclusionsStayRemovedAfterRestart();
     void texts_data();
     void texts();
     void inputText_data();
@@ -78,7 +97,7 @@ void TestFrmDFSettings::steps_data()
 {
     // Steps: "key TEXT", "key" (empty), "nokey" (prompt cancelled), "folder PATH", "protect PATH",
     // "select N" / "selectp N" (row of the excluded / protected list), "remove", "removep",
-    // "ok", "cancel", "close".
+    // "ok", "cancel", "close". FIXTURE stands for a folder holding the folders A, b and p.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("keywords");
@@ -112,11 +131,16 @@ void TestFrmDFSettings::steps_data()
         << QStringList{"select 0", "select 2", "remove", "ok"} << QStringList{"2:/srv/cache"}
         << QStringList{} << QStringList{"/srv/cache"} << start.protectPath;
     QTest::newRow("protected folders sorted and once")
-        << QStringList{"protect /b", "protect /A", "protect /b", "selectp 0", "removep", "ok"}
+        << QStringList{"protect FIXTURE/b", "protect FIXTURE/A", "protect FIXTURE/b",
+                       "selectp 0",         "removep",           "ok"}
         << startRows << start.excludeKeywordsCustom << start.excludePathCustom
-        << QStringList{"/A", "/b"};
-    const QStringList edits{"key temp",   "folder /x", "select 0", "remove",
-                            "protect /p", "selectp 0", "removep"};
+        << QStringList{"FIXTURE/A", "FIXTURE/b"};
+    QTest::newRow("a protected folder that is not there is refused")
+        << QStringList{"protect FIXTURE/gone", "protect FIXTURE/b/x", "protect FIXTURE/b", "ok"}
+        << startRows << start.excludeKeywordsCustom << start.excludePathCustom
+        << QStringList{"/home/me/Keep", "FIXTURE/b"};
+    const QStringList edits{"key temp",          "folder /x", "select 0", "remove",
+                            "protect FIXTURE/p", "selectp 0", "removep"};
     QTest::newRow("cancel keeps the settings")
         << edits + QStringList{"cancel"}
         << QStringList{"2:/srv/cache", "2:/srv/Old*", "1:*temp*", "2:/x"}
@@ -134,6 +158,12 @@ void TestFrmDFSettings::steps()
     QFETCH(QStringList, keywords);
     QFETCH(QStringList, folders);
     QFETCH(QStringList, protect);
+    TFixtureTree tree;
+    for (const char* folder : {"A", "b", "p"})
+        tree.MakeFolder(folder);
+    tree.Write("b/x", "a file, not a folder");
+    steps.replaceInStrings("FIXTURE", tree.Root());
+    protect.replaceInStrings("FIXTURE", tree.Root());
     TAppConfig config = StartConfig();
     TAnsweredSettings dialog(config);
     dialog.show();
@@ -160,7 +190,18 @@ void TestFrmDFSettings::steps()
             click("btnAddFolder");
         } else if (verb == "protect") {
             dialog.Folder = argument;
+            const qsizetype messages = dialog.Messages.size();
+            const int protectedRows = protectList->count();
             click("btnAddProtect");
+            // Either added, or refused with a message that names it.
+            if (QFileInfo(argument).isDir()) {
+                QCOMPARE(protectList->count(), protectedRows + 1);
+                QCOMPARE(dialog.Messages.size(), messages);
+            } else {
+                QCOMPARE(protectList->count(), protectedRows);
+                QCOMPARE(dialog.Messages.size(), messages + 1);
+                QVERIFY(dialog.Messages.last().contains(argument));
+            }
         } else if (verb == "select" || verb == "selectp") {
             QListWidget* list = verb == "select" ? exclude : protectList;
             list->item(argument.toInt())->setSelected(true);
@@ -186,6 +227,99 @@ void TestFrmDFSettings::steps()
     QCOMPARE(config.excludeKeywordsCustom, keywords);
     QCOMPARE(config.excludePathCustom, folders);
     QCOMPARE(config.protectPath, protect);
+}
+
+void TestFrmDFSettings::listsSurviveExitAndRestart_data()
+{
+    // A name used as a folder to exclude, a folder to protect and (with "*") a keyword.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Photos";
+    QTest::newRow("non-ASCII") << "J\u00fcrgen \u00c4pfel";
+    QTest::newRow("equals sign") << "AC=DC";
+    QTest::newRow("key=value") << "year=2023";
+    QTest::newRow("leading bracket") << "[draft]";
+    QTest::newRow("leading semicolon") << ";old";
+    QTest::newRow("leading quote") << "\"quoted\"";
+    QTest::newRow("spaces at both ends") << " padded ";
+    QTest::newRow("newline") << "two\nlines";
+}
+
+// Entries added in the dialog, OK, the save of the exit and the load of the next start: the
+// same lists, letter-case variants kept apart.
+void TestFrmDFSettings::listsSurviveExitAndRestart()
+{
+    QFETCH(QString, name);
+    TFixtureTree tree;
+    const TConfigEnvironment environment =
+        TestEnvironment(tree.Path("program/"), tree.Path("config/"));
+    TAppConfig config;
+    LoadAppConfig(config, environment);
+    const QStringList protect{tree.MakeFolder("p/" + name), tree.MakeFolder("p/Case"),
+                              tree.MakeFolder("p/case")};
+    const QStringList folders{tree.Path("f/" + name), tree.Path("f/Case"), tree.Path("f/case")};
+    {
+        TAnsweredSettings dialog(config);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QListWidget*>("lstExclude")->selectAll();
+        dialog.Click("btnRemove");
+        dialog.Keyword = name + "*";
+        dialog.Click("btnAddkey");
+        for (const QString& folder : folders) {
+            dialog.Folder = folder;
+            dialog.Click("btnAddFolder");
+        }
+        for (const QString& folder : protect) {
+            dialog.Folder = folder;
+            dialog.Click("btnAddProtect");
+        }
+        dialog.Click("btnOK");
+        QVERIFY(dialog.Messages.isEmpty());
+    }
+    QCOMPARE(config.excludeKeywordsCustom, QStringList{name + "*"});
+    QCOMPARE(config.excludePathCustom.size(), 3);
+    QCOMPARE(config.protectPath.size(), 3);
+    QVERIFY(SaveAppConfig(config));
+
+    TAppConfig restarted;
+    LoadAppConfig(restarted, environment);
+    QCOMPARE(restarted.excludeKeywordsCustom, config.excludeKeywordsCustom);
+    QCOMPARE(restarted.excludePathCustom, config.excludePathCustom);
+    QCOMPARE(restarted.protectPath, config.protectPath);
+    for (const QString& folder : folders)
+        QVERIFY(restarted.excludePathCustom.contains(folder));
+    for (const QString& folder : protect)
+        QVERIFY(restarted.protectPath.contains(folder));
+}
+
+// The user removes every excluded folder and keyword: the next start has none either, not
+// the defaults back.
+void TestFrmDFSettings::removedExclusionsStayRemovedAfterRestart()
+{
+    TFixtureTree tree;
+    const TConfigEnvironment environment =
+        TestEnvironment(tree.Path("program/"), tree.Path("config/"));
+    TAppConfig config;
+    LoadAppConfig(config, environment);
+    QVERIFY(!config.excludePathCustom.isEmpty());
+    config.excludeKeywordsCustom = {"*.tmp"};
+    {
+        TAnsweredSettings dialog(config);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QListWidget*>("lstExclude");
+        QCOMPARE(list->count(), config.excludePathCustom.size() + 1);
+        list->selectAll();
+        dialog.Click("btnRemove");
+        dialog.Click("btnOK");
+    }
+    QCOMPARE(config.excludePathCustom, QStringList{});
+    QCOMPARE(config.excludeKeywordsCustom, QStringList{});
+    QVERIFY(SaveAppConfig(config));
+    TAppConfig restarted;
+    LoadAppConfig(restarted, environment);
+    QCOMPARE(restarted.excludePathCustom, QStringList{});
+    QCOMPARE(restarted.excludeKeywordsCustom, QStringList{});
 }
 
 void TestFrmDFSettings::texts_data()

@@ -2,9 +2,12 @@
 
 #include "config/FormTexts.h"
 #include "config/LanguageTables.h"
+#include "config/MessageDialog.h"
+#include "config/TextFormat.h"
 #include "FrmInput.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,7 +138,9 @@ void TfrmDFSettings::btnAddkeyClick()
 
 void TfrmDFSettings::btnAddFolderClick()
 {
-    AddPickedFolder(lstExclude);
+    const QString folder = PickFolder();
+    if (!folder.isEmpty())
+        AddRow(lstExclude, folder, kTagFolder);
 }
 
 void TfrmDFSettings::btnRemoveClick()
@@ -145,7 +150,21 @@ void TfrmDFSettings::btnRemoveClick()
 
 void TfrmDFSettings::btnAddProtectClick()
 {
-    AddPickedFolder(lstProtect);
+    const QString folder = PickFolder();
+    if (folder.isEmpty())
+        return;
+    // A folder that is not there protects nothing: the user learns it now, not after a removal.
+    if (!QFileInfo(folder).isDir()) {
+        ShowMessage(
+            mtWarning,
+            FormatText(Translate(QStringLiteral("Message"), QStringLiteral("ProtectFolderMissing"),
+                                 QStringLiteral("The folder \"%s\" does not exist or is "
+                                                "not a folder, so it cannot be protected.")),
+                       {folder}),
+            Buttons({mbOK}));
+        return;
+    }
+    AddRow(lstProtect, folder, kTagFolder);
 }
 
 void TfrmDFSettings::btnRemoveProtectClick()
@@ -175,6 +194,12 @@ QString TfrmDFSettings::PickFolder()
     return QFileDialog::getExistingDirectory(this);
 }
 
+int TfrmDFSettings::ShowMessage(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons)
+{
+    return TaskMessageDlg(QString(), text, type, buttons, this,
+                          TTaskMessageDialog::DefaultKindFor(buttons));
+}
+
 bool TfrmDFSettings::AskKeyword(QString& text)
 {
     return InputText(
@@ -190,13 +215,6 @@ void TfrmDFSettings::showEvent(QShowEvent* event)
         FillLists();
     }
     QDialog::showEvent(event);
-}
-
-void TfrmDFSettings::AddPickedFolder(QListWidget* list)
-{
-    const QString folder = PickFolder();
-    if (!folder.isEmpty())
-        AddRow(list, folder, kTagFolder);
 }
 
 void TfrmDFSettings::FillLists()

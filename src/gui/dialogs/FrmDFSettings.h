@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/AppConfig.h"
+#include "config/MsgDlg.h"
 
 #include <QDialog>
 
@@ -35,11 +36,12 @@ protected:
     virtual QString PickFolder();
     // The keyword prompt; false when cancelled.
     virtual bool AskKeyword(QString& text);
+    // A message box with the translated buttons; the clicked button's result.
+    virtual int ShowMessage(TMsgDlgType type, const QString& text, TMsgDlgButtons buttons);
     void showEvent(QShowEvent* event) override;
 
 private:
     void FillLists();
-    void AddPickedFolder(QListWidget* list);
 
     TAppConfig& fConfig;
 
