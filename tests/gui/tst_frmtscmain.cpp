@@ -464,16 +464,19 @@ void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy_data()
 {
     QTest::addColumn<QString>("kept"); // what becomes of the unticked copy
     QTest::addColumn<bool>("warned");
-    QTest::newRow("kept copy there") << "keep" << false;
-    QTest::newRow("kept copy ticked too") << "tick" << true;
+    QTest::addColumn<QString>("going");
+    QTest::newRow("kept copy there") << "keep" << false << "1 file(s) (";
+    // A group ticked whole keeps its files: none is counted as going.
+    QTest::newRow("kept copy ticked too") << "tick" << true << "0 file(s) (";
     // The question looks at the list only; the job finds the copy gone and keeps the file.
-    QTest::newRow("kept copy gone") << "remove" << false;
+    QTest::newRow("kept copy gone") << "remove" << false << "1 file(s) (";
 }
 
 void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy()
 {
     QFETCH(QString, kept);
     QFETCH(bool, warned);
+    QFETCH(QString, going);
     const QString first = fTree->Write("data/first.bin", PatternBytes(800, 6));
     fTree->Write("data/second.bin", PatternBytes(800, 6));
     auto window = NewWindow();
@@ -492,6 +495,8 @@ void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy()
                                               "keeps its last copy, so the files of that group "
                                               "stay.\n\n"),
              warned);
+    QVERIFY(window->Shown[0].Text.contains("\n\n" + going) ||
+            window->Shown[0].Text.startsWith(going));
     QVERIFY(window->Shown[0].Text.endsWith("Are you sure you want to delete them?"));
     // No: nothing is removed.
     QVERIFY(QFile::exists(fTree->Path("data/second.bin")));

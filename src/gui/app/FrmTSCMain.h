@@ -15,6 +15,7 @@
 #include <memory>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 class QColor;
@@ -167,8 +168,10 @@ private:
     void FitToScreen();
     // The chosen folders that can be searched; the others are reported. Empty: no scan.
     QStringList SearchableFolders();
-    // How many files, how many bytes and where they go, for the confirmation.
-    QString DeletionDetails(const TCheckedFiles& checked, const TDeletionSettings& settings) const;
+    // How many files, how many bytes and where they go, for the confirmation; `staying` are
+    // ticked files that stay since their group is ticked whole.
+    QString DeletionDetails(const TCheckedFiles& checked, const TDeletionSettings& settings,
+                            const QSet<PFileData>& staying) const;
     void ReportShellFailure(const char* key, const char* def, const QString& path);
     void ShowDeletionResult();
     // What the last removal kept and why, once, after its job has ended.

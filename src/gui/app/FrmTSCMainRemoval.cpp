@@ -35,12 +35,13 @@ void TFrmTSCMain::btnDelClick()
     settings.BackupFolder = fConfig.backPath;
     settings.ContentsCompared = fSearchHolper->ContentsCompared();
     settings.ProtectedFolders = fConfig.protectPath;
-    QString question = DeletionDetails(checked, settings) + QStringLiteral("\n\n") +
-                       Text("DeleteFiles", "Are you sure you want to delete them?");
     // Only what the list shows is checked here, so the question comes at once; whether the
     // copies meant to stay are still there is the job's to find out, and it keeps a group's
     // last copy whatever the ticks say.
-    const int allTicked = CountGroupsWithoutKeptCopy(fRows, false, fConfig.protectPath);
+    QSet<PFileData> staying;
+    const int allTicked = CountGroupsWithoutKeptCopy(fRows, false, fConfig.protectPath, &staying);
+    QString question = DeletionDetails(checked, settings, staying) + QStringLiteral("\n\n") +
+                       Text("DeleteFiles", "Are you sure you want to delete them?");
     if (allTicked > 0)
         question = CountedText(Text("AllCopiesTicked",
                                     "In %d group every file is ticked. A group always keeps its "
@@ -71,14 +72,21 @@ void TFrmTSCMain::btnDelClick()
 }
 
 QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked,
-                                     const TDeletionSettings& settings) const
+                                     const TDeletionSettings& settings,
+                                     const QSet<PFileData>& staying) const
 {
-    // Protected files stay whatever their ticks say; they are not counted as going.
+    // Protected files and the files of groups ticked whole stay whatever their ticks say; they
+    // are not counted as going.
     const TProtectedFolders protect(settings.ProtectedFolders);
     qint64 bytes = 0;
     qsizetype going = 0;
+    qsizetype protectedFiles = 0;
     for (const PFileData row : checked) {
-        if (protect.Protects(row->FileData->FileName()))
+        if (protect.Protects(row->FileData->FileName())) {
+            ++protectedFiles;
+            continue;
+        }
+        if (staying.contains(row))
             continue;
         ++going;
         bytes += row->FileData->FileSize;
@@ -93,11 +101,11 @@ QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked,
     else
         details = FormatText(Text("DeleteToTrash", "%d file(s) (%s) will be moved to the trash."),
                              counts);
-    if (going < checked.size())
+    if (protectedFiles > 0)
         details += QLatin1Char(' ') +
                    FormatText(Text("ProtectedStay",
                                    "%d ticked file(s) lie in protected folders and stay."),
-                              {QString::number(checked.size() - going)});
+                              {QString::number(protectedFiles)});
     return details;
 }
 
