@@ -11,6 +11,7 @@
 #include "removal/GeneralThread.h"
 #include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
+#include "removal/RemovalReport.h"
 #include "review/SelectionRules.h"
 
 #include <cstdio>
@@ -30,7 +31,7 @@ void Print(const QString& text)
     fflush(stderr);
 }
 
-// The first letter of the answer: y, n or a; empty at the end of input.
+// The first letter of the answer; empty at the end of input.
 QString Ask(const QString& question)
 {
     Print(question);
@@ -44,10 +45,8 @@ QString Ask(const QString& question)
 class TRemovalMonitor : public TMessageTarget
 {
 public:
-    TRemovalMonitor(bool ask, bool showProgress) : fAsk(ask), fShowProgress(showProgress) {}
+    explicit TRemovalMonitor(bool showProgress) : fShowProgress(showProgress) {}
 
-    int Succeeded = 0;
-    int Failed = 0;
     bool BackupFailed = false;
 
 protected:
@@ -67,6 +66,7 @@ protected:
             DrawProgress();
             break;
         case rpBackupEnd:
+        case rpDeleteEnd:
             ClearProgress();
             break;
         case rpBackupFailed:
@@ -76,12 +76,8 @@ protected:
                   EscapedControls(message.Text) + QLatin1Char('\n'));
             break;
         case rpDeleteFailed:
-            return AnswerFailure(message);
-        case rpDeleteEnd:
-            ClearProgress();
-            Succeeded = static_cast<int>(message.WParam / 65536);
-            Failed = static_cast<int>(message.WParam % 65536);
-            break;
+            // The files that stay are summed up once, after the job.
+            return deContinueSilently;
         case rpJobEnd:
             QCoreApplication::exit(0);
             break;
@@ -111,29 +107,6 @@ private:
             Print(QStringLiteral("\r\x1b[K"));
     }
 
-    qintptr AnswerFailure(const TWindowMessage& message)
-    {
-        ClearProgress();
-        const auto* row = reinterpret_cast<const TFileData*>(message.WParam);
-        QString text = QStringLiteral("%1: \"%2\". ")
-                           .arg(Text("deletefileerr", "Could not delete the file"),
-                                EscapedFileName(row->FileData->FileName()));
-        if (!message.Text.isEmpty())
-            text += EscapedControls(message.Text) + QLatin1Char(' ');
-        if (!fAsk) {
-            Print(text + QLatin1Char('\n'));
-            return deContinue;
-        }
-        const QString answer = Ask(text + QStringLiteral("\n") + Text("Continuedelete", "") +
-                                   QStringLiteral(" [Y/n/a] "));
-        if (answer == u"n")
-            return deStop;
-        if (answer == u"a")
-            return deContinueSilently;
-        return deContinue;
-    }
-
-    bool fAsk;
     bool fShowProgress;
     QString fLabel;
     quintptr fTotal = 0;
@@ -211,8 +184,7 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     TOperationLog log(config.LogPath);
     log.OpenLog();
     std::atomic<bool> canceled{false};
-    TRemovalMonitor monitor(!options.Yes && isatty(STDIN_FILENO),
-                            !options.Quiet && isatty(STDERR_FILENO));
+    TRemovalMonitor monitor(!options.Quiet && isatty(STDERR_FILENO));
     TDeletionJob job(checked, CollectKeptCopies(rows, checked), monitor.Port(), settings, canceled,
                      &log, BackupStepTo(settings.BackupFolder));
     TGeneralThread::Create([&job] { job.DeletionJob(); });
@@ -221,14 +193,18 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
         Print(QStringLiteral("twinscout-cli: the log could not be written to %1\n")
                   .arg(EscapedFileName(config.LogPath)));
 
+    // The job has sent its last message: what it counted is complete.
     if (!monitor.BackupFailed) {
-        QString summary = FormatText(Text("delsucceed", "%d file(s) deleted."),
-                                     {QString::number(monitor.Succeeded)});
-        if (monitor.Failed > 0)
-            summary +=
-                QLatin1Char(',') + FormatText(Text("delfailed", "%d file(s) deletion failed"),
-                                              {QString::number(monitor.Failed)});
-        Print(summary + QLatin1Char('\n'));
+        const TRemovalSummary& summary = job.Summary();
+        Print(RemovalStatusText(RemovalWay(settings), job.Succeeded, summary) + QLatin1Char('\n'));
+        if (summary.Kept() + summary.Failed() > 0) {
+            // Line by line, so that the report's own line breaks stay.
+            QStringList lines =
+                RemovalReportText(summary, EscapedFileName).split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                line = EscapedControls(line);
+            Print(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        }
     }
-    return monitor.BackupFailed || monitor.Failed > 0 ? 1 : 0;
+    return monitor.BackupFailed || job.Failed > 0 ? 1 : 0;
 }

@@ -6,7 +6,7 @@
 TBackupStep BackupStepTo(const QString& backupFolder)
 {
     return [backupFolder](const TCheckedFiles& files, const TMessagePort& window,
-                          const std::atomic<bool>& canceled, TArchivedFiles* archived) {
+                          const std::atomic<bool>& canceled, TBackupOutcome* outcome) {
         const QList<PFileData> rows = files.values();
         QList<const TDuplicateFile*> records;
         records.reserve(rows.size());
@@ -23,6 +23,6 @@ TBackupStep BackupStepTo(const QString& backupFolder)
             window.Send(WM_REMOVAL_PROGRESS, datum, code, text);
         };
         return BackupScannedFiles(records, backupFolder, canceled, progress, &backerrmsg, {},
-                                  nullptr, archived);
+                                  &outcome->ArchivePath, &outcome->Archived);
     };
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <QFile>
 #include <unistd.h>
 
 namespace {
@@ -19,31 +20,30 @@ QString Text(const char* key, const char* def)
     return Translate(QStringLiteral("Message"), QString::fromLatin1(key), QString::fromUtf8(def));
 }
 
-bool Refuse(QString* reason, int* error, const QString& text, int code = 0)
+bool Refuse(TRefusal* refusal, TKeepReason reason, const QString& text, int code = 0)
 {
-    *reason = text;
-    *error = code;
+    *refusal = {reason, text, code};
     return false;
 }
 
 // Why a file the scan found cannot go as it stands now.
-bool RefuseFor(const TScannedFile& file, QString* reason, int* error)
+bool RefuseFor(const TScannedFile& file, TRefusal* refusal)
 {
     switch (file.State()) {
     case sfChanged:
-        return Refuse(reason, error,
+        return Refuse(refusal, krChanged,
                       Text("FileChanged", "The file changed after the scan, so it is no longer "
                                           "known to be a copy."));
     case sfFolderChanged:
-        return Refuse(reason, error,
+        return Refuse(refusal, krFolderChanged,
                       Text("FolderChanged", "A folder on its path is no longer the one the scan "
                                             "listed (moved, replaced or now a link), so the path "
                                             "is not followed."));
     case sfInUse:
-        return Refuse(reason, error, Text("FileInUse", "The file is in use by another process."),
+        return Refuse(refusal, krInUse, Text("FileInUse", "The file is in use by another process."),
                       EBUSY);
     default:
-        return Refuse(reason, error, SystemErrorText(file.Error()), file.Error());
+        return Refuse(refusal, krFailed, SystemErrorText(file.Error()), file.Error());
     }
 }
 
@@ -102,21 +102,48 @@ void TDeletionJob::DeletionJob()
     Send(rpJobStart, 0);
     bool removeFiles = true;
     if (RemovalWay(fSettings) == rwBackupThenForGood) {
-        // Nothing is removed for good unless the archive was written and closed.
-        TCheckedFiles toArchive;
-        for (auto it = fFiles.cbegin(); it != fFiles.cend(); ++it) {
-            if (!fProtected.contains(it.value()->FileData))
-                toArchive.insert(it.key(), it.value());
-        }
-        // Only protected files: no archive is needed for what is refused anyway.
-        removeFiles = (toArchive.isEmpty() && !fProtected.isEmpty()) ||
-                      (fBackup && fBackup(toArchive, fWindow, FCanceled, &fArchived));
+        // Nothing is removed for good unless the archive was written and closed. Files that
+        // are refused anyway need no archive; when none is left, none is made.
+        const TCheckedFiles toArchive = FilesToArchive();
+        removeFiles = toArchive.isEmpty() ||
+                      (fBackup && fBackup(toArchive, fWindow, FCanceled, &fBackupOutcome));
         fBackedUp = removeFiles;
         BackupFailed = !removeFiles;
     }
     if (removeFiles)
         DeleteCheckedFiles();
+    DropUnusedArchive();
     Send(rpJobEnd, 0);
+}
+
+TCheckedFiles TDeletionJob::FilesToArchive() const
+{
+    QHash<int, bool> keepsCopy;
+    TCheckedFiles files;
+    for (auto it = fFiles.cbegin(); it != fFiles.cend(); ++it) {
+        const PFileData row = it.value();
+        if (fProtected.contains(row->FileData))
+            continue;
+        auto known = keepsCopy.constFind(row->Group);
+        if (known == keepsCopy.cend()) {
+            const QList<const TDuplicateFile*> kept = fKept.value(row->Group);
+            known = keepsCopy.insert(
+                row->Group, std::any_of(kept.cbegin(), kept.cend(), [](const TDuplicateFile* file) {
+                    return FileAsScanned(*file) == smSame;
+                }));
+        }
+        if (known.value())
+            files.insert(it.key(), row);
+    }
+    return files;
+}
+
+void TDeletionJob::DropUnusedArchive()
+{
+    if (fBackupOutcome.ArchivePath.isEmpty() || fArchivedRemoved > 0)
+        return;
+    if (unlink(QFile::encodeName(fBackupOutcome.ArchivePath).constData()) == 0)
+        fBackupOutcome.ArchivePath.clear();
 }
 
 bool TDeletionJob::ConfirmKeptCopy(int group, TScannedFile& kept) const
@@ -135,34 +162,34 @@ bool TDeletionJob::ConfirmKeptCopy(int group, TScannedFile& kept) const
 }
 
 bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group,
-                              QString* reason, int* error)
+                              TRefusal* refusal)
 {
     if (fProtected.contains(&file))
-        return Refuse(reason, error,
+        return Refuse(refusal, krProtected,
                       Text("Protected", "The file lies in a protected folder: it is always "
                                         "kept."));
     TScannedFile target(file, TScannedFile::lkExclusive);
     if (target.State() == sfGone)
         return true; // removed by other means: nothing left to lose
     if (target.State() != sfSame)
-        return RefuseFor(target, reason, error);
+        return RefuseFor(target, refusal);
     // The kept copy is held with a shared lock while its group's files go, so that a second
     // removal that keeps another copy cannot take this one.
     if (!ConfirmKeptCopy(group, kept))
-        return Refuse(reason, error,
+        return Refuse(refusal, krLastCopy,
                       Text("NoKeptCopy", "No other copy of this file is left as the scan found "
                                          "it, so this one is kept."));
     if (!fSettings.ContentsCompared) {
         QString why;
         if (!SameContent(target.Fd(), kept.Fd(), &why))
-            return Refuse(reason, error,
-                          why.isEmpty() ? Text("NotACopy", "Its content differs from the copy "
-                                                           "that is kept, so it is not a copy.")
-                                        : why);
+            return why.isEmpty() ? Refuse(refusal, krNotACopy,
+                                          Text("NotACopy", "Its content differs from the copy "
+                                                           "that is kept, so it is not a copy."))
+                                 : Refuse(refusal, krFailed, why);
     }
     const bool forGood = RemovalWay(fSettings) != rwTrash;
-    if (forGood && fBackedUp && !fArchived.contains(&file))
-        return Refuse(reason, error,
+    if (forGood && fBackedUp && !fBackupOutcome.Archived.contains(&file))
+        return Refuse(refusal, krNotInBackup,
                       Text("NotInBackup", "It is not in the backup archive, so it is not "
                                           "removed for good."));
     const QString path = file.FileName();
@@ -170,17 +197,17 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
         FBeforeRemove(path);
     // The name is what goes; it must still lead to the file that was checked.
     if (!target.NameStillLeadsHere() || !target.Unchanged())
-        return Refuse(reason, error,
+        return Refuse(refusal, krChanged,
                       Text("FileChanged", "The file changed after the scan, so it "
                                           "is no longer known to be a copy."));
     if (forGood) {
         if (unlinkat(target.FolderFd(), target.Name().constData(), 0) != 0)
-            return Refuse(reason, error, SystemErrorText(errno), errno);
+            return Refuse(refusal, krFailed, SystemErrorText(errno), errno);
         return true;
     }
     TTrashError why;
     if (!MoveToTrashAt(target.FolderFd(), target.Name(), path, &why))
-        return Refuse(reason, error, TrashErrorText(why));
+        return Refuse(refusal, krFailed, TrashErrorText(why));
     return true;
 }
 
@@ -194,6 +221,7 @@ void TDeletionJob::DeleteCheckedFiles()
     TScannedFile kept;
     int keptGroup = 0;
     bool ask = true;
+    qsizetype handled = 0;
     for (const PFileData row : order) {
         if (FCanceled.load())
             break;
@@ -202,20 +230,23 @@ void TDeletionJob::DeleteCheckedFiles()
             kept = TScannedFile();
             keptGroup = row->Group;
         }
-        QString reason;
-        int error = 0;
-        const bool removed = RemoveFile(*row->FileData, kept, row->Group, &reason, &error);
+        TRefusal refusal;
+        const bool removed = RemoveFile(*row->FileData, kept, row->Group, &refusal);
         row->deleted = removed;
+        ++handled;
         if (fLog)
             fLog->AddLog(path, removed);
         if (removed) {
             ++Succeeded;
+            if (fBackupOutcome.Archived.contains(row->FileData))
+                ++fArchivedRemoved;
         } else {
             ++Failed;
-            LastFailure = reason;
+            LastFailure = refusal.Text;
+            fSummary.Add(refusal.Reason, refusal.Text, path);
             if (ask) {
-                const qintptr answer =
-                    Send(rpDeleteFailed, reinterpret_cast<quintptr>(row), reason, error);
+                const qintptr answer = Send(rpDeleteFailed, reinterpret_cast<quintptr>(row),
+                                            refusal.Text, refusal.Error);
                 if (answer == deStop)
                     break;
                 if (answer == deContinueSilently)
@@ -226,5 +257,8 @@ void TDeletionJob::DeleteCheckedFiles()
         if (removed)
             Send(rpDeleteDone, 0);
     }
+    fSummary.Untouched = static_cast<int>(order.size() - handled);
+    if (!fSummary.IsEmpty())
+        Send(rpDeleteSummary, reinterpret_cast<quintptr>(&fSummary));
     Send(rpDeleteEnd, PackDeleteCounts(Succeeded, Failed));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WindowMessage.h"
+#include "RemovalSummary.h"
 #include "review/ProtectedFolders.h"
 #include "review/ResultRows.h"
 
@@ -46,12 +47,26 @@ using TKeptCopies = QHash<int, QList<const TDuplicateFile*>>;
 // The files an archive holds, as the backup step read them.
 using TArchivedFiles = QSet<const TDuplicateFile*>;
 
+// What the backup step made: the files in the archive and its path (empty when it made none).
+struct TBackupOutcome
+{
+    TArchivedFiles Archived;
+    QString ArchivePath;
+};
+
 // Packs the files into an archive before they are removed for good; true when the archive
-// was written, and `archived` names the files in it. Reports through the window as the backup
-// codes say.
-using TBackupStep =
-    std::function<bool(const TCheckedFiles& files, const TMessagePort& window,
-                       const std::atomic<bool>& canceled, TArchivedFiles* archived)>;
+// was written, or when none of the files was left to pack. Reports through the window as the
+// backup codes say.
+using TBackupStep = std::function<bool(const TCheckedFiles& files, const TMessagePort& window,
+                                       const std::atomic<bool>& canceled, TBackupOutcome* outcome)>;
+
+// Why one file stays, as RemoveFile found it.
+struct TRefusal
+{
+    TKeepReason Reason = krFailed;
+    QString Text;
+    int Error = 0; // the system's error code, where it gave one
+};
 
 // The removal of the ticked files, run on its own thread. Everything it does is reported to
 // the window through WM_REMOVAL_PROGRESS, which is sent, so the window sees it in order.
@@ -70,15 +85,20 @@ public:
     int Failed = 0;
     bool BackupFailed = false;
     QString LastFailure; // why the last file that failed stayed
+    // Every file that stayed, by reason; sent to the window with rpDeleteSummary.
+    const TRemovalSummary& Summary() const { return fSummary; }
     // Runs on the job's thread once a file and its kept copy are checked and locked, right
     // before the file goes; lets tests change the tree at that exact point.
     std::function<void(const QString& path)> FBeforeRemove;
 
 private:
     qintptr Send(qintptr code, quintptr datum, const QString& text = {}, qint64 value = 0);
-    bool RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group, QString* reason,
-                    int* error);
+    bool RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group, TRefusal* refusal);
     bool ConfirmKeptCopy(int group, TScannedFile& kept) const;
+    // The ticked files worth an archive: not protected, and their group still keeps a copy.
+    TCheckedFiles FilesToArchive() const;
+    // An archive from which no file went holds nothing that is gone; it goes again.
+    void DropUnusedArchive();
 
     TCheckedFiles fFiles;
     TKeptCopies fKept;
@@ -87,8 +107,10 @@ private:
     const std::atomic<bool>& FCanceled;
     TOperationLog* fLog;
     TBackupStep fBackup;
-    TArchivedFiles fArchived;
+    TBackupOutcome fBackupOutcome;
     bool fBackedUp = false;
+    int fArchivedRemoved = 0; // files of the archive that went
+    TRemovalSummary fSummary;
     QSet<const TDuplicateFile*> fProtected; // the ticked files under a protected folder
 };
 

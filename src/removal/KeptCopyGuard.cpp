@@ -39,22 +39,28 @@ QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFile
     QList<QStringList> refused;
     ForGroupsWithoutKeptCopy(rows, checkFiles, protectedFolders,
                              [&rows, &refused](size_t begin, size_t end) {
-        QStringList names;
-        for (size_t i = begin; i < end; ++i) {
-            rows.Row(i)->Checked = false;
-            names.append(rows.Row(i)->FileData->FileName());
-        }
-        refused.append(names);
-    });
+                                 QStringList names;
+                                 for (size_t i = begin; i < end; ++i) {
+                                     rows.Row(i)->Checked = false;
+                                     names.append(rows.Row(i)->FileData->FileName());
+                                 }
+                                 refused.append(names);
+                             });
     return refused;
 }
 
 int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles,
-                               const QStringList& protectedFolders)
+                               const QStringList& protectedFolders, QSet<PFileData>* ticked)
 {
     int count = 0;
     ForGroupsWithoutKeptCopy(rows, checkFiles, protectedFolders,
-                             [&count](size_t, size_t) { ++count; });
+                             [&rows, &count, ticked](size_t begin, size_t end) {
+                                 ++count;
+                                 for (size_t i = begin; ticked && i < end; ++i) {
+                                     if (rows.Row(i)->Checked)
+                                         ticked->insert(rows.Row(i));
+                                 }
+                             });
     return count;
 }
 

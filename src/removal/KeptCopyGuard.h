@@ -4,6 +4,7 @@
 #include "review/ResultRows.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 // Unticks every group that would be left without a copy: all of its rows are ticked, or, with
@@ -13,7 +14,9 @@
 QList<QStringList> UntickGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles,
                                                const QStringList& protectedFolders = {});
 // How many groups the ticks would leave without a copy, by the same rules; nothing changes.
+// `ticked` receives the ticked rows of those groups, which the job keeps.
 int CountGroupsWithoutKeptCopy(const TResultRows& rows, bool checkFiles,
-                               const QStringList& protectedFolders = {});
+                               const QStringList& protectedFolders = {},
+                               QSet<PFileData>* ticked = nullptr);
 // The copies each group keeps: its files that are not in `checked`.
 TKeptCopies CollectKeptCopies(const TResultRows& rows, const TCheckedFiles& checked);

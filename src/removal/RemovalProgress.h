@@ -18,6 +18,9 @@ enum TRemovalCode : qintptr
     rpDeleteDone = 23,   // 0
     rpDeleteEnd = 24,    // succeeded mod 65536 * 65536 + failed mod 65536
     rpDeleteFailed = 25, // the row; the reason rides with the message; answer 0, 1 or 2
+    // Right before rpDeleteEnd when a file stayed: the job's TRemovalSummary, valid while the
+    // window handles it.
+    rpDeleteSummary = 26,
 };
 
 // Answers to rpDeleteFailed.

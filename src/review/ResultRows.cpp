@@ -52,6 +52,36 @@ void TResultRows::RemoveDeletedRows()
                 fRows.end());
 }
 
+void TResultRows::RemoveDeletedFiles()
+{
+    std::vector<std::unique_ptr<TFileData>> left;
+    left.reserve(fRows.size());
+    int groups = 0;
+    size_t begin = 0;
+    while (begin < fRows.size()) {
+        size_t end = begin;
+        size_t staying = 0;
+        while (end < fRows.size() && fRows[end]->Group == fRows[begin]->Group) {
+            staying += fRows[end]->deleted ? 0u : 1u;
+            ++end;
+        }
+        // A group that had one row before keeps it; only what a deletion thinned out goes.
+        const bool thinned = staying < end - begin;
+        if (staying > 1 || (!thinned && staying > 0)) {
+            for (size_t i = begin; i < end; ++i) {
+                if (fRows[i]->deleted)
+                    continue;
+                fRows[i]->Group = groups;
+                left.push_back(std::move(fRows[i]));
+            }
+            ++groups;
+        }
+        begin = end;
+    }
+    fRows = std::move(left);
+    FCount = groups;
+}
+
 void TResultRows::RemoveRow(size_t index)
 {
     if (index < fRows.size())
@@ -60,6 +90,6 @@ void TResultRows::RemoveRow(size_t index)
 
 int TResultRows::CheckedCount() const
 {
-    return static_cast<int>(std::count_if(fRows.begin(), fRows.end(),
-                                          [](const auto& row) { return row->Checked; }));
+    return static_cast<int>(
+        std::count_if(fRows.begin(), fRows.end(), [](const auto& row) { return row->Checked; }));
 }

@@ -2,11 +2,10 @@
 
 #include "search/DuplicateFile.h"
 
-#include <QMap>
-#include <QString>
-
 #include <functional>
 #include <memory>
+#include <QMap>
+#include <QString>
 #include <vector>
 
 // One row of the result list: a found file, its group number and, after a deletion, whether
@@ -36,6 +35,10 @@ public:
     TCheckedFiles CollectCheckedFiles() const;
     // Drops the rows whose file a deletion removed; group numbers stay as they are.
     void RemoveDeletedRows();
+    // Drops the rows whose file a deletion removed, and every group this leaves with one row:
+    // a file alone is nobody's copy. The groups left are numbered anew from 0, so that two
+    // neighbours never share a colour.
+    void RemoveDeletedFiles();
     // Drops one row, whatever its flags say (the row menu removes a single file).
     void RemoveRow(size_t index);
     int CheckedCount() const;

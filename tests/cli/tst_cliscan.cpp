@@ -346,7 +346,7 @@ void TestCliScan::selectBackupDeleteAndRestore()
                 "--backup-dir", tree.Path("backups"), "--yes", tree.Path("data")},
                {}, cli, home);
     QCOMPARE(removed.Status, 0);
-    QVERIFY2(removed.Err.contains("2 file(s) deleted."), removed.Err.constData());
+    QVERIFY2(removed.Err.contains("2 files backed up and deleted.\n"), removed.Err.constData());
     QVERIFY(QFile::exists(tree.Path("data/one/a.bin")));
     QVERIFY(!QFile::exists(tree.Path("data/two/a.bin")));
     QVERIFY(!QFile::exists(tree.Path("data/three/a.bin")));
@@ -400,7 +400,7 @@ void TestCliScan::protectedFoldersKeepTheirFiles()
     const TCliRun removed = RunCli(
         select + QStringList{"--delete", "permanent", "--yes", tree.Path("data")}, {}, cli, home);
     QCOMPARE(removed.Status, 0);
-    QVERIFY2(removed.Err.contains("1 file(s) deleted."), removed.Err.constData());
+    QVERIFY2(removed.Err.contains("1 file deleted.\n"), removed.Err.constData());
     QVERIFY(!QFile::exists(tree.Path("data/one/a.bin")));
     QVERIFY(QFile::exists(tree.Path("data/two/a.bin")));
     QVERIFY(QFile::exists(tree.Path("data/three/a.bin")));

@@ -2,14 +2,15 @@
 // the question before files are replaced, Delete, and Cancel in the middle.
 #include "BackupFixture.h"
 #include "config/LanguageTables.h"
+#include "config/PublicFuns.h"
 #include "FixtureTree.h"
 #include "removal/FrmBackup.h"
 #include "removal/FrmWaitting.h"
 
+#include <fcntl.h>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void asksBeforeReplacingFiles_data();
     void asksBeforeReplacingFiles();
     void deleteSendsBackupsToTheTrash();
+    void deleteAsksWithCountAndSize_data();
+    void deleteAsksWithCountAndSize();
     void cancelStopsBetweenFiles();
 
 private:
@@ -92,8 +95,8 @@ void TestFrmBackup::init()
     QVERIFY(QDir(fTree->Path("data")).removeRecursively());
     fDamaged = fTree->Write("backups/TSC45272.6.bak", "this is no archive");
     fHostile = fTree->Path("backups/TSC45272.7.bak");
-    WriteZip(fHostile, {{fTree->Path("data/ok.txt").toUtf8(), "fine"},
-                        {"../../escaped.txt", "outside"}});
+    WriteZip(fHostile,
+             {{fTree->Path("data/ok.txt").toUtf8(), "fine"}, {"../../escaped.txt", "outside"}});
     fTree->Write("backups/notes.txt", "not a backup");
 }
 
@@ -172,7 +175,7 @@ void TestFrmBackup::restoreOrRefuse()
         QVERIFY(Trashed().isEmpty());
         // Each refusal names its reason; nothing lands outside, not even the good item.
         QVERIFY(dialog.Messages[0].contains(which == "damaged" ? "cannot be opened"
-                                                                : "../../escaped.txt"));
+                                                               : "../../escaped.txt"));
         QVERIFY(!QFile::exists(fTree->Path("data/ok.txt")));
         QVERIFY(!QFile::exists(QDir::cleanPath(fFolder + "/../../escaped.txt")));
     }
@@ -217,7 +220,42 @@ void TestFrmBackup::deleteSendsBackupsToTheTrash()
     QCOMPARE(Trashed().size(), 2);
     QVERIFY(!QFile::exists(fGood) && !QFile::exists(fDamaged));
     QVERIFY(!dialog.btnDelete->isEnabled());
-    QVERIFY(!QFile::exists(fFiles[0])); // nothing restored
+    QVERIFY(!QFile::exists(fFiles[0]));  // nothing restored
+    QCOMPARE(dialog.Messages.size(), 1); // asked first
+}
+
+void TestFrmBackup::deleteAsksWithCountAndSize_data()
+{
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QString>("question"); // SIZE stands for the backups' total size
+    QTest::newRow("one") << QStringList{"good"}
+                         << "Move 1 backup (SIZE) to the trash? The files in it can then no "
+                            "longer be restored here.";
+    QTest::newRow("two") << QStringList{"good", "damaged"}
+                         << "Move 2 backups (SIZE) to the trash? The files in them can then no "
+                            "longer be restored here.";
+}
+
+void TestFrmBackup::deleteAsksWithCountAndSize()
+{
+    QFETCH(QStringList, ticked);
+    QFETCH(QString, question);
+    TTestBackup dialog(fFolder);
+    dialog.AnswerYes = false;
+    dialog.show();
+    qint64 bytes = 0;
+    for (const QString& which : ticked) {
+        const QString archive = which == "good" ? fGood : fDamaged;
+        Row(dialog, archive)->setCheckState(0, Qt::Checked);
+        bytes += QFileInfo(archive).size();
+    }
+    dialog.btnDelete->click();
+    QCOMPARE(dialog.Messages, QStringList{QString(question).replace("SIZE", FormatSize(bytes))});
+    // Declined: every backup stays, listed and ticked.
+    QCOMPARE(dialog.lvFiles->topLevelItemCount(), 3);
+    QVERIFY(QFile::exists(fGood) && QFile::exists(fDamaged));
+    QVERIFY(Trashed().isEmpty());
+    QVERIFY(dialog.btnDelete->isEnabled());
 }
 
 void TestFrmBackup::cancelStopsBetweenFiles()

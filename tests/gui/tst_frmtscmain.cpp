@@ -3,12 +3,12 @@
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "FixtureTree.h"
-#include "TestEnvironment.h"
 #include "removal/FrmWaitting.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
+#include "TestEnvironment.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -109,8 +109,8 @@ private Q_SLOTS:
     void scanWithoutFoldersAsksForThem();
     void waitDialogFollowsMessagesAfterClosing();
     void emptyResultReportsNothingFound();
-    void deletionAnswersFailures_data();
-    void deletionAnswersFailures();
+    void deletionReportsKeptFilesOnce_data();
+    void deletionReportsKeptFilesOnce();
     void backupComesBeforeRemoval_data();
     void backupComesBeforeRemoval();
     void keepOneTicksAllButOnePerGroup();
@@ -284,25 +284,29 @@ void TestFrmTSCMain::emptyResultReportsNothingFound()
     QVERIFY(window->StatusText().startsWith("Found 0 groups of duplicates, a total of 0 files"));
 }
 
-void TestFrmTSCMain::deletionAnswersFailures_data()
+void TestFrmTSCMain::deletionReportsKeptFilesOnce_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<QString>("firstTitle"); // of the wait dialog as it opens
+    QTest::addColumn<QString>("lastTitle");
     QTest::addColumn<QString>("status");
-    QTest::addColumn<int>("rowsLeft");
     // Ticked and removed in name order: a-1, a-2 (changed), b-1, b-2 (changed), c-1, c-2.
-    QTest::newRow("yes goes on") << 6 << 2 << "4 file(s) deleted.,2 file(s) deletion failed" << 5;
-    QTest::newRow("no stops") << 7 << 1 << "1 file(s) deleted.,1 file(s) deletion failed" << 8;
-    QTest::newRow("yes to all stops asking")
-        << 14 << 1 << "4 file(s) deleted.,2 file(s) deletion failed" << 5;
+    QTest::newRow("to the trash")
+        << false << "Moving files to the trash"
+        << "Moving files to the trash"
+        << "4 files moved to the trash; 2 kept: 2 changed since the scan.";
+    QTest::newRow("backed up, then for good")
+        << true << "Backing up files"
+        << "Deleting files"
+        << "4 files backed up and deleted; 2 kept: 2 changed since the scan.";
 }
 
-void TestFrmTSCMain::deletionAnswersFailures()
+void TestFrmTSCMain::deletionReportsKeptFilesOnce()
 {
-    QFETCH(int, answer);
-    QFETCH(int, questions);
+    QFETCH(bool, backup);
+    QFETCH(QString, firstTitle);
+    QFETCH(QString, lastTitle);
     QFETCH(QString, status);
-    QFETCH(int, rowsLeft);
     // Three groups of three copies with the same times.
     for (const char* group : {"a", "b", "c"}) {
         const QByteArray content = PatternBytes(1000 + group[0], group[0]);
@@ -315,7 +319,8 @@ void TestFrmTSCMain::deletionAnswersFailures()
     }
     auto window = NewWindow();
     window->Config().RecycleDelete = true; // with auto backup on: backed up, then removed for good
-    window->Config().AutoBackup = true;
+    window->Config().AutoBackup = backup;
+    window->Config().backPath = fTree->MakeFolder("backups") + "/";
     window->Config().keep = 5; // oldest modified: all equal, so the first copy stays
     Scan(*window, fTree->Path("data"));
     QCOMPARE(window->Rows().RowCount(), size_t(9));
@@ -326,25 +331,36 @@ void TestFrmTSCMain::deletionAnswersFailures()
     fTree->Write("data/a/a-2.bin", "changed");
     fTree->Write("data/b/b-2.bin", "changed");
 
-    window->Answers = {6, answer, answer};
+    QString shownTitle;
+    TShowHook hook(window->WaitDialog(), [&] { shownTitle = window->WaitDialog()->windowTitle(); });
     window->btnDelClick();
     QTRY_COMPARE(window->StatusText(), status);
     QTRY_VERIFY(window->ResultList()->isEnabled());
-    QCOMPARE(window->Shown.size(), 1 + questions);
+    QCOMPARE(shownTitle, firstTitle);
+    QCOMPARE(window->WaitDialog()->windowTitle(), lastTitle);
+    // The question, then one report with every file that stayed and why; nothing in between.
+    QTRY_COMPARE(window->Shown.size(), 2);
     QCOMPARE(window->Shown[0].Buttons, Buttons({mbYes, mbNo}));
-    QCOMPARE(window->Shown[1].Type, mtError);
-    QCOMPARE(window->Shown[1].Buttons, Buttons({mbYes, mbNo, mbYesToAll}));
-    QVERIFY(window->Shown[1].Text.startsWith(
-        QString("Could not delete the file: \"%1\". The file changed after the scan")
-            .arg(fTree->Path("data/a/a-2.bin"))));
-    QVERIFY(
-        window->Shown[1].Text.endsWith("\nDo you want to continue deleting the remaining files?"));
-    QCOMPARE(window->Model()->rowCount(), rowsLeft);
+    const TShownMessage& report = window->Shown[1];
+    QCOMPARE(report.Type, mtInformation);
+    QCOMPARE(report.Buttons, Buttons({mbOK}));
+    QCOMPARE(report.Text,
+             status +
+                 "\n\nKept on purpose:\nThe file changed after the scan, so it is no longer "
+                 "known to be a copy. (2 files):\n    " +
+                 fTree->Path("data/a/a-2.bin") + "\n    " + fTree->Path("data/b/b-2.bin"));
     QVERIFY(QFile::exists(fTree->Path("data/a/a-2.bin")));
     QVERIFY(!QFile::exists(fTree->Path("data/a/a-1.bin")));
     QVERIFY(QFile::exists(fTree->Path("data/a/a-0.bin")));
+    // c-0 is alone now, so its group leaves; the others keep two rows each, numbered anew.
+    QList<int> groups;
+    for (size_t i = 0; i < window->Rows().RowCount(); ++i)
+        groups << window->Rows().Row(i)->Group;
+    QCOMPARE(groups, (QList<int>{0, 0, 1, 1}));
+    QCOMPARE(window->Model()->rowCount(), 4);
     // What could not be removed stays ticked, so Delete stays available.
     QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
+    QCOMPARE(QDir(fTree->Path("backups")).entryList(QDir::Files).size(), backup ? 1 : 0);
 }
 
 void TestFrmTSCMain::backupComesBeforeRemoval_data()
@@ -376,9 +392,9 @@ void TestFrmTSCMain::backupComesBeforeRemoval()
     const QStringList archives = QDir(backups).entryList({"TSC*.bak"}, QDir::Files);
     QCOMPARE(archives.size(), folderUsable ? 1 : 0);
     if (folderUsable) {
-        QCOMPARE(window->StatusText(), QString("1 file(s) deleted."));
-        QCOMPARE(window->Model()->rowCount(), 1);
-        QCOMPARE(window->Shown.size(), 1); // the confirmation only
+        QCOMPARE(window->StatusText(), QString("1 file backed up and deleted."));
+        QCOMPARE(window->Model()->rowCount(), 0); // the copy left is alone
+        QCOMPARE(window->Shown.size(), 1);        // the confirmation only
     } else {
         QVERIFY(window->StatusText().startsWith("Found 1 groups")); // no deletion status
         QCOMPARE(window->Shown.size(), 2);
@@ -396,8 +412,7 @@ void TestFrmTSCMain::protectedFileTickedByHandStays()
     window->Config().protectPath = {fTree->Path("data/originals")};
     Scan(*window, fTree->Path("data"));
     for (int row = 0; row < 2; ++row)
-        window->Model()->setData(window->Model()->index(row, 0), Qt::Checked,
-                                 Qt::CheckStateRole);
+        window->Model()->setData(window->Model()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     window->btnDelClick();
     QTRY_VERIFY(!window->WaitDialog()->isVisible());
     QTRY_VERIFY(window->ResultList()->isEnabled());
@@ -411,7 +426,12 @@ void TestFrmTSCMain::protectedFileTickedByHandStays()
              qPrintable(window->Shown[0].Text));
     QVERIFY(QFile::exists(kept));
     QVERIFY(!QFile::exists(copy));
-    QCOMPARE(window->Shown.size(), 1); // nothing asked about the refusal it announced
+    QCOMPARE(window->StatusText(),
+             QString("1 file moved to the trash; 1 kept: 1 in a protected folder."));
+    // Nothing asked about the refusal it announced; the report says it once.
+    QTRY_COMPARE(window->Shown.size(), 2);
+    QCOMPARE(window->Shown[1].Buttons, Buttons({mbOK}));
+    QVERIFY(window->Shown[1].Text.contains(QString("always kept. (1 file):\n    %1").arg(kept)));
 }
 
 void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
@@ -444,15 +464,19 @@ void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy_data()
 {
     QTest::addColumn<QString>("kept"); // what becomes of the unticked copy
     QTest::addColumn<bool>("warned");
-    QTest::newRow("kept copy there") << "keep" << false;
-    QTest::newRow("kept copy ticked too") << "tick" << true;
-    QTest::newRow("kept copy gone") << "remove" << true;
+    QTest::addColumn<QString>("going");
+    QTest::newRow("kept copy there") << "keep" << false << "1 file(s) (";
+    // A group ticked whole keeps its files: none is counted as going.
+    QTest::newRow("kept copy ticked too") << "tick" << true << "0 file(s) (";
+    // The question looks at the list only; the job finds the copy gone and keeps the file.
+    QTest::newRow("kept copy gone") << "remove" << false << "1 file(s) (";
 }
 
 void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy()
 {
     QFETCH(QString, kept);
     QFETCH(bool, warned);
+    QFETCH(QString, going);
     const QString first = fTree->Write("data/first.bin", PatternBytes(800, 6));
     fTree->Write("data/second.bin", PatternBytes(800, 6));
     auto window = NewWindow();
@@ -467,7 +491,12 @@ void TestFrmTSCMain::confirmationWarnsOfGroupsLeftWithoutCopy()
     window->btnDelClick();
     QCOMPARE(window->Shown.size(), 1);
     QCOMPARE(window->Shown[0].Type, warned ? mtWarning : mtInformation);
-    QCOMPARE(window->Shown[0].Text.startsWith("1 group(s) would keep no copy"), warned);
+    QCOMPARE(window->Shown[0].Text.startsWith("In 1 group every file is ticked. A group always "
+                                              "keeps its last copy, so the files of that group "
+                                              "stay.\n\n"),
+             warned);
+    QVERIFY(window->Shown[0].Text.contains("\n\n" + going) ||
+            window->Shown[0].Text.startsWith(going));
     QVERIFY(window->Shown[0].Text.endsWith("Are you sure you want to delete them?"));
     // No: nothing is removed.
     QVERIFY(QFile::exists(fTree->Path("data/second.bin")));
@@ -515,7 +544,8 @@ void TestFrmTSCMain::rowMenuDeletesOneFile()
     holder.waitForFinished();
 
     QCOMPARE(QFile::exists(first), stays);
-    QCOMPARE(window->Model()->rowCount(), stays ? 2 : 1);
+    // The copy left alone is no longer a duplicate.
+    QCOMPARE(window->Model()->rowCount(), stays ? 2 : 0);
     QCOMPARE(window->Shown.size(), stays ? 1 : 0);
     if (stays) {
         QCOMPARE(window->Shown[0].Type, mtError);

@@ -2,10 +2,12 @@
 // what is sent to the window, the answers to a failure, cancel, and files that changed.
 #include "app/OperationLog.h"
 #include "FixtureTree.h"
+#include "removal/BackupStep.h"
 #include "removal/DeletionJob.h"
 #include "removal/GeneralThread.h"
 #include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
+#include "removal/RemovalReport.h"
 #include "search/FileRecordStore.h"
 #include "search/SearchHolper.h"
 
@@ -25,8 +27,10 @@ public:
     QList<qintptr> Answers; // for code 25, in order; 0 when used up
     QStringList Reasons;
     quintptr Counts = 0;
+    TRemovalSummary Summary;
     bool Ended = false;
     std::atomic<bool>* CancelAtFirstFile = nullptr;
+    std::atomic<bool>* CancelAfterBackup = nullptr;
 
 protected:
     void WindowMessage(const TWindowMessage&) override {}
@@ -39,6 +43,10 @@ protected:
             Ended = true;
         if (message.LParam == rpDeleteFile && CancelAtFirstFile)
             CancelAtFirstFile->store(true);
+        if (message.LParam == rpBackupEnd && CancelAfterBackup)
+            CancelAfterBackup->store(true);
+        if (message.LParam == rpDeleteSummary)
+            Summary = *reinterpret_cast<const TRemovalSummary*>(message.WParam);
         if (message.LParam == rpDeleteFailed) {
             Reasons.append(message.Text);
             return Answers.isEmpty() ? 0 : Answers.takeFirst();
@@ -83,11 +91,39 @@ struct TJobFixture
 
 // A backup step that archives nothing but says every file is in the archive.
 bool PretendBackup(const TCheckedFiles& files, const TMessagePort&, const std::atomic<bool>&,
-                   TArchivedFiles* archived)
+                   TBackupOutcome* outcome)
 {
     for (const PFileData row : files)
-        archived->insert(row->FileData);
+        outcome->Archived.insert(row->FileData);
     return true;
+}
+
+// Locks the named files of the fixture as another program would; unlocked when closed.
+QList<int> LockFiles(const TJobFixture& fixture, const QStringList& names)
+{
+    QList<int> locks;
+    for (const QString& name : names) {
+        const int fd =
+            ::open(QFile::encodeName(fixture.File(qPrintable(name))).constData(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        locks.append(fd);
+    }
+    return locks;
+}
+
+// "changed 2, in use 1": each reason of the summary with its count, in the order met.
+QString SummaryText(const TRemovalSummary& summary)
+{
+    static const char* const kNames[] = {"last copy",      "protected",  "changed",
+                                         "folder changed", "not a copy", "in use",
+                                         "not in backup",  "failed"};
+    QStringList entries;
+    for (const TKeptFiles& entry : summary.Entries()) {
+        entries.append(QString("%1 %2").arg(kNames[entry.Reason]).arg(entry.Count));
+        if (entry.Examples.size() != qMin(entry.Count, 3))
+            entries.append("wrong examples");
+    }
+    return entries.join(", ");
 }
 
 // Runs the job on its own thread, as the program does, and waits for its end.
@@ -121,6 +157,10 @@ private Q_SLOTS:
     void pathLongerThanPathMax();
     void protectedFileStays_data();
     void protectedFileStays();
+    void keptFilesAreSummedUpOnce_data();
+    void keptFilesAreSummedUpOnce();
+    void archiveHoldsOnlyWhatGoes_data();
+    void archiveHoldsOnlyWhatGoes();
 };
 
 void TestDeletionJob::modes_data()
@@ -150,9 +190,9 @@ void TestDeletionJob::modes()
     const auto job =
         fixture.Job(window, {recycle, backup, fixture.Tree.Path("backups")}, canceled, &log,
                     [&backupCalled](const TCheckedFiles& files, const TMessagePort& port,
-                                    const std::atomic<bool>& stop, TArchivedFiles* archived) {
+                                    const std::atomic<bool>& stop, TBackupOutcome* outcome) {
                         backupCalled = files.size() == 3;
-                        return PretendBackup(files, port, stop, archived);
+                        return PretendBackup(files, port, stop, outcome);
                     });
     Run(*job, window);
     QCOMPARE(backupCalled, backupRuns);
@@ -181,7 +221,7 @@ void TestDeletionJob::failedBackupRemovesNothing()
     const auto job =
         fixture.Job(window, {false, true, fixture.Tree.Path("backups")}, canceled, nullptr,
                     [](const TCheckedFiles&, const TMessagePort&, const std::atomic<bool>&,
-                       TArchivedFiles*) { return false; });
+                       TBackupOutcome*) { return false; });
     Run(*job, window);
     QCOMPARE(window.Codes, QList<qintptr>({0, 1}));
     QVERIFY(job->BackupFailed);
@@ -233,8 +273,12 @@ void TestDeletionJob::cancelBetweenFiles()
     std::atomic<bool> canceled{false};
     window.CancelAtFirstFile = &canceled;
     Run(*fixture.Job(window, {true, false, {}}, canceled), window);
-    QCOMPARE(window.Codes, QList<qintptr>({0, 21, 22, 23, 24, 1}));
+    // The files never reached are summed up before the end.
+    QCOMPARE(window.Codes, QList<qintptr>({0, 21, 22, 23, 26, 24, 1}));
     QCOMPARE(window.Counts, PackDeleteCounts(1, 0));
+    QCOMPARE(window.Summary.Untouched, 2);
+    QCOMPARE(RemovalStatusText(rwTrash, 1, window.Summary),
+             "1 file moved to the trash; stopped before 2 more.");
     QVERIFY(QFile::exists(fixture.File("c")) && QFile::exists(fixture.File("d")));
 }
 
@@ -555,9 +599,9 @@ void TestDeletionJob::protectedFileStays()
     TDeletionJob job(checked, CollectKeptCopies(rows, checked), window.Port(), settings, canceled,
                      nullptr,
                      [&archived](const TCheckedFiles& files, const TMessagePort& port,
-                                 const std::atomic<bool>& stop, TArchivedFiles* inArchive) {
+                                 const std::atomic<bool>& stop, TBackupOutcome* outcome) {
                          archived = files.keys();
-                         return PretendBackup(files, port, stop, inArchive);
+                         return PretendBackup(files, port, stop, outcome);
                      });
     Run(job, window);
     qunsetenv("XDG_DATA_HOME");
@@ -572,6 +616,119 @@ void TestDeletionJob::protectedFileStays()
     // The protected file is not archived either.
     const QStringList copies{tree.Path("other/a"), tree.Path("other/c")};
     QCOMPARE(archived, backup ? copies : QStringList());
+}
+
+void TestDeletionJob::keptFilesAreSummedUpOnce_data()
+{
+    // a is kept, b, c and d are ticked, unless every copy is ticked.
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<qintptr>("answer"); // to each code 25
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("two changed, each one reported")
+        << "change" << qintptr(deContinue) << "changed 2"
+        << "1 file moved to the trash; 2 kept: 2 changed since the scan.";
+    // The window stops the messages at the first; the summary still has every file.
+    QTest::newRow("two changed, reported once")
+        << "change" << qintptr(deContinueSilently) << "changed 2"
+        << "1 file moved to the trash; 2 kept: 2 changed since the scan.";
+    QTest::newRow("all in use") << "lock" << qintptr(deContinueSilently) << "in use 3"
+                                << "0 files moved to the trash; 3 kept: 3 in use.";
+    QTest::newRow("every copy ticked")
+        << "tick all" << qintptr(deContinueSilently) << "last copy 4"
+        << "0 files moved to the trash; 4 kept: 4 last copies of their groups.";
+    QTest::newRow("one in use, one changed")
+        << "lock and change" << qintptr(deContinue) << "in use 1, changed 1"
+        << "1 file moved to the trash; 2 kept: 1 in use, 1 changed since the scan.";
+    QTest::newRow("protected") << "protect" << qintptr(deContinue) << "protected 3"
+                               << "0 files moved to the trash; 3 kept: 3 in protected folders.";
+}
+
+void TestDeletionJob::keptFilesAreSummedUpOnce()
+{
+    QFETCH(QString, trouble);
+    QFETCH(qintptr, answer);
+    QFETCH(QString, summary);
+    QFETCH(QString, status);
+    TJobFixture fixture;
+    TDeletionSettings settings;
+    if (trouble == "protect")
+        settings.ProtectedFolders = {fixture.Tree.Path("files")};
+    if (trouble == "change")
+        fixture.Tree.Write("files/b", "changed");
+    if (trouble.endsWith("change"))
+        fixture.Tree.Write("files/c", "changed");
+    if (trouble == "tick all")
+        fixture.Rows.Row(0)->Checked = true;
+    QList<int> locks;
+    if (trouble.startsWith("lock"))
+        locks =
+            LockFiles(fixture, trouble == "lock" ? QStringList{"b", "c", "d"} : QStringList{"b"});
+    TWindow window;
+    window.Answers = QList<qintptr>(4, answer);
+    std::atomic<bool> canceled{false};
+    const auto job = fixture.Job(window, settings, canceled);
+    Run(*job, window);
+    for (const int fd : locks)
+        ::close(fd);
+
+    QCOMPARE(SummaryText(window.Summary), summary);
+    QCOMPARE(SummaryText(job->Summary()), summary);
+    QCOMPARE(RemovalStatusText(rwTrash, job->Succeeded, window.Summary), status);
+    QCOMPARE(window.Codes.count(rpDeleteFailed),
+             answer == deContinueSilently ? 1 : window.Summary.Kept());
+    QCOMPARE(window.Codes.count(rpDeleteSummary), 1);
+    // Named once each, with at most three files a reason and the rest counted.
+    const QString report = RemovalReportText(window.Summary);
+    QVERIFY(report.startsWith("Kept on purpose:\n"));
+    for (const TKeptFiles& entry : window.Summary.Entries())
+        QCOMPARE(report.count(entry.Text), 1);
+    QCOMPARE(report.contains("    ... and 1 more"), trouble == "tick all");
+}
+
+void TestDeletionJob::archiveHoldsOnlyWhatGoes_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("backupRuns");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("archives");
+    QTest::newRow("the group keeps a copy") << "" << true << 3 << 1;
+    // Refused before any file is read: no archive is begun.
+    QTest::newRow("every copy ticked") << "tick all" << false << 0 << 0;
+    QTest::newRow("kept copy gone") << "remove kept" << false << 0 << 0;
+    // Known only at removal time: the archive that saved nothing goes again.
+    QTest::newRow("ticked files in use") << "lock" << true << 0 << 0;
+    QTest::newRow("cancelled after the backup") << "cancel" << true << 0 << 0;
+}
+
+void TestDeletionJob::archiveHoldsOnlyWhatGoes()
+{
+    QFETCH(QString, trouble);
+    QFETCH(bool, backupRuns);
+    QFETCH(int, removed);
+    QFETCH(int, archives);
+    TJobFixture fixture;
+    const QString backups = fixture.Tree.MakeFolder("backups");
+    if (trouble == "tick all")
+        fixture.Rows.Row(0)->Checked = true;
+    if (trouble == "remove kept")
+        QVERIFY(QFile::remove(fixture.File("a")));
+    const QList<int> locks = trouble == "lock" ? LockFiles(fixture, {"b", "c", "d"}) : QList<int>();
+    TWindow window;
+    std::atomic<bool> canceled{false};
+    if (trouble == "cancel")
+        window.CancelAfterBackup = &canceled;
+    const auto job =
+        fixture.Job(window, {false, true, backups}, canceled, nullptr, BackupStepTo(backups));
+    Run(*job, window);
+    for (const int fd : locks)
+        ::close(fd);
+
+    QCOMPARE(window.Codes.contains(rpBackupStart), backupRuns);
+    QCOMPARE(job->Succeeded, removed);
+    QCOMPARE(QDir(backups).entryList(QDir::Files).size(), archives);
+    for (const char* name : {"b", "c", "d"})
+        QCOMPARE(QFile::exists(fixture.File(name)), removed == 0);
 }
 
 QTEST_GUILESS_MAIN(TestDeletionJob)

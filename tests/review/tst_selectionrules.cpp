@@ -58,6 +58,8 @@ private Q_SLOTS:
     void protectedFilesStay();
     void rowsAndCheckedSet();
     void emptyListStaysAsItIs();
+    void removedFilesTakeLoneGroups_data();
+    void removedFilesTakeLoneGroups();
 };
 
 void TestSelectionRules::rules_data()
@@ -170,6 +172,46 @@ void TestSelectionRules::emptyListStaysAsItIs()
     TResultRows rows;
     QVERIFY(!ApplySelectionRule(rows, 1));
     QCOMPARE(rows.RowCount(), size_t(0));
+}
+
+void TestSelectionRules::removedFilesTakeLoneGroups_data()
+{
+    // Groups as in MakeResult; "x" marks a row whose file was removed. What is left: each
+    // row's file and group number.
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("nothing removed") << "1,1|1,1"
+                                     << "__|__"
+                                     << "f0/0 f1/0 f2/1 f3/1";
+    QTest::newRow("two copies stay") << "1,1,1|1,1"
+                                     << "x__|__"
+                                     << "f1/0 f2/0 f3/1 f4/1";
+    QTest::newRow("one copy left: the group goes, the next moves up") << "1,1|1,1|1,1"
+                                                                      << "x_|__|_x"
+                                                                      << "f2/0 f3/0";
+    QTest::newRow("a group that was alone before stays") << "1|1,1"
+                                                         << "_|_x"
+                                                         << "f0/0";
+}
+
+void TestSelectionRules::removedFilesTakeLoneGroups()
+{
+    QFETCH(QString, times);
+    QFETCH(QString, removed);
+    QFETCH(QString, left);
+    TFileRecordStore store;
+    TResultRows rows;
+    rows.FillResultList(MakeResult(store, times, false), false);
+    const QString marks = QString(removed).remove('|');
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rows.Row(i)->deleted = marks.at(qsizetype(i)) == 'x';
+    rows.RemoveDeletedFiles();
+    QStringList rest;
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rest << QString("%1/%2").arg(rows.Row(i)->FileData->BaseName()).arg(rows.Row(i)->Group);
+    QCOMPARE(rest.join(' '), left);
+    QCOMPARE(rows.FCount, rows.RowCount() ? rows.Row(rows.RowCount() - 1)->Group + 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestSelectionRules)

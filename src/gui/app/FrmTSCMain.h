@@ -4,6 +4,7 @@
 #include "config/MsgDlg.h"
 #include "online/NewsCheck.h"
 #include "platform/WindowMessage.h"
+#include "removal/DeletionJob.h"
 #include "review/FileTypeFilter.h"
 #include "review/ResultRows.h"
 #include "ribbon/ActionDispatcher.h"
@@ -14,9 +15,8 @@
 #include <memory>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
-
-struct TDeletionSettings;
 
 class QColor;
 class QLabel;
@@ -68,8 +68,6 @@ public:
     int FillResultList(bool filtered);
     void ShowSearchResult(quint32 elapsedMs);
     void ReportSkipped();
-    // The answer to a failed removal: 0 go on, 1 stop, 2 go on without asking again.
-    int ConfirmDeleteError(const TFileData& row, const QString& reason);
     void FillRowMenu();
     void RunRowAction(int tag);
     // The row menu's "Keep One": the chosen selection rule over the whole list.
@@ -170,10 +168,16 @@ private:
     void FitToScreen();
     // The chosen folders that can be searched; the others are reported. Empty: no scan.
     QStringList SearchableFolders();
-    // How many files, how many bytes and where they go, for the confirmation.
-    QString DeletionDetails(const TCheckedFiles& checked, const TDeletionSettings& settings) const;
+    // How many files, how many bytes and where they go, for the confirmation; `staying` are
+    // ticked files that stay since their group is ticked whole.
+    QString DeletionDetails(const TCheckedFiles& checked, const TDeletionSettings& settings,
+                            const QSet<PFileData>& staying) const;
     void ReportShellFailure(const char* key, const char* def, const QString& path);
-    void ShowDeletionResult(quintptr counts);
+    void ShowDeletionResult();
+    // What the last removal kept and why, once, after its job has ended.
+    void ShowRemovalReport();
+    // The wait dialog says what the removal does now.
+    void SetRemovalTitle(bool backingUp);
     int SelectedRow() const;
     void DeleteOneFile(int row);
     // The path of a file row; empty for any other row.
@@ -243,6 +247,9 @@ private:
     std::atomic<bool> FCanceled{false};
     QString curFilters;
     bool fRemovalRunning = false;
+    TRemovalWay fRemovalWay = rwTrash;
+    TRemovalSummary fRemovalSummary;
+    QString fRemovalStatus;
     bool fScanRunning = false;
     // The user cancelled the running scan: its result may miss copies.
     bool fScanStopped = false;

@@ -1,6 +1,7 @@
 // Removing the ticked files: confirmation, the job behind the wait dialog, its messages.
 #include "app/OperationLog.h"
 #include "app/StatusLabel.h"
+#include "config/CountedText.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
@@ -11,8 +12,9 @@
 #include "removal/GeneralThread.h"
 #include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
-#include "review/ResultListView.h"
+#include "removal/RemovalReport.h"
 #include "review/ProtectedFolders.h"
+#include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
 
@@ -27,48 +29,64 @@ void TFrmTSCMain::btnDelClick()
     TCheckedFiles checked = fRows.CollectCheckedFiles();
     if (checked.isEmpty())
         return;
-    // The user decides, but must know when a group is about to lose its last copy, also when
-    // the copy meant to stay vanished or changed behind the program's back.
     TDeletionSettings settings;
     settings.RecycleDelete = fConfig.RecycleDelete;
     settings.AutoBackup = fConfig.AutoBackup;
     settings.BackupFolder = fConfig.backPath;
     settings.ContentsCompared = fSearchHolper->ContentsCompared();
     settings.ProtectedFolders = fConfig.protectPath;
-    QString question = DeletionDetails(checked, settings) + QStringLiteral("\n\n") +
+    // Only what the list shows is checked here, so the question comes at once; whether the
+    // copies meant to stay are still there is the job's to find out, and it keeps a group's
+    // last copy whatever the ticks say.
+    QSet<PFileData> staying;
+    const int allTicked = CountGroupsWithoutKeptCopy(fRows, false, fConfig.protectPath, &staying);
+    QString question = DeletionDetails(checked, settings, staying) + QStringLiteral("\n\n") +
                        Text("DeleteFiles", "Are you sure you want to delete them?");
-    const int lost = CountGroupsWithoutKeptCopy(fRows, true, fConfig.protectPath);
-    if (lost > 0)
-        question = FormatText(Text("NoCopyLeft", "%d group(s) would keep no copy: every file in "
-                                                 "them is ticked, or the copies left unticked "
-                                                 "are gone or changed since the scan."),
-                              {QString::number(lost)}) +
+    if (allTicked > 0)
+        question = CountedText(Text("AllCopiesTicked",
+                                    "In %d group every file is ticked. A group always keeps its "
+                                    "last copy, so the files of that group stay.|In %d groups "
+                                    "every file is ticked. A group always keeps its last copy, "
+                                    "so the files of those groups stay."),
+                               allTicked, {QString::number(allTicked)}) +
                    QStringLiteral("\n\n") + question;
-    if (ShowMessageDlg(lost > 0 ? mtWarning : mtInformation, question, Buttons({mbYes, mbNo})) !=
-        TTaskMessageDialog::Result(mbYes))
+    if (ShowMessageDlg(allTicked > 0 ? mtWarning : mtInformation, question,
+                       Buttons({mbYes, mbNo})) != TTaskMessageDialog::Result(mbYes))
         return;
 
     ReleasePreviewedFile();
     FCanceled = false;
     btnDel->setEnabled(false);
-    TKeptCopies kept = CollectKeptCopies(fRows, checked);
-    auto job =
-        std::make_shared<TDeletionJob>(std::move(checked), std::move(kept), Port(), settings,
-                                       FCanceled, fLog.get(), BackupStepTo(settings.BackupFolder));
+    fRemovalWay = RemovalWay(settings);
+    fRemovalSummary = TRemovalSummary();
     fRemovalRunning = true;
-    TGeneralThread::Create([job] { job->DeletionJob(); });
+    // Everything that reads the disk or walks the whole list runs on the job's thread; the
+    // rows stay as they are meanwhile, since no scan, filter or tick can change them.
+    TGeneralThread::Create([rows = &fRows, checked = std::move(checked), port = Port(), settings,
+                            canceled = &FCanceled, log = fLog.get()] {
+        TDeletionJob job(checked, CollectKeptCopies(*rows, checked), port, settings, *canceled, log,
+                         BackupStepTo(settings.BackupFolder));
+        job.DeletionJob();
+    });
     OpenRemovalDialog();
 }
 
 QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked,
-                                     const TDeletionSettings& settings) const
+                                     const TDeletionSettings& settings,
+                                     const QSet<PFileData>& staying) const
 {
-    // Protected files stay whatever their ticks say; they are not counted as going.
+    // Protected files and the files of groups ticked whole stay whatever their ticks say; they
+    // are not counted as going.
     const TProtectedFolders protect(settings.ProtectedFolders);
     qint64 bytes = 0;
     qsizetype going = 0;
+    qsizetype protectedFiles = 0;
     for (const PFileData row : checked) {
-        if (protect.Protects(row->FileData->FileName()))
+        if (protect.Protects(row->FileData->FileName())) {
+            ++protectedFiles;
+            continue;
+        }
+        if (staying.contains(row))
             continue;
         ++going;
         bytes += row->FileData->FileSize;
@@ -81,24 +99,39 @@ QString TFrmTSCMain::DeletionDetails(const TCheckedFiles& checked,
                                   "%d file(s) (%s) will be deleted for good after a backup to %s."),
                              counts + QStringList{settings.BackupFolder});
     else
-        details =
-            FormatText(Text("DeleteToTrash", "%d file(s) (%s) will be moved to the trash."), counts);
-    if (going < checked.size())
+        details = FormatText(Text("DeleteToTrash", "%d file(s) (%s) will be moved to the trash."),
+                             counts);
+    if (protectedFiles > 0)
         details += QLatin1Char(' ') +
                    FormatText(Text("ProtectedStay",
                                    "%d ticked file(s) lie in protected folders and stay."),
-                              {QString::number(checked.size() - going)});
+                              {QString::number(protectedFiles)});
     return details;
 }
 
 void TFrmTSCMain::OpenRemovalDialog()
 {
     TfrmWaitting* dialog = WaitDialog();
+    SetRemovalTitle(fRemovalWay == rwBackupThenForGood);
+    dialog->lblinfo->clear();
     dialog->g1->setVisible(true);
     dialog->SetMarquee(false);
+    dialog->SetPosition(0);
     // The job may already have ended while the window got here.
     if (fRemovalRunning)
         dialog->exec();
+}
+
+void TFrmTSCMain::SetRemovalTitle(bool backingUp)
+{
+    QString title;
+    if (backingUp)
+        title = Text("WaitBackingUp", "Backing up files");
+    else if (fRemovalWay == rwTrash)
+        title = Text("WaitTrashing", "Moving files to the trash");
+    else
+        title = Text("WaitDeleting", "Deleting files");
+    WaitDialog()->setWindowTitle(title);
 }
 
 qintptr TFrmTSCMain::RemovalProgress(const TWindowMessage& message)
@@ -115,8 +148,12 @@ qintptr TFrmTSCMain::RemovalProgress(const TWindowMessage& message)
         fRemovalRunning = false;
         UpdateDeleteButton();
         dialog->CloseDialog();
+        // After the job has let go, so that it is not held while the user reads.
+        if (fRemovalSummary.Kept() + fRemovalSummary.Failed() > 0)
+            QMetaObject::invokeMethod(this, &TFrmTSCMain::ShowRemovalReport, Qt::QueuedConnection);
         break;
     case rpBackupStart:
+        SetRemovalTitle(true);
         dialog->lblinfo->setText(Text("WaitBackup", "backup files"));
         dialog->SetMaximum(static_cast<int>(message.WParam));
         dialog->SetPosition(0);
@@ -133,53 +170,45 @@ qintptr TFrmTSCMain::RemovalProgress(const TWindowMessage& message)
                        Buttons({mbOK}));
         break;
     case rpDeleteStart:
+        SetRemovalTitle(false);
         dialog->lblinfo->setText(Text("Deletefile", "delete file(s)"));
         dialog->SetMaximum(static_cast<int>(message.WParam));
         dialog->SetPosition(0);
         break;
+    case rpDeleteSummary:
+        fRemovalSummary = *reinterpret_cast<const TRemovalSummary*>(message.WParam);
+        break;
     case rpDeleteEnd:
-        ShowDeletionResult(message.WParam);
+        ShowDeletionResult();
         break;
     case rpDeleteFailed:
-        return ConfirmDeleteError(*reinterpret_cast<const TFileData*>(message.WParam),
-                                  message.Text);
+        // The job sums up every file that stays; the user reads it once, at the end.
+        return deContinueSilently;
     default:
         break;
     }
     return 0;
 }
 
-void TFrmTSCMain::ShowDeletionResult(quintptr counts)
+void TFrmTSCMain::ShowDeletionResult()
 {
-    const quintptr succeeded = counts / 65536;
-    const quintptr failed = counts % 65536;
-    QString text =
-        FormatText(Text("delsucceed", "%d file(s) deleted."), {QString::number(succeeded)});
-    if (failed > 0)
-        text += QLatin1Char(',') + FormatText(Text("delfailed", "%d file(s) deletion failed"),
-                                              {QString::number(failed)});
+    // Counted from the rows, which the 16-bit counts of the message cannot hold beyond 65535.
+    int removed = 0;
+    for (size_t i = 0; i < fRows.RowCount(); ++i)
+        removed += fRows.Row(i)->deleted ? 1 : 0;
     TfrmWaitting* dialog = WaitDialog();
     dialog->SetPosition(dialog->Maximum());
-    stat1->SetText(text);
-    fModel->RemoveDeletedRows();
+    fRemovalStatus = RemovalStatusText(fRemovalWay, removed, fRemovalSummary);
+    stat1->SetText(fRemovalStatus);
+    fModel->RemoveDeletedFiles();
 }
 
-int TFrmTSCMain::ConfirmDeleteError(const TFileData& row, const QString& reason)
+void TFrmTSCMain::ShowRemovalReport()
 {
-    // The confirmation said already that protected files stay; their refusal needs no answer.
-    if (TProtectedFolders(fConfig.protectPath).Protects(row.FileData->FileName()))
-        return deContinue;
-    QString text =
-        QStringLiteral("%1: \"%2\". ").arg(Text("deletefileerr", ""), row.FileData->FileName());
-    if (!reason.isEmpty())
-        text += reason + QLatin1Char(' ');
-    text += QLatin1Char('\n') + Text("Continuedelete", "");
-    const int answer = ShowMessageDlg(mtError, text, Buttons({mbYes, mbNo, mbYesToAll}));
-    if (answer == TTaskMessageDialog::Result(mbNo))
-        return deStop;
-    if (answer == TTaskMessageDialog::Result(mbYesToAll))
-        return deContinueSilently;
-    return deContinue;
+    const bool failures = fRemovalSummary.Failed() > 0;
+    ShowMessageDlg(failures ? mtWarning : mtInformation,
+                   fRemovalStatus + QStringLiteral("\n\n") + RemovalReportText(fRemovalSummary),
+                   Buttons({mbOK}));
 }
 
 void TFrmTSCMain::DeleteOneFile(int row)
@@ -198,12 +227,13 @@ void TFrmTSCMain::DeleteOneFile(int row)
                      fLog.get(), {});
     job.DeleteCheckedFiles();
     if (target->deleted) {
-        fModel->RemoveRow(row);
+        fModel->RemoveDeletedFiles();
         UpdateDeleteButton();
         return;
     }
-    ShowMessageDlg(mtError,
-                   QStringLiteral("%1: \"%2\". %3")
-                       .arg(Text("deletefileerr", ""), target->FileData->FileName(), job.LastFailure),
-                   Buttons({mbOK}));
+    ShowMessageDlg(
+        mtError,
+        QStringLiteral("%1: \"%2\". %3")
+            .arg(Text("deletefileerr", ""), target->FileData->FileName(), job.LastFailure),
+        Buttons({mbOK}));
 }

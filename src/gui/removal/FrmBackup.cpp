@@ -1,5 +1,6 @@
 #include "FrmBackup.h"
 
+#include "config/CountedText.h"
 #include "config/FormTexts.h"
 #include "config/LanguageTables.h"
 #include "config/MessageDialog.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLoadedRole = Qt::UserRole + 1;
+constexpr int kSizeRole = Qt::UserRole + 2;
 // How many paths a question or report names before it sums up the rest.
 constexpr qsizetype kNamedPaths = 15;
 
@@ -132,8 +134,8 @@ void TfrmBackup::showEvent(QShowEvent* event)
 void TfrmBackup::localize()
 {
     ApplyLanguageFont(*this);
-    setWindowTitle(Translate(QStringLiteral("Translation"), objectName() + QStringLiteral(".Caption"),
-                             windowTitle()));
+    setWindowTitle(Translate(QStringLiteral("Translation"),
+                             objectName() + QStringLiteral(".Caption"), windowTitle()));
     for (QPushButton* button : {btnRestore, btnDelete})
         LocalizeButton(*button, objectName(), button->text());
     lvFiles->setHeaderLabels({Message("FileName", "Name"), Message("FileSize", "Size"),
@@ -152,6 +154,7 @@ void TfrmBackup::ListBackupArchives(const QString& folder)
         row->setText(1, FormatSize(node.filesize));
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(0, kPathRole, node.filename);
+        row->setData(0, kSizeRole, node.filesize);
         row->setToolTip(0, node.filename);
         if (node.itemCount < 0) {
             row->setText(2, Message("ArchiveDamaged", "damaged"));
@@ -226,6 +229,29 @@ void TfrmBackup::UpdateButtons()
 
 void TfrmBackup::btnDeleteClick()
 {
+    if (fRunning)
+        return;
+    int count = 0;
+    qint64 bytes = 0;
+    for (int i = 0; i < lvFiles->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lvFiles->topLevelItem(i);
+        if (row->checkState(0) == Qt::Checked) {
+            ++count;
+            bytes += row->data(0, kSizeRole).toLongLong();
+        }
+    }
+    if (count == 0)
+        return;
+    // A backup is the only way back for the files it holds.
+    const QString question =
+        CountedText(Message("DeleteBackupsAsk",
+                            "Move %d backup (%s) to the trash? The files in it can then no "
+                            "longer be restored here.|Move %d backups (%s) to the trash? The "
+                            "files in them can then no longer be restored here."),
+                    count, {QString::number(count), FormatSize(bytes)});
+    if (ShowMessage(mtConfirmation, question, Buttons({mbYes, mbNo})) !=
+        TTaskMessageDialog::Result(mbYes))
+        return;
     RecycleCheckedArchives();
     UpdateButtons();
 }
@@ -342,7 +368,12 @@ void TfrmBackup::RunRestore(const QStringList& archives, qint64 fileCount)
     QPointer<TfrmBackup> self(this);
     auto post = [self](std::function<void()> call) {
         QMetaObject::invokeMethod(
-            qApp, [self, call] { if (self) call(); }, Qt::QueuedConnection);
+            qApp,
+            [self, call] {
+                if (self)
+                    call();
+            },
+            Qt::QueuedConnection);
     };
     // Files of the backups finished before the current one; the job's thread alone uses it.
     const auto filesBefore = std::make_shared<qint64>(0);
@@ -358,10 +389,9 @@ void TfrmBackup::RunRestore(const QStringList& archives, qint64 fileCount)
         post([self, archive, done, count, position] {
             if (self->FStop)
                 return;
-            self->WaitForm->lblinfo->setText(
-                FormatText(Message("RestoreProgress", "%s: file %d of %d"),
-                           {QFileInfo(archive).fileName(), QString::number(done),
-                            QString::number(count)}));
+            self->WaitForm->lblinfo->setText(FormatText(
+                Message("RestoreProgress", "%s: file %d of %d"),
+                {QFileInfo(archive).fileName(), QString::number(done), QString::number(count)}));
             self->WaitForm->SetPosition(int(qMin<qint64>(position, INT_MAX)));
         });
     };
@@ -433,9 +463,9 @@ void TfrmBackup::ReportRestore()
                      QLatin1Char('\n') + NamedPaths(reasons));
     }
     if (!report.replacedToTrash.isEmpty())
-        lines.append(Message("RestoreReplacedList",
-                             "These files were in the way and went to the trash:") +
-                     QLatin1Char('\n') + NamedPaths(report.replacedToTrash));
+        lines.append(
+            Message("RestoreReplacedList", "These files were in the way and went to the trash:") +
+            QLatin1Char('\n') + NamedPaths(report.replacedToTrash));
     if (report.status == esStopped && report.restored.isEmpty() && report.partlyRestored.isEmpty())
         lines.append(Message("RestoreNone", "The restore was stopped before any file."));
     if (lines.isEmpty())

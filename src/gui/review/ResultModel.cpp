@@ -44,6 +44,13 @@ void TResultModel::RemoveDeletedRows()
     endResetModel();
 }
 
+void TResultModel::RemoveDeletedFiles()
+{
+    beginResetModel();
+    fRows.RemoveDeletedFiles();
+    endResetModel();
+}
+
 void TResultModel::RemoveRow(int row)
 {
     if (row < 0 || row >= rowCount())

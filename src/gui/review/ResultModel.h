@@ -35,6 +35,8 @@ public:
     void BeginFill();
     void EndFill();
     void RemoveDeletedRows();
+    // After a deletion: the rows of removed files, and groups left with one row.
+    void RemoveDeletedFiles();
     // Drops one row, whatever its deleted flag says.
     void RemoveRow(int row);
     // After ticks were set in the rows directly (a selection rule): repaints the check boxes.
