@@ -121,15 +121,15 @@ QVariant TResultModel::CellText(const TDuplicateFile& file, int column) const
 {
     switch (column) {
     case ColName:
+        // A name of a file with other names: removing it frees nothing.
+        if (file.OtherLinks)
+            return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("HardLinkName"),
+                                        QStringLiteral("%s (hard link)")),
+                              {file.BaseName()});
         return file.BaseName();
     case ColFolder:
         return file.Folder() ? file.Folder()->Path() : QString();
     case ColSize:
-        // A name of a file with other names: removing it frees nothing.
-        if (file.OtherLinks)
-            return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("HardLinkSize"),
-                                        QStringLiteral("%s (hard link)")),
-                              {FormatSize(file.FileSize)});
         return FormatSize(file.FileSize);
     case ColLastDate:
         return UserDateText(file.LastTime());
@@ -160,6 +160,12 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
         return row->Group;
     case FileNameRole:
         return row->FileData->FileName();
+    case Qt::ToolTipRole:
+        if (row->FileData->OtherLinks && index.column() == ColName)
+            return Translate(QStringLiteral("Message"), QStringLiteral("HardLinkHint"),
+                             QStringLiteral("This file has other names (hard links): removing "
+                                            "this name frees no space."));
+        return {};
     default:
         return {};
     }
