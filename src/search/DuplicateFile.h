@@ -50,7 +50,9 @@ struct TDuplicateFile
     qint64 ChangeNs = 0; // UTC nanoseconds since 1970: status change, which no one can set back
     quint64 Inode = 0;
     quint8 Digest[16] = {};
-    quint32 Order = 0; // position in walk order
+    quint32 Order : 30 = 0; // position in walk order
+    // The digest was taken from the digest cache, not made from the bytes in this search.
+    bool CachedDigest : 1 = false;
 
 private:
     friend class TFileRecordStore;

@@ -327,7 +327,7 @@ void TFolderWalk::Advance(bool wait)
             if (item.Files) {
                 for (size_t i = 0; i < item.Count; ++i) {
                     const PDuplicateFile file = item.File(i);
-                    file->Order = static_cast<quint32>(fFiles->size());
+                    file->Order = static_cast<quint32>(fFiles->size()) & 0x3FFFFFFFu;
                     fFiles->push_back(file);
                 }
                 ++top.Next;
