@@ -152,7 +152,9 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
         return Refuse(reason, error,
                       Text("NoKeptCopy", "No other copy of this file is left as the scan found "
                                          "it, so this one is kept."));
-    if (!fSettings.ContentsCompared) {
+    // A digest taken from the cache may belong to other bytes with the same key (a disk changed
+    // elsewhere, numbers reused), so it is checked as the other modes are.
+    if (!fSettings.ContentsCompared || file.CachedDigest || kept.Record()->CachedDigest) {
         QString why;
         if (!SameContent(target.Fd(), kept.Fd(), &why))
             return Refuse(reason, error,

@@ -45,7 +45,7 @@ ssize_t ReadFully(int fd, char* buffer, size_t length, off_t offset)
 
 } // namespace
 
-TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock)
+TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock) : fRecord(&file)
 {
     const TFolderEntry* folder = file.Folder();
     if (!folder || !*file.Name()) {
@@ -103,7 +103,7 @@ TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock)
 }
 
 TScannedFile::TScannedFile(TScannedFile&& other) noexcept
-    : fFolder(std::move(other.fFolder)), fFd(std::exchange(other.fFd, -1)),
+    : fRecord(other.fRecord), fFolder(std::move(other.fFolder)), fFd(std::exchange(other.fFd, -1)),
       fName(std::move(other.fName)), fState(other.fState), fError(other.fError), fSize(other.fSize),
       fModified(other.fModified), fChanged(other.fChanged)
 {
@@ -114,6 +114,7 @@ TScannedFile& TScannedFile::operator=(TScannedFile&& other) noexcept
     if (this != &other) {
         if (fFd >= 0)
             close(fFd);
+        fRecord = other.fRecord;
         fFolder = std::move(other.fFolder);
         fFd = std::exchange(other.fFd, -1);
         fName = std::move(other.fName);

@@ -42,6 +42,8 @@ public:
     int Fd() const { return fFd; }
     int FolderFd() const { return fFolder.Fd; }
     const QByteArray& Name() const { return fName; }
+    // The scan's record of the file; null for an empty object.
+    const TDuplicateFile* Record() const { return fRecord; }
     // Whether its name in its folder still leads to the opened file; checked again right before
     // the file goes, since the name is what unlink and rename act on.
     bool NameStillLeadsHere() const;
@@ -51,6 +53,7 @@ public:
 private:
     TScanFileState Fail(TScanFileState state, int error = 0);
 
+    const TDuplicateFile* fRecord = nullptr;
     TScannedFolder fFolder;
     int fFd = -1;
     QByteArray fName;
