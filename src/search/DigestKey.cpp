@@ -1,5 +1,6 @@
 #include "DigestKey.h"
 
+#include "BirthTime.h"
 #include "ScannedFolder.h"
 
 #include <cerrno>
@@ -24,34 +25,31 @@ qint64 Nanoseconds(const statx_timestamp& time)
     return static_cast<qint64>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// Closes a descriptor this file opened.
-class TOwnedFd
+// MountIdentityOf for what `path` names, opened with `flags` besides O_PATH; `info`, when
+// given, also receives the statx answer for `fields`. errno tells why it failed.
+bool MountIdentityAt(const char* path, int flags, TMountIdentity* mount, quint64* device,
+                     quint64* inode, unsigned fields = 0, struct statx* info = nullptr)
 {
-public:
-    explicit TOwnedFd(int fd) : fFd(fd) {}
-    ~TOwnedFd()
-    {
-        if (fFd >= 0)
-            close(fFd);
-    }
-    TOwnedFd(const TOwnedFd&) = delete;
-    TOwnedFd& operator=(const TOwnedFd&) = delete;
-    int Get() const { return fFd; }
-
-private:
-    int fFd;
-};
+    const int fd = open(path, O_PATH | O_CLOEXEC | flags);
+    if (fd < 0)
+        return false;
+    const bool known =
+        MountIdentityOf(fd, mount, device, inode) &&
+        (!info || statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, fields, info) == 0);
+    const int code = errno;
+    close(fd);
+    errno = code;
+    return known;
+}
 
 // A file's own mount, for one that is not on its folder's device.
 std::optional<TMountIdentity> FileMount(const TDuplicateFile& file)
 {
-    const TFolderEntry* folder = file.Folder();
-    const QByteArray path = folder->NativePath + file.Name();
-    const TOwnedFd fd(open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const QByteArray path = file.Folder()->NativePath + file.Name();
     TMountIdentity mount;
     quint64 device = 0;
     quint64 inode = 0;
-    if (fd.Get() < 0 || !MountIdentityOf(fd.Get(), &mount, &device, &inode) ||
+    if (!MountIdentityAt(path.constData(), O_NOFOLLOW, &mount, &device, &inode) ||
         device != file.Device() || inode != file.Inode)
         return std::nullopt;
     return mount;
@@ -82,27 +80,17 @@ bool MountIdentityOf(int fd, TMountIdentity* mount, quint64* device, quint64* in
 
 bool DigestKeyOfPath(const QString& path, TDigestKey* key)
 {
-    const TOwnedFd fd(open(QFile::encodeName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct statx info
     {
     };
     TMountIdentity mount;
-    quint64 device = 0;
-    quint64 inode = 0;
-    if (fd.Get() < 0 ||
-        statx(fd.Get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
-              STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &info) != 0 ||
-        !MountIdentityOf(fd.Get(), &mount, &device, &inode))
+    if (!MountIdentityAt(QFile::encodeName(path).constData(), O_NOFOLLOW, &mount, &key->Device,
+                         &key->Inode, STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &info))
         return false;
-    key->Device = device;
-    key->Inode = inode;
     key->Size = static_cast<qint64>(info.stx_size);
     key->ModifiedNs = Nanoseconds(info.stx_mtime);
     key->ChangedNs = Nanoseconds(info.stx_ctime);
-    // As the walk records it: a birth time of 0 means the file system keeps none.
-    const bool hasBirth = (info.stx_mask & STATX_BTIME) &&
-                          (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0);
-    key->BornNs = hasBirth ? Nanoseconds(info.stx_btime) : key->ModifiedNs;
+    key->BornNs = BirthOrModifiedNs(info); // as the walk records it
     key->FileSystem = mount.FileSystem;
     key->Mount = mount.Mount;
     return true;
@@ -133,26 +121,26 @@ std::optional<TMountIdentity> TDigestKeys::FolderMount(const TFolderEntry& folde
     const auto known = fFolders.constFind(&folder);
     if (known != fFolders.constEnd())
         return *known;
-    // The walk's descriptor where it kept one; else the folder by its path, or step by step
-    // from its chosen folder when the path is too long to name it.
-    int fd = folder.Fd;
-    const TOwnedFd byPath(
-        fd >= 0 ? -1 : open(folder.NativePath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    TScannedFolder stepwise;
-    if (fd < 0) {
-        fd = byPath.Get();
-        if (fd < 0 && errno == ENAMETOOLONG) {
-            stepwise = OpenScannedFolder(folder);
-            fd = stepwise.Fd;
-        }
-    }
+    // The walk's descriptor where it kept one; else the folder by its path (a chosen folder as
+    // the user named it), or step by step from its chosen folder when the path is too long.
     TMountIdentity mount;
     quint64 device = 0;
     quint64 inode = 0;
+    bool asked = false;
+    if (folder.Fd >= 0) {
+        asked = MountIdentityOf(folder.Fd, &mount, &device, &inode);
+    } else {
+        const int noLink = folder.Parent ? O_NOFOLLOW : 0;
+        asked = MountIdentityAt(folder.NativePath.constData(), O_DIRECTORY | noLink, &mount,
+                                &device, &inode);
+        if (!asked && errno == ENAMETOOLONG) {
+            const TScannedFolder stepwise = OpenScannedFolder(folder);
+            asked = stepwise.Fd >= 0 && MountIdentityOf(stepwise.Fd, &mount, &device, &inode);
+        }
+    }
     // Something else at the folder's path now says nothing about the files listed in it.
     std::optional<TMountIdentity> result;
-    if (fd >= 0 && MountIdentityOf(fd, &mount, &device, &inode) && device == folder.Device &&
-        inode == folder.Inode)
+    if (asked && device == folder.Device && inode == folder.Inode)
         result = mount;
     fFolders.insert(&folder, result);
     return result;

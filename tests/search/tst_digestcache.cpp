@@ -2,6 +2,7 @@
 // databases, pruning, and the command line's view of it.
 #include "FixtureTree.h"
 #include "search/DigestCache.h"
+#include "ShiftedKey.h"
 
 #include <algorithm>
 #include <QDateTime>
@@ -144,34 +145,11 @@ void TestDigestCache::sameFileOnly_data()
     QTest::addColumn<TDigestKey>("key");
     QTest::addColumn<bool>("hit");
     QTest::addColumn<quint8>("fill");
-    TDigestKey key = kKey;
-    QTest::newRow("same file, whole") << TDigestKind::Whole << key << true << quint8(0x11);
-    QTest::newRow("same file, partial") << TDigestKind::Partial << key << true << quint8(0x22);
-    key = kKey;
-    key.Size += 1;
-    QTest::newRow("size changed") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.ModifiedNs += 1;
-    QTest::newRow("modification time changed") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.ChangedNs += 1;
-    QTest::newRow("change time changed") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.Inode += 1;
-    QTest::newRow("another inode") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.Device += 1;
-    QTest::newRow("another device") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.BornNs += 1;
-    QTest::newRow("another birth time") << TDigestKind::Whole << key << false << quint8(0);
-    // A disk or image with the same device and inode numbers, or the same one mounted again.
-    key = kKey;
-    key.FileSystem += 1;
-    QTest::newRow("another file system") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.Mount += 1;
-    QTest::newRow("another mount") << TDigestKind::Whole << key << false << quint8(0);
+    QTest::newRow("same file, whole") << TDigestKind::Whole << kKey << true << quint8(0x11);
+    QTest::newRow("same file, partial") << TDigestKind::Partial << kKey << true << quint8(0x22);
+    for (const auto& [field, by] : EachKeyField())
+        QTest::addRow("other %s", field)
+            << TDigestKind::Whole << Shifted(kKey, by) << false << quint8(0);
     // Only a whole digest was kept for this one.
     QTest::newRow("other kind") << TDigestKind::Partial << NumberedKey(1) << false << quint8(0);
     QTest::newRow("large numbers") << TDigestKind::Whole << kLargeKey << true << quint8(0x33);

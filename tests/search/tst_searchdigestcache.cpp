@@ -6,6 +6,7 @@
 #include "search/DigestKey.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
+#include "ShiftedKey.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -108,33 +109,32 @@ void TestSearchDigestCache::storedDigestIsTrustedOnlyForItsFile_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("change");
+    QTest::addColumn<TDigestKey>("by"); // added to b's key in the cache
     QTest::addColumn<bool>("cacheOn");
     QTest::addColumn<QString>("groups");
 
     const QString trusted = "a1,a2,b";
     const QString truth = "a1,a2";
-    QTest::newRow("same file: stored digest used") << int(dtMd5) << "" << true << trusted;
-    QTest::newRow("partial mode: stored digest used") << int(dtMd5Part) << "" << true << trusted;
-    QTest::newRow("other size") << int(dtMd5) << "size" << true << truth;
-    QTest::newRow("other modification time") << int(dtMd5) << "mtime" << true << truth;
-    QTest::newRow("other change time") << int(dtMd5) << "ctime" << true << truth;
-    QTest::newRow("other inode") << int(dtMd5) << "inode" << true << truth;
-    QTest::newRow("other device") << int(dtMd5) << "device" << true << truth;
-    QTest::newRow("other birth time") << int(dtMd5) << "btime" << true << truth;
-    QTest::newRow("other file system") << int(dtMd5) << "fsid" << true << truth;
-    QTest::newRow("other mount") << int(dtMd5) << "mount" << true << truth;
+    const int full = dtMd5;
+    QTest::newRow("same file: stored digest used") << full << "" << TDigestKey{} << true << trusted;
+    QTest::newRow("partial mode: stored digest used")
+        << int(dtMd5Part) << "" << TDigestKey{} << true << trusted;
+    for (const auto& [field, by] : EachKeyField())
+        QTest::addRow("other %s", field) << full << "" << by << true << truth;
     // The digest agrees with a1's, the fingerprint of what the search compares first does not,
     // as with two different files of one MD5: they are told apart as without the cache.
-    QTest::newRow("fingerprint of its own bytes") << int(dtMd5) << "sample" << true << truth;
-    QTest::newRow("file rewritten since") << int(dtMd5) << "rewrite" << true << truth;
-    QTest::newRow("file deleted since") << int(dtMd5) << "delete" << true << truth;
-    QTest::newRow("cache off") << int(dtMd5) << "" << false << truth;
+    QTest::newRow("fingerprint of its own bytes")
+        << full << "sample" << TDigestKey{} << true << truth;
+    QTest::newRow("file rewritten since") << full << "rewrite" << TDigestKey{} << true << truth;
+    QTest::newRow("file deleted since") << full << "delete" << TDigestKey{} << true << truth;
+    QTest::newRow("cache off") << full << "" << TDigestKey{} << false << truth;
 }
 
 void TestSearchDigestCache::storedDigestIsTrustedOnlyForItsFile()
 {
     QFETCH(int, mode);
     QFETCH(QString, change);
+    QFETCH(TDigestKey, by);
     QFETCH(bool, cacheOn);
     QFETCH(QString, groups);
 
@@ -146,23 +146,7 @@ void TestSearchDigestCache::storedDigestIsTrustedOnlyForItsFile()
     const QString cachePath = tree.Path("cache/digests.sqlite");
     const TDigestKind kind = mode == dtMd5 ? TDigestKind::Whole : TDigestKind::Partial;
 
-    TDigestKey key = KeyOf(b);
-    if (change == "size")
-        key.Size += 1;
-    else if (change == "mtime")
-        key.ModifiedNs += 1;
-    else if (change == "ctime")
-        key.ChangedNs += 1;
-    else if (change == "inode")
-        key.Inode += 1;
-    else if (change == "device")
-        key.Device += 1;
-    else if (change == "btime")
-        key.BornNs += 1;
-    else if (change == "fsid")
-        key.FileSystem += 1;
-    else if (change == "mount")
-        key.Mount += 1;
+    const TDigestKey key = Shifted(KeyOf(b), by);
     {
         TDigestCache cache(cachePath);
         QVERIFY(cache.Open());
