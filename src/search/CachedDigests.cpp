@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <QDateTime>
 #include <tuple>
 
@@ -10,13 +9,47 @@ namespace {
 
 constexpr qint64 kRacyNs = 2'000'000'000;
 // Keys held at once while the cache is read.
-constexpr size_t kKeysAtOnce = 64 * 1024;
+constexpr size_t kKeysAtOnce = 32 * 1024;
 
-// The leading fields of a file's key, in the table's order (see KeyBefore).
-auto RecordOrder(const TDuplicateFile& file)
+// Where a file's key stands in the table: its leading fields, device and inode, which already
+// set a file apart (the walk lists a file once). The device is given by its rank among the
+// files' devices, which are few.
+struct TPlace
 {
-    return std::tuple(static_cast<qint64>(file.Device()), static_cast<qint64>(file.Inode),
-                      file.FileSize, file.LastNs, file.ChangeNs, file.CreateNs);
+    quint32 Device;
+    quint32 File; // its index in the list
+    qint64 Inode; // signed, as the table compares it
+};
+
+bool PlaceBefore(const TPlace& a, const TPlace& b)
+{
+    return std::tie(a.Device, a.Inode, a.File) < std::tie(b.Device, b.Inode, b.File);
+}
+
+// The files' places in the table's order.
+std::vector<TPlace> TableOrder(const std::vector<PDuplicateFile>& files)
+{
+    std::vector<TPlace> places(files.size());
+    std::vector<qint64> devices; // in the order first met
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto device = static_cast<qint64>(files[i]->Device());
+        auto known = std::find(devices.begin(), devices.end(), device);
+        if (known == devices.end())
+            known = devices.insert(devices.end(), device);
+        places[i] = {static_cast<quint32>(known - devices.begin()), static_cast<quint32>(i),
+                     static_cast<qint64>(files[i]->Inode)};
+    }
+    // Ranks in the table's order of the devices.
+    std::vector<quint32> rank(devices.size());
+    std::vector<qint64> sorted = devices;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t d = 0; d < devices.size(); ++d)
+        rank[d] = static_cast<quint32>(std::lower_bound(sorted.begin(), sorted.end(), devices[d]) -
+                                       sorted.begin());
+    for (TPlace& place : places)
+        place.Device = rank[place.Device];
+    std::sort(places.begin(), places.end(), PlaceBefore);
+    return places;
 }
 
 } // namespace
@@ -41,14 +74,9 @@ std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files
         return found;
     if (samples)
         samples->assign(files.size(), 0);
-    // The files in the table's order as far as their records tell it (a file is listed once,
-    // so these fields already set it apart), asked for a part at a time: only one part's keys
-    // are held at once, and the parts read the table from front to back.
-    std::vector<quint32> order(files.size());
-    std::iota(order.begin(), order.end(), quint32{0});
-    std::sort(order.begin(), order.end(), [&files](quint32 a, quint32 b) {
-        return RecordOrder(*files[a]) < RecordOrder(*files[b]);
-    });
+    // The files in the table's order, asked for a part at a time: only one part's keys are
+    // held at once, and the parts read the table from front to back.
+    const std::vector<TPlace> order = TableOrder(files);
     std::vector<TDigestKey> keys;
     std::vector<quint32> asked; // the file of each key
     keys.reserve(std::min(files.size(), kKeysAtOnce));
@@ -60,10 +88,10 @@ std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files
         const size_t end = std::min(order.size(), begin + kKeysAtOnce);
         for (size_t k = begin; k < end; ++k) {
             TDigestKey key;
-            if (!fKeys.KeyOf(*files[order[k]], &key))
+            if (!fKeys.KeyOf(*files[order[k].File], &key))
                 continue;
             keys.push_back(key);
-            asked.push_back(order[k]);
+            asked.push_back(order[k].File);
         }
         read = fCache->Lookup(
             fKind, keys,

@@ -390,19 +390,20 @@ struct TDigestCache::TImpl
 
     // Reads the kind's rows in the table's order beside the keys in the same order, as a merge:
     // no structure beyond `order` is built, however many keys are asked for. It starts at the
-    // first key and ends past the last, so parts of one search read each row once.
+    // first key's file and ends past the last key, so parts of one search read each row once.
     int LookupByScan(TDigestKind kind, const std::vector<TDigestKey>& keys,
                      const std::vector<quint32>& order, const TFound& found)
     {
         TStatement scan(Db, "SELECT device, inode, size, mtime_ns, ctime_ns, btime_ns, fsid,"
                             " mount_id, digest, sample, seen_day FROM digests WHERE kind=?1"
-                            " AND (device, inode, size, mtime_ns, ctime_ns, btime_ns, fsid,"
-                            " mount_id) >= (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                            " AND (device, inode) >= (?2, ?3)"
                             " ORDER BY kind, device, inode, size, mtime_ns, ctime_ns, btime_ns,"
                             " fsid, mount_id");
         if (!scan.Valid())
             return sqlite3_errcode(Db);
-        scan.BindKey(1, kind, keys[order.front()]);
+        sqlite3_bind_int(scan.Get(), 1, static_cast<int>(kind));
+        sqlite3_bind_int64(scan.Get(), 2, AsStored(keys[order.front()].Device));
+        sqlite3_bind_int64(scan.Get(), 3, AsStored(keys[order.front()].Inode));
         size_t next = 0;
         int rc = SQLITE_ROW;
         while (next < order.size() && (rc = sqlite3_step(scan.Get())) == SQLITE_ROW) {

@@ -102,10 +102,10 @@ bool TDigestKeys::KeyOf(const TDuplicateFile& file, TDigestKey* key)
     if (!folder)
         return false;
     const std::optional<TMountIdentity> mount =
-        folder->FileDevice == folder->Device ? FolderMount(*folder) : FileMount(file);
+        folder->FileDevice == folder->Device ? DeviceMount(*folder) : FileMount(file);
     if (!mount)
         return false;
-    key->Device = file.Device();
+    key->Device = folder->FileDevice;
     key->Inode = file.Inode;
     key->Size = file.FileSize;
     key->ModifiedNs = file.LastNs;
@@ -116,13 +116,16 @@ bool TDigestKeys::KeyOf(const TDuplicateFile& file, TDigestKey* key)
     return true;
 }
 
-std::optional<TMountIdentity> TDigestKeys::FolderMount(const TFolderEntry& folder)
+std::optional<TMountIdentity> TDigestKeys::DeviceMount(const TFolderEntry& folder)
 {
-    const auto known = fFolders.constFind(&folder);
-    if (known != fFolders.constEnd())
-        return *known;
-    // The walk's descriptor where it kept one; else the folder by its path (a chosen folder as
-    // the user named it), or step by step from its chosen folder when the path is too long.
+    if (folder.Device == fLastDevice && fLastDevice != 0)
+        return fLastMount;
+    fLastDevice = folder.Device;
+    const auto known = fDevices.constFind(folder.Device);
+    if (known != fDevices.constEnd())
+        return fLastMount = *known;
+    // The folder by the walk's descriptor where it kept one; else by its path (a chosen folder
+    // as the user named it), or step by step from its chosen folder when the path is too long.
     TMountIdentity mount;
     quint64 device = 0;
     quint64 inode = 0;
@@ -138,10 +141,11 @@ std::optional<TMountIdentity> TDigestKeys::FolderMount(const TFolderEntry& folde
             asked = stepwise.Fd >= 0 && MountIdentityOf(stepwise.Fd, &mount, &device, &inode);
         }
     }
-    // Something else at the folder's path now says nothing about the files listed in it.
+    // Something else at the folder's path says nothing about the files listed in it: their
+    // device goes without the cache this time.
     std::optional<TMountIdentity> result;
     if (asked && device == folder.Device && inode == folder.Inode)
         result = mount;
-    fFolders.insert(&folder, result);
-    return result;
+    fDevices.insert(folder.Device, result);
+    return fLastMount = result;
 }

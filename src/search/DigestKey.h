@@ -22,8 +22,10 @@ bool MountIdentityOf(int fd, TMountIdentity* mount, quint64* device, quint64* in
 // For tools and tests that look into the cache.
 bool DigestKeyOfPath(const QString& path, TDigestKey* key);
 
-// The cache keys of a search's files. File system and mount are asked once per folder, since
-// a folder's files lie on its mount; a file mounted over its own name is asked itself.
+// The cache keys of a search's files. File system and mount are asked once per device, of the
+// first folder met on it: while any mount of a file system stays, it cannot have been changed
+// elsewhere, and once all are gone, every new one has a new id. A file mounted over its own
+// name is asked itself.
 class TDigestKeys
 {
 public:
@@ -32,7 +34,10 @@ public:
     bool KeyOf(const TDuplicateFile& file, TDigestKey* key);
 
 private:
-    std::optional<TMountIdentity> FolderMount(const TFolderEntry& folder);
+    std::optional<TMountIdentity> DeviceMount(const TFolderEntry& folder);
 
-    QHash<const TFolderEntry*, std::optional<TMountIdentity>> fFolders;
+    QHash<quint64, std::optional<TMountIdentity>> fDevices;
+    // The device asked last: files mostly come device by device.
+    quint64 fLastDevice = 0;
+    std::optional<TMountIdentity> fLastMount;
 };

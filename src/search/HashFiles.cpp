@@ -104,6 +104,27 @@ struct TSizeClass
     std::unique_ptr<QByteArray[]> Contents;
 };
 
+// A readable member of a size class while the class is settled.
+struct TMember
+{
+    quint32 Fingerprint;
+    bool Shared; // another member has the same fingerprint
+    size_t Index;
+};
+
+// Orders the members by fingerprint and marks those that share theirs with another.
+void MarkShared(std::vector<TMember>& members)
+{
+    std::sort(members.begin(), members.end(),
+              [](const TMember& a, const TMember& b) { return a.Fingerprint < b.Fingerprint; });
+    for (size_t k = 0; k + 1 < members.size(); ++k) {
+        if (members[k].Fingerprint == members[k + 1].Fingerprint) {
+            members[k].Shared = true;
+            members[k + 1].Shared = true;
+        }
+    }
+}
+
 } // namespace
 
 void TDuplicateFileThread::PostHashFile(PDuplicateFile file)
@@ -214,53 +235,42 @@ bool TDuplicateFileThread::HashWholeFiles()
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
     TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
 
-    // A member read in this search has its fingerprint in its digest's place until it is
-    // digested; one from the cache has the stored one.
-    auto fingerprintOf = [&](size_t i) {
-        return cached[i] ? samples[i] : Fingerprint(*FFileList[i]);
-    };
-
     // Runs once every member of a class has its fingerprint: only members that share theirs
-    // with another can be duplicates. `context` is the thread's, for members read whole; a
-    // class whose digests all came from the cache needs none.
-    auto settle = [&](TSizeClass& sizeClass, TDigestContext* context) {
-        std::vector<size_t> members;
+    // with another can be duplicates. A member read in this search has its fingerprint in its
+    // digest's place until it is digested; one from the cache has the stored one. `context` is
+    // the thread's, for members read whole; a class whose digests all came from the cache
+    // needs none.
+    auto settle = [&](TSizeClass& sizeClass, TDigestContext* context,
+                      std::vector<TMember>& members) {
+        members.clear();
         for (size_t i = sizeClass.Begin; i < sizeClass.End; ++i) {
             if (!FFileList[i]->Unreadable)
-                members.push_back(i);
+                members.push_back({cached[i] ? samples[i] : Fingerprint(*FFileList[i]), false, i});
         }
-        std::sort(members.begin(), members.end(),
-                  [&](size_t a, size_t b) { return fingerprintOf(a) < fingerprintOf(b); });
         // Decided for all before any is handed on: a digest takes its fingerprint's place.
-        std::vector<bool> shared(members.size());
-        for (size_t k = 0; k + 1 < members.size(); ++k) {
-            if (fingerprintOf(members[k]) == fingerprintOf(members[k + 1])) {
-                shared[k] = true;
-                shared[k + 1] = true;
-            }
-        }
-        for (size_t k = 0; k < members.size(); ++k) {
-            const size_t i = members[k];
+        MarkShared(members);
+        for (const TMember& member : members) {
+            const size_t i = member.Index;
             if (cached[i]) {
-                if (!shared[k])
+                if (!member.Shared)
                     lone[i] = 1;
                 continue;
             }
             if (keepAll)
-                samples[i] = Fingerprint(*FFileList[i]);
+                samples[i] = member.Fingerprint;
             std::memset(FFileList[i]->Digest, 0, sizeof FFileList[i]->Digest);
             QByteArray* content =
                 sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
             const bool inMemory = content && !content->isNull();
             // With a cache, a small file read whole is digested even without a twin: the
             // digest costs less than reading it again on the next scan.
-            if (inMemory && (shared[k] || keepAll)) {
-                if (!shared[k])
+            if (inMemory && (member.Shared || keepAll)) {
+                if (!member.Shared)
                     lone[i] = 1;
                 if (!context->SmallDigests)
                     context->SmallDigests = std::make_unique<TSmallDigestBatch>();
                 context->SmallDigests->Add(FFileList[i], std::move(*content));
-            } else if (shared[k]) {
+            } else if (member.Shared) {
                 lanes.Push(FFileList[i]);
             }
         }
@@ -268,9 +278,11 @@ bool TDuplicateFileThread::HashWholeFiles()
         sizeClass.Settled = true;
     };
 
+    std::vector<TMember> scratch;
     for (const auto& sizeClass : classes) {
         if (sizeClass->Remaining == 0) {
-            settle(*sizeClass, nullptr); // every digest came from the cache: nothing to read
+            // Every digest came from the cache: nothing to read.
+            settle(*sizeClass, nullptr, scratch);
             continue;
         }
         // Large classes are sampled first (a few reads each), so their digests can start at
@@ -284,7 +296,8 @@ bool TDuplicateFileThread::HashWholeFiles()
                     if (!cached[i])
                         SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, nullptr));
                 }
-                settle(*early, &context);
+                std::vector<TMember> members;
+                settle(*early, &context, members);
             },
             std::numeric_limits<qint64>::max());
     }
@@ -308,8 +321,10 @@ bool TDuplicateFileThread::HashWholeFiles()
             QByteArray* keep =
                 sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
             SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, keep));
-            if (sizeClass.Remaining.fetch_sub(1) == 1)
-                settle(sizeClass, &context);
+            if (sizeClass.Remaining.fetch_sub(1) == 1) {
+                std::vector<TMember> members;
+                settle(sizeClass, &context, members);
+            }
         },
         [](TDigestContext& context) {
             if (context.SmallDigests)
