@@ -105,6 +105,8 @@ std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files
                     (*samples)[i] = sample;
             },
             files.size());
+        // Hits not seen today are marked as seen now, not all at the end.
+        fCache->Flush();
     }
     if (!read) {
         for (size_t i = 0; i < files.size(); ++i) {
@@ -124,22 +126,19 @@ void TCachedDigests::Store(const std::vector<PDuplicateFile>& files, const std::
     if (!fCache)
         return;
     const qint64 settled = fStartNs - kRacyNs;
-    auto worthKeeping = [&](size_t i) {
-        const TDuplicateFile& file = *files[i];
-        return !found[i] && file.HasDigest && file.ChangeNs < settled && file.LastNs < settled;
-    };
-    // Counted first: growing the list as it fills would briefly need half as much again.
-    size_t count = 0;
-    for (size_t i = 0; i < files.size(); ++i)
-        count += worthKeeping(i) ? 1u : 0u;
-    fCache->Reserve(count);
-    for (size_t i = 0; i < files.size(); ++i) {
+    // Written a part at a time in the table's order, so that only one part is held at once.
+    size_t remembered = 0;
+    for (const TPlace& place : TableOrder(files)) {
+        const TDuplicateFile& file = *files[place.File];
         TDigestKey key;
-        if (!worthKeeping(i) || !fKeys.KeyOf(*files[i], &key))
+        if (found[place.File] || !file.HasDigest || file.ChangeNs >= settled ||
+            file.LastNs >= settled || !fKeys.KeyOf(file, &key))
             continue;
         TDigestBytes digest;
-        std::memcpy(digest.data(), files[i]->Digest, 16);
-        fCache->Remember(fKind, key, digest, samples ? (*samples)[i] : 0);
+        std::memcpy(digest.data(), file.Digest, 16);
+        fCache->Remember(fKind, key, digest, samples ? (*samples)[place.File] : 0);
+        if (++remembered % kKeysAtOnce == 0)
+            fCache->Flush();
     }
     fCache->Commit();
 }

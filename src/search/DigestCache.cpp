@@ -28,7 +28,7 @@ constexpr qint64 kKeepDays = 90;
 // (measured with keys in random order: a seek costs about as much as reading four rows).
 constexpr qint64 kScanRowsPerKey = 4;
 // Roughly what one row takes in a page, for the row estimate from the page count.
-constexpr qint64 kBytesPerRow = 64;
+constexpr qint64 kBytesPerRow = 96;
 
 // Also in place of the first table.
 const char* const kCreateSchema =
@@ -60,16 +60,17 @@ quint64 FromStored(qint64 value)
 
 struct TStoredKey
 {
-    TDigestKind Kind;
     TDigestKey Key;
+    TDigestKind Kind;
 };
 
+// Key first: the kind after it packs with the sample instead of padding a word of its own.
 struct TPendingDigest
 {
-    TDigestKind Kind;
     TDigestKey Key;
     TDigestBytes Digest;
     quint32 Sample;
+    TDigestKind Kind;
 };
 
 // What a row holds beside its key.
@@ -347,6 +348,45 @@ struct TDigestCache::TImpl
         Close();
     }
 
+    // Writes what is remembered; `prune` also drops the entries not seen for long. After a
+    // failure the cache is off for the rest of the run.
+    bool WriteRemembered(bool prune)
+    {
+        if (!Usable)
+            return false;
+        std::vector<TPendingDigest> pending;
+        std::vector<TStoredKey> stale;
+        pending.swap(Pending);
+        stale.swap(Stale);
+        if (pending.empty() && stale.empty() && !prune)
+            return true;
+        std::sort(pending.begin(), pending.end(),
+                  [](const TPendingDigest& a, const TPendingDigest& b) {
+                      return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
+                  });
+        std::sort(stale.begin(), stale.end(), [](const TStoredKey& a, const TStoredKey& b) {
+            return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
+        });
+        int rc = WriteAll(pending, stale, prune);
+        if (rc == SQLITE_OK) {
+            // Its room serves the next part.
+            pending.clear();
+            Pending.swap(pending);
+            return true;
+        }
+        const QString reason = QString::fromUtf8(sqlite3_errstr(rc));
+        if (IsDamage(rc) && Rebuild(reason)) {
+            // The new database is empty: the new digests still belong in it.
+            rc = WriteAll(pending, {}, prune);
+            if (rc == SQLITE_OK)
+                return true;
+        }
+        qWarning("twinscout: digest cache %s: the digests of this run were not kept (%s)",
+                 qUtf8Printable(Path), sqlite3_errstr(rc));
+        Close();
+        return false;
+    }
+
     qint64 EstimatedRows()
     {
         // Free pages hold no rows.
@@ -423,7 +463,8 @@ struct TDigestCache::TImpl
         return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    int WriteAll(const std::vector<TPendingDigest>& pending, const std::vector<TStoredKey>& stale)
+    int WriteAll(const std::vector<TPendingDigest>& pending, const std::vector<TStoredKey>& stale,
+                 bool prune)
     {
         const qint64 today = Today();
         int rc = sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -437,8 +478,8 @@ struct TDigestCache::TImpl
             TStatement touch(Db, "UPDATE digests SET seen_day=?10 WHERE kind=?1 AND device=?2"
                                  " AND inode=?3 AND size=?4 AND mtime_ns=?5 AND ctime_ns=?6"
                                  " AND btime_ns=?7 AND fsid=?8 AND mount_id=?9");
-            TStatement prune(Db, "DELETE FROM digests WHERE seen_day < ?1");
-            if (!insert.Valid() || !touch.Valid() || !prune.Valid())
+            TStatement old(Db, "DELETE FROM digests WHERE seen_day < ?1");
+            if (!insert.Valid() || !touch.Valid() || !old.Valid())
                 rc = sqlite3_errcode(Db) != SQLITE_OK ? sqlite3_errcode(Db) : SQLITE_ERROR;
             for (size_t i = 0; rc == SQLITE_OK && i < pending.size(); ++i) {
                 const TPendingDigest& entry = pending[i];
@@ -454,9 +495,9 @@ struct TDigestCache::TImpl
                 sqlite3_bind_int64(touch.Get(), 10, today);
                 rc = touch.Run();
             }
-            if (rc == SQLITE_OK) {
-                sqlite3_bind_int64(prune.Get(), 1, today - kKeepDays);
-                rc = prune.Run();
+            if (rc == SQLITE_OK && prune) {
+                sqlite3_bind_int64(old.Get(), 1, today - kKeepDays);
+                rc = old.Run();
             }
         }
         if (rc == SQLITE_OK)
@@ -523,7 +564,7 @@ bool TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
     const qint64 today = Today();
     const TFound found = [&](quint32 index, const TStoredValue& value) {
         if (value.SeenDay < today)
-            impl.Stale.push_back({kind, keys[index]});
+            impl.Stale.push_back({keys[index], kind});
         hit(index, value.Digest, value.Sample);
     };
     // One read transaction: one snapshot, and the locks are taken once.
@@ -566,52 +607,27 @@ void TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
     }
 }
 
-void TDigestCache::Reserve(size_t count)
-{
-    TImpl& impl = *fImpl;
-    std::lock_guard guard(impl.Lock);
-    if (impl.Usable)
-        impl.Pending.reserve(impl.Pending.size() + count);
-}
-
 void TDigestCache::Remember(TDigestKind kind, const TDigestKey& key, const TDigestBytes& digest,
                             quint32 sample)
 {
     TImpl& impl = *fImpl;
     std::lock_guard guard(impl.Lock);
     if (impl.Usable)
-        impl.Pending.push_back({kind, key, digest, sample});
+        impl.Pending.push_back({key, digest, sample, kind});
+}
+
+bool TDigestCache::Flush()
+{
+    TImpl& impl = *fImpl;
+    std::lock_guard guard(impl.Lock);
+    return impl.WriteRemembered(false);
 }
 
 bool TDigestCache::Commit()
 {
     TImpl& impl = *fImpl;
     std::lock_guard guard(impl.Lock);
-    if (!impl.Usable)
-        return false;
-    std::vector<TPendingDigest> pending;
-    std::vector<TStoredKey> stale;
-    pending.swap(impl.Pending);
-    stale.swap(impl.Stale);
-    std::sort(pending.begin(), pending.end(), [](const TPendingDigest& a, const TPendingDigest& b) {
-        return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
-    });
-    std::sort(stale.begin(), stale.end(), [](const TStoredKey& a, const TStoredKey& b) {
-        return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
-    });
-    int rc = impl.WriteAll(pending, stale);
-    if (rc == SQLITE_OK)
-        return true;
-    const QString reason = QString::fromUtf8(sqlite3_errstr(rc));
-    if (IsDamage(rc) && impl.Rebuild(reason)) {
-        // The new database is empty: the new digests still belong in it.
-        rc = impl.WriteAll(pending, {});
-        if (rc == SQLITE_OK)
-            return true;
-    }
-    qWarning("twinscout: digest cache %s: the digests of this run were not kept (%s)",
-             qUtf8Printable(impl.Path), sqlite3_errstr(rc));
-    return false;
+    return impl.WriteRemembered(true);
 }
 
 TDigestCache::TStats TDigestCache::Stats()

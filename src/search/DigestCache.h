@@ -61,16 +61,17 @@ public:
     // The same into arrays: hits[i] tells whether digests[i] holds one.
     void Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
                 std::vector<TDigestBytes>& digests, std::vector<bool>& hits);
-    // Room for this many more digests to remember.
-    void Reserve(size_t count);
     // A digest to store at the next Commit. `sample` is kept beside it: a fingerprint of what
     // the search compared before it digested the file (see ContentSample.h), 0 for none.
     void Remember(TDigestKind kind, const TDigestKey& key, const TDigestBytes& digest,
                   quint32 sample = 0);
     // Writes the remembered digests and marks the looked-up hits as seen, in one transaction;
-    // drops entries not seen for 90 days. False when the database refused (the cache is then
-    // left as it was).
+    // drops entries not seen for 90 days. False when the database refused: the cache is then
+    // left as it was, and off for the rest of the run.
     bool Commit();
+    // The same without dropping anything: a search that looks up or remembers many digests
+    // writes them part by part, so that it never holds them all.
+    bool Flush();
 
     struct TStats
     {

@@ -398,6 +398,10 @@ void TestDigestCache::oldEntriesArePrunedAndHitsRefreshed()
     TDigestCache cache(path);
     QVERIFY(cache.Open());
     QVERIFY(LookupOne(cache, TDigestKind::Whole, looked));
+    // A part written on the way marks the hits, and drops nothing yet.
+    QVERIFY(cache.Flush());
+    QCOMPARE(SeenDay(path, looked), today);
+    QCOMPARE(SeenDay(path, old), today - 91);
     QVERIFY(cache.Commit());
     QCOMPARE(SeenDay(path, old), qint64(-1));
     QCOMPARE(SeenDay(path, recent), today - 89);
