@@ -26,18 +26,25 @@ bool PlaceBefore(const TPlace& a, const TPlace& b)
     return std::tie(a.Device, a.Inode, a.File) < std::tie(b.Device, b.Inode, b.File);
 }
 
-// The files' places in the table's order.
-std::vector<TPlace> TableOrder(const std::vector<PDuplicateFile>& files)
+// The places of the files that `wanted` accepts, in the table's order.
+template <typename TWanted>
+std::vector<TPlace> TableOrder(const std::vector<PDuplicateFile>& files, const TWanted& wanted)
 {
-    std::vector<TPlace> places(files.size());
+    size_t count = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+        count += wanted(i) ? 1u : 0u;
+    std::vector<TPlace> places;
+    places.reserve(count);
     std::vector<qint64> devices; // in the order first met
     for (size_t i = 0; i < files.size(); ++i) {
+        if (!wanted(i))
+            continue;
         const auto device = static_cast<qint64>(files[i]->Device());
         auto known = std::find(devices.begin(), devices.end(), device);
         if (known == devices.end())
             known = devices.insert(devices.end(), device);
-        places[i] = {static_cast<quint32>(known - devices.begin()), static_cast<quint32>(i),
-                     static_cast<qint64>(files[i]->Inode)};
+        places.push_back({static_cast<quint32>(known - devices.begin()), static_cast<quint32>(i),
+                          static_cast<qint64>(files[i]->Inode)});
     }
     // Ranks in the table's order of the devices.
     std::vector<quint32> rank(devices.size());
@@ -76,7 +83,7 @@ std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files
         samples->assign(files.size(), 0);
     // The files in the table's order, asked for a part at a time: only one part's keys are
     // held at once, and the parts read the table from front to back.
-    const std::vector<TPlace> order = TableOrder(files);
+    const std::vector<TPlace> order = TableOrder(files, [](size_t) { return true; });
     std::vector<TDigestKey> keys;
     std::vector<quint32> asked; // the file of each key
     keys.reserve(std::min(files.size(), kKeysAtOnce));
@@ -126,13 +133,16 @@ void TCachedDigests::Store(const std::vector<PDuplicateFile>& files, const std::
     if (!fCache)
         return;
     const qint64 settled = fStartNs - kRacyNs;
+    auto worthKeeping = [&](size_t i) {
+        const TDuplicateFile& file = *files[i];
+        return !found[i] && file.HasDigest && file.ChangeNs < settled && file.LastNs < settled;
+    };
     // Written a part at a time in the table's order, so that only one part is held at once.
     size_t remembered = 0;
-    for (const TPlace& place : TableOrder(files)) {
+    for (const TPlace& place : TableOrder(files, worthKeeping)) {
         const TDuplicateFile& file = *files[place.File];
         TDigestKey key;
-        if (found[place.File] || !file.HasDigest || file.ChangeNs >= settled ||
-            file.LastNs >= settled || !fKeys.KeyOf(file, &key))
+        if (!fKeys.KeyOf(file, &key))
             continue;
         TDigestBytes digest;
         std::memcpy(digest.data(), file.Digest, 16);
