@@ -6,16 +6,11 @@
 #include "removal/GeneralThread.h"
 #include "removal/KeptCopyGuard.h"
 #include "removal/RemovalProgress.h"
-#include "search/ContentSample.h"
-#include "search/DigestCache.h"
-#include "search/DigestKey.h"
 #include "search/FileRecordStore.h"
 #include "search/SearchHolper.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <QCryptographicHash>
 #include <QProcess>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -126,8 +121,6 @@ private Q_SLOTS:
     void pathLongerThanPathMax();
     void protectedFileStays_data();
     void protectedFileStays();
-    void cachedDigestIsCheckedAgainstTheBytes_data();
-    void cachedDigestIsCheckedAgainstTheBytes();
 };
 
 void TestDeletionJob::modes_data()
@@ -579,84 +572,6 @@ void TestDeletionJob::protectedFileStays()
     // The protected file is not archived either.
     const QStringList copies{tree.Path("other/a"), tree.Path("other/c")};
     QCOMPARE(archived, backup ? copies : QStringList());
-}
-
-void TestDeletionJob::cachedDigestIsCheckedAgainstTheBytes_data()
-{
-    QTest::addColumn<bool>("recycle");
-    QTest::addColumn<bool>("backup");
-    QTest::addColumn<bool>("forGood");
-    QTest::addColumn<QString>("ticked");
-    QTest::addColumn<bool>("lies"); // b's bytes are not the ones its cached digest was made of
-    const QList<std::tuple<const char*, bool, bool, bool>> ways{
-        {"trash", true, false, false},
-        {"for good after a backup", false, true, false},
-        {"for good without a backup", false, false, true}};
-    for (const auto& [way, recycle, backup, forGood] : ways) {
-        QTest::addRow("%s, the file's digest lies", way)
-            << recycle << backup << forGood << "b" << true;
-        QTest::addRow("%s, the kept copy's digest lies", way)
-            << recycle << backup << forGood << "a" << true;
-    }
-    QTest::newRow("trash, a true copy") << true << false << false << "b" << false;
-}
-
-// A whole-content scan whose digest of b came from the cache: b was found as a copy of a, then
-// changed where its size and times could be put back (on a disk used elsewhere), and came back
-// with the key the cache knows. Its bytes are compared before it or its kept copy goes.
-void TestDeletionJob::cachedDigestIsCheckedAgainstTheBytes()
-{
-    QFETCH(bool, recycle);
-    QFETCH(bool, backup);
-    QFETCH(bool, forGood);
-    QFETCH(QString, ticked);
-    QFETCH(bool, lies);
-    TFixtureTree tree;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path("data")));
-    const QByteArray content = "same content";
-    tree.Write("files/a", content);
-    const QString b = tree.Write("files/b", lies ? QByteArray("SAME CONTENT") : content);
-    const QString cachePath = tree.Path("cache/digests.sqlite");
-    {
-        TDigestCache cache(cachePath);
-        QVERIFY(cache.Open());
-        TDigestKey key;
-        QVERIFY(DigestKeyOfPath(b, &key));
-        const QByteArray md5 = QCryptographicHash::hash(content, QCryptographicHash::Md5);
-        TDigestBytes digest;
-        std::memcpy(digest.data(), md5.constData(), digest.size());
-        cache.Remember(TDigestKind::Whole, key, digest,
-                       ContentSample(content.constData(), size_t(content.size())));
-        QVERIFY(cache.Commit());
-    }
-    TSearchHolper holper;
-    holper.SetDigestCachePath(cachePath);
-    TMessageLog log;
-    QCOMPARE(holper.FindDuplicateFiles(&log, dtMd5, {tree.Path("files")}, {}, {}, {}, 0, -1), 0u);
-    QVERIFY(QTest::qWaitFor([&holper] { return !holper.IsBusy(); }, 20000));
-    QCOMPARE(holper.DuplicateResult()->size(), 1);
-    TResultRows rows;
-    rows.FillResultList(*holper.DuplicateResult(), false);
-    for (size_t i = 0; i < rows.RowCount(); ++i)
-        rows.Row(i)->Checked = rows.Row(i)->FileData->BaseName() == ticked;
-    const TCheckedFiles checked = rows.CollectCheckedFiles();
-    QCOMPARE(checked.size(), 1);
-    TDeletionSettings settings{recycle, backup, tree.Path("backups")};
-    settings.ForGoodWithoutBackup = forGood;
-    settings.ContentsCompared = holper.ContentsCompared();
-    TWindow window;
-    std::atomic<bool> canceled{false};
-    TDeletionJob job(checked, CollectKeptCopies(rows, checked), window.Port(), settings, canceled,
-                     nullptr, PretendBackup);
-    Run(job, window);
-    qunsetenv("XDG_DATA_HOME");
-    QCOMPARE(QFile::exists(tree.Path("files/" + ticked)), lies);
-    QVERIFY(QFile::exists(tree.Path(ticked == "a" ? "files/b" : "files/a")));
-    QCOMPARE(window.Counts, lies ? PackDeleteCounts(0, 1) : PackDeleteCounts(1, 0));
-    if (lies)
-        QCOMPARE(
-            window.Reasons,
-            QStringList{"Its content differs from the copy that is kept, so it is not a copy."});
 }
 
 QTEST_GUILESS_MAIN(TestDeletionJob)

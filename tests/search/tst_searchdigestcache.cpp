@@ -1,6 +1,8 @@
 // The search with the digest cache: a stored digest is trusted only for the very file it was
 // made of, a broken or unwritable cache never fails a scan, and the groups stay the same.
 #include "FixtureTree.h"
+#include "removal/DeletionJob.h"
+#include "removal/KeptCopyGuard.h"
 #include "search/ContentSample.h"
 #include "search/DigestCache.h"
 #include "search/DigestKey.h"
@@ -100,6 +102,8 @@ private Q_SLOTS:
     void brokenOrUnwritableCacheNeverFailsAScan();
     void scanStoresWhatItDigested();
     void imageChangedWhileUnmountedIsReadAgain();
+    void cachedDigestIsCheckedBeforeRemoval_data();
+    void cachedDigestIsCheckedBeforeRemoval();
 };
 
 // a1 and a2 are copies, b has the same size but other bytes. The cache is given a lie: b's
@@ -354,6 +358,81 @@ void TestSearchDigestCache::imageChangedWhileUnmountedIsReadAgain()
     QCOMPARE(after.FileSystem, before.FileSystem);
     QVERIFY(after.Mount != before.Mount);
     QCOMPARE(Groups(holper, mountPoint, dtMd5), QString());
+}
+
+void TestSearchDigestCache::cachedDigestIsCheckedBeforeRemoval_data()
+{
+    QTest::addColumn<bool>("recycle");
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<bool>("forGood");
+    QTest::addColumn<QString>("ticked");
+    QTest::addColumn<bool>("lies"); // b's bytes are not the ones its cached digest was made of
+    const QList<std::tuple<const char*, bool, bool, bool>> ways{
+        {"trash", true, false, false},
+        {"for good after a backup", false, true, false},
+        {"for good without a backup", false, false, true}};
+    for (const auto& [way, recycle, backup, forGood] : ways) {
+        QTest::addRow("%s, the file's digest lies", way)
+            << recycle << backup << forGood << "b" << true;
+        QTest::addRow("%s, the kept copy's digest lies", way)
+            << recycle << backup << forGood << "a" << true;
+    }
+    QTest::newRow("trash, a true copy") << true << false << false << "b" << false;
+}
+
+// A whole-content scan whose digest of b came from the cache: b was found as a copy of a, then
+// changed where its size and times could be put back (on a disk used elsewhere), and came back
+// with the key the cache knows. Its bytes are compared before it or its kept copy goes.
+void TestSearchDigestCache::cachedDigestIsCheckedBeforeRemoval()
+{
+    QFETCH(bool, recycle);
+    QFETCH(bool, backup);
+    QFETCH(bool, forGood);
+    QFETCH(QString, ticked);
+    QFETCH(bool, lies);
+    TFixtureTree tree;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path("trash")));
+    const QByteArray content = "same content";
+    tree.Write("data/a", content);
+    const QString b = tree.Write("data/b", lies ? QByteArray("SAME CONTENT") : content);
+    const QString cachePath = tree.Path("cache/digests.sqlite");
+    {
+        TDigestCache cache(cachePath);
+        QVERIFY(cache.Open());
+        cache.Remember(TDigestKind::Whole, KeyOf(b), Md5(content), Sample(content));
+        QVERIFY(cache.Commit());
+    }
+    TSearchHolper holper;
+    holper.SetDigestCachePath(cachePath);
+    QCOMPARE(Groups(holper, tree.Path("data"), dtMd5), QString("a,b"));
+    TResultRows rows;
+    rows.FillResultList(*holper.DuplicateResult(), false);
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rows.Row(i)->Checked = rows.Row(i)->FileData->BaseName() == ticked;
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    TDeletionSettings settings{recycle, backup, tree.Path("backups")};
+    settings.ForGoodWithoutBackup = forGood;
+    settings.ContentsCompared = holper.ContentsCompared();
+    const std::atomic<bool> canceled{false};
+    // Run here without a window, as the program removes a single file; the backup step only
+    // says which files its archive would hold.
+    TDeletionJob job(checked, CollectKeptCopies(rows, checked), TMessagePort(), settings, canceled,
+                     nullptr,
+                     [](const TCheckedFiles& files, const TMessagePort&, const std::atomic<bool>&,
+                        TArchivedFiles* archived) {
+                         for (const PFileData row : files)
+                             archived->insert(row->FileData);
+                         return true;
+                     });
+    job.DeletionJob();
+    qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(QFile::exists(tree.Path("data/" + ticked)), lies);
+    QVERIFY(QFile::exists(tree.Path(ticked == "a" ? "data/b" : "data/a")));
+    QCOMPARE(job.Succeeded, lies ? 0 : 1);
+    QCOMPARE(job.Failed, lies ? 1 : 0);
+    if (lies)
+        QCOMPARE(job.LastFailure,
+                 "Its content differs from the copy that is kept, so it is not a copy.");
 }
 
 QTEST_GUILESS_MAIN(TestSearchDigestCache)
