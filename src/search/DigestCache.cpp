@@ -1,5 +1,7 @@
 #include "DigestCache.h"
 
+#include "DigestRows.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,8 +14,9 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
+
+using namespace digestrows;
 
 namespace {
 
@@ -47,17 +50,6 @@ qint64 Today()
     return QDateTime::currentSecsSinceEpoch() / 86400;
 }
 
-// SQLite stores signed 64-bit integers; device and inode numbers keep their bits.
-qint64 AsStored(quint64 value)
-{
-    return static_cast<qint64>(value);
-}
-
-quint64 FromStored(qint64 value)
-{
-    return static_cast<quint64>(value);
-}
-
 struct TStoredKey
 {
     TDigestKey Key;
@@ -73,106 +65,8 @@ struct TPendingDigest
     TDigestKind Kind;
 };
 
-// What a row holds beside its key.
-struct TStoredValue
-{
-    TDigestBytes Digest{};
-    quint32 Sample = 0;
-    qint64 SeenDay = 0;
-};
-
 // A key found: its index among the keys asked for and what is stored for it.
 using TFound = std::function<void(quint32 index, const TStoredValue& value)>;
-
-// The key's fields in the table's order, as SQLite compares them: signed.
-auto Ordered(const TDigestKey& key)
-{
-    return std::tuple(AsStored(key.Device), AsStored(key.Inode), key.Size, key.ModifiedNs,
-                      key.ChangedNs, key.BornNs, AsStored(key.FileSystem), AsStored(key.Mount));
-}
-
-bool SameKey(const TDigestKey& a, const TDigestKey& b)
-{
-    return Ordered(a) == Ordered(b);
-}
-
-TDigestKey KeyAt(sqlite3_stmt* row, int first)
-{
-    TDigestKey key;
-    key.Device = FromStored(sqlite3_column_int64(row, first));
-    key.Inode = FromStored(sqlite3_column_int64(row, first + 1));
-    key.Size = sqlite3_column_int64(row, first + 2);
-    key.ModifiedNs = sqlite3_column_int64(row, first + 3);
-    key.ChangedNs = sqlite3_column_int64(row, first + 4);
-    key.BornNs = sqlite3_column_int64(row, first + 5);
-    key.FileSystem = FromStored(sqlite3_column_int64(row, first + 6));
-    key.Mount = FromStored(sqlite3_column_int64(row, first + 7));
-    return key;
-}
-
-// A prepared statement that finalizes itself.
-class TStatement
-{
-public:
-    TStatement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &fStatement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(fStatement);
-            fStatement = nullptr;
-        }
-    }
-    ~TStatement() { sqlite3_finalize(fStatement); }
-    TStatement(const TStatement&) = delete;
-    TStatement& operator=(const TStatement&) = delete;
-
-    bool Valid() const { return fStatement != nullptr; }
-    sqlite3_stmt* Get() const { return fStatement; }
-    void BindKey(int first, TDigestKind kind, const TDigestKey& key) const
-    {
-        sqlite3_bind_int(fStatement, first, static_cast<int>(kind));
-        sqlite3_bind_int64(fStatement, first + 1, AsStored(key.Device));
-        sqlite3_bind_int64(fStatement, first + 2, AsStored(key.Inode));
-        sqlite3_bind_int64(fStatement, first + 3, key.Size);
-        sqlite3_bind_int64(fStatement, first + 4, key.ModifiedNs);
-        sqlite3_bind_int64(fStatement, first + 5, key.ChangedNs);
-        sqlite3_bind_int64(fStatement, first + 6, key.BornNs);
-        sqlite3_bind_int64(fStatement, first + 7, AsStored(key.FileSystem));
-        sqlite3_bind_int64(fStatement, first + 8, AsStored(key.Mount));
-    }
-    // One step of a statement that returns no rows, reset for the next use; SQLITE_OK when
-    // it went through.
-    int Run() const
-    {
-        const int rc = sqlite3_step(fStatement);
-        sqlite3_reset(fStatement);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
-
-private:
-    sqlite3_stmt* fStatement = nullptr;
-};
-
-bool CopyDigest(sqlite3_stmt* statement, int column, TDigestBytes& digest)
-{
-    const void* blob = sqlite3_column_blob(statement, column);
-    if (!blob || sqlite3_column_bytes(statement, column) != static_cast<int>(digest.size()))
-        return false;
-    std::memcpy(digest.data(), blob, digest.size());
-    return true;
-}
-
-// The table's own order: writes in it touch each page once instead of at random.
-bool StoredBefore(TDigestKind kindA, const TDigestKey& a, TDigestKind kindB, const TDigestKey& b)
-{
-    return kindA != kindB ? kindA < kindB : KeyBefore(a, b);
-}
-
-bool ReadValue(sqlite3_stmt* row, int first, TStoredValue& value)
-{
-    value.Sample = static_cast<quint32>(sqlite3_column_int64(row, first + 1));
-    value.SeenDay = sqlite3_column_int64(row, first + 2);
-    return CopyDigest(row, first, value.Digest);
-}
 
 bool IsDamage(int rc)
 {
@@ -181,12 +75,6 @@ bool IsDamage(int rc)
 }
 
 } // namespace
-
-// SQLite compares the stored, signed values.
-bool KeyBefore(const TDigestKey& a, const TDigestKey& b)
-{
-    return Ordered(a) < Ordered(b);
-}
 
 struct TDigestCache::TImpl
 {
