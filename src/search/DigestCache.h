@@ -46,8 +46,9 @@ public:
     TDigestCache(const TDigestCache&) = delete;
     TDigestCache& operator=(const TDigestCache&) = delete;
 
-    // Opens or creates the database. A corrupt or locked one is set aside and a new one made,
-    // with a line on stderr; false when even that fails, and the cache then does nothing.
+    // Opens or creates the database. One of the first layout is emptied in place; a corrupt,
+    // locked or unknown one is set aside and a new one made, with a line on stderr; false when
+    // even that fails, and the cache then does nothing.
     bool Open();
     using THit = std::function<void(size_t index, const TDigestBytes& digest, quint32 sample)>;
     // The stored digests of `kind` for `keys`, read in bulk: `hit` is called for each key
