@@ -177,7 +177,6 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     settings.RecycleDelete = options.Removal == TRemoval::Trash;
     settings.AutoBackup = options.Removal == TRemoval::Backup;
     settings.ForGoodWithoutBackup = options.Removal == TRemoval::Permanent;
-    settings.ContentsCompared = options.Mode == dtMd5;
     settings.BackupFolder = options.BackupDir.isEmpty() ? config.backPath : options.BackupDir;
     settings.ProtectedFolders = config.protectPath;
 

@@ -179,14 +179,15 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
         return Refuse(refusal, krLastCopy,
                       Text("NoKeptCopy", "No other copy of this file is left as the scan found "
                                          "it, so this one is kept."));
-    if (!fSettings.ContentsCompared) {
-        QString why;
-        if (!SameContent(target.Fd(), kept.Fd(), &why))
-            return why.isEmpty() ? Refuse(refusal, krNotACopy,
-                                          Text("NotACopy", "Its content differs from the copy "
-                                                           "that is kept, so it is not a copy."))
-                                 : Refuse(refusal, krFailed, why);
-    }
+    // Whatever made the two copies: a name and a size, a partial digest, or a whole digest that
+    // may come from the cache and belong to other bytes with the same key (a disk changed
+    // elsewhere, numbers reused). Only the bytes as they are now decide.
+    QString unread;
+    if (!SameContent(target.Fd(), kept.Fd(), &unread))
+        return unread.isEmpty() ? Refuse(refusal, krNotACopy,
+                                         Text("NotACopy", "Its content differs from the copy "
+                                                          "that is kept, so it is not a copy."))
+                                : Refuse(refusal, krFailed, unread);
     const bool forGood = RemovalWay(fSettings) != rwTrash;
     if (forGood && fBackedUp && !fBackupOutcome.Archived.contains(&file))
         return Refuse(refusal, krNotInBackup,

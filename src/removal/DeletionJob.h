@@ -24,9 +24,6 @@ struct TDeletionSettings
     QString BackupFolder;
     // For good without a backup: the command line's explicit choice; the window never asks it.
     bool ForGoodWithoutBackup = false;
-    // Whether the scan compared whole contents. When it did not (names, sizes, partial
-    // digests), a file goes only when its bytes equal those of a kept copy at removal time.
-    bool ContentsCompared = false;
     // Files under these folders never go and are never archived, also when ticked by hand;
     // they still count as the copies their groups keep.
     QStringList ProtectedFolders = {};

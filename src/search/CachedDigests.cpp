@@ -1,15 +1,62 @@
 #include "CachedDigests.h"
 
+#include <algorithm>
 #include <cstring>
 #include <QDateTime>
+#include <tuple>
 
 namespace {
 
 constexpr qint64 kRacyNs = 2'000'000'000;
+// Keys held at once while the cache is read.
+constexpr size_t kKeysAtOnce = 32 * 1024;
 
-TDigestKey KeyOf(const TDuplicateFile& file)
+// Where a file's key stands in the table: its leading fields, device and inode, which already
+// set a file apart (the walk lists a file once). The device is given by its rank among the
+// files' devices, which are few.
+struct TPlace
 {
-    return {file.Device(), file.Inode, file.FileSize, file.LastNs, file.ChangeNs};
+    quint32 Device;
+    quint32 File; // its index in the list
+    qint64 Inode; // signed, as the table compares it
+};
+
+bool PlaceBefore(const TPlace& a, const TPlace& b)
+{
+    return std::tie(a.Device, a.Inode, a.File) < std::tie(b.Device, b.Inode, b.File);
+}
+
+// The places of the files that `wanted` accepts, in the table's order.
+template <typename TWanted>
+std::vector<TPlace> TableOrder(const std::vector<PDuplicateFile>& files, const TWanted& wanted)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+        count += wanted(i) ? 1u : 0u;
+    std::vector<TPlace> places;
+    places.reserve(count);
+    std::vector<qint64> devices; // in the order first met
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!wanted(i))
+            continue;
+        const auto device = static_cast<qint64>(files[i]->Device());
+        auto known = std::find(devices.begin(), devices.end(), device);
+        if (known == devices.end())
+            known = devices.insert(devices.end(), device);
+        places.push_back({static_cast<quint32>(known - devices.begin()), static_cast<quint32>(i),
+                          static_cast<qint64>(files[i]->Inode)});
+    }
+    // Ranks in the table's order of the devices.
+    std::vector<quint32> rank(devices.size());
+    std::vector<qint64> sorted = devices;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t d = 0; d < devices.size(); ++d)
+        rank[d] = static_cast<quint32>(std::lower_bound(sorted.begin(), sorted.end(), devices[d]) -
+                                       sorted.begin());
+    for (TPlace& place : places)
+        place.Device = rank[place.Device];
+    std::sort(places.begin(), places.end(), PlaceBefore);
+    return places;
 }
 
 } // namespace
@@ -26,31 +73,60 @@ TCachedDigests::TCachedDigests(const QString& path, TDigestKind kind) : fKind(ki
 
 TCachedDigests::~TCachedDigests() = default;
 
-std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files)
+std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files,
+                                        std::vector<quint32>* samples)
 {
     std::vector<bool> found(files.size(), false);
     if (!fCache || files.empty())
         return found;
+    if (samples)
+        samples->assign(files.size(), 0);
+    // The files in the table's order, asked for a part at a time: only one part's keys are
+    // held at once, and the parts read the table from front to back.
+    const std::vector<TPlace> order = TableOrder(files, [](size_t) { return true; });
     std::vector<TDigestKey> keys;
-    keys.reserve(files.size());
-    for (const PDuplicateFile file : files)
-        keys.push_back(KeyOf(*file));
-    const bool read = fCache->Lookup(fKind, keys, [&](size_t i, const TDigestBytes& digest) {
-        std::memcpy(files[i]->Digest, digest.data(), 16);
-        files[i]->HasDigest = true;
-        found[i] = true;
-    });
+    std::vector<quint32> asked; // the file of each key
+    keys.reserve(std::min(files.size(), kKeysAtOnce));
+    asked.reserve(keys.capacity());
+    bool read = true;
+    for (size_t begin = 0; read && begin < order.size(); begin += kKeysAtOnce) {
+        keys.clear();
+        asked.clear();
+        const size_t end = std::min(order.size(), begin + kKeysAtOnce);
+        for (size_t k = begin; k < end; ++k) {
+            TDigestKey key;
+            if (!fKeys.KeyOf(*files[order[k].File], &key))
+                continue;
+            keys.push_back(key);
+            asked.push_back(order[k].File);
+        }
+        read = fCache->Lookup(
+            fKind, keys,
+            [&](size_t k, const TDigestBytes& digest, quint32 sample) {
+                const size_t i = asked[k];
+                std::memcpy(files[i]->Digest, digest.data(), 16);
+                files[i]->HasDigest = true;
+                found[i] = true;
+                if (samples)
+                    (*samples)[i] = sample;
+            },
+            files.size());
+        // Hits not seen today are marked as seen now, not all at the end.
+        fCache->Flush();
+    }
     if (!read) {
         for (size_t i = 0; i < files.size(); ++i) {
-            if (found[i])
+            if (found[i]) {
                 files[i]->HasDigest = false;
+            }
         }
         found.assign(files.size(), false);
     }
     return found;
 }
 
-void TCachedDigests::Store(const std::vector<PDuplicateFile>& files, const std::vector<bool>& found)
+void TCachedDigests::Store(const std::vector<PDuplicateFile>& files, const std::vector<bool>& found,
+                           const std::vector<quint32>* samples)
 {
     if (!fCache)
         return;
@@ -59,18 +135,18 @@ void TCachedDigests::Store(const std::vector<PDuplicateFile>& files, const std::
         const TDuplicateFile& file = *files[i];
         return !found[i] && file.HasDigest && file.ChangeNs < settled && file.LastNs < settled;
     };
-    // Counted first: growing the list as it fills would briefly need half as much again.
-    size_t count = 0;
-    for (size_t i = 0; i < files.size(); ++i)
-        count += worthKeeping(i) ? 1u : 0u;
-    fCache->Reserve(count);
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!worthKeeping(i))
+    // Written a part at a time in the table's order, so that only one part is held at once.
+    size_t remembered = 0;
+    for (const TPlace& place : TableOrder(files, worthKeeping)) {
+        const TDuplicateFile& file = *files[place.File];
+        TDigestKey key;
+        if (!fKeys.KeyOf(file, &key))
             continue;
-        const TDuplicateFile& file = *files[i];
         TDigestBytes digest;
         std::memcpy(digest.data(), file.Digest, 16);
-        fCache->Remember(fKind, KeyOf(file), digest);
+        fCache->Remember(fKind, key, digest, samples ? (*samples)[place.File] : 0);
+        if (++remembered % kKeysAtOnce == 0)
+            fCache->Flush();
     }
     fCache->Commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DigestCache.h"
+#include "DigestKey.h"
 #include "DuplicateFile.h"
 
 #include <memory>
@@ -17,16 +18,20 @@ public:
     ~TCachedDigests();
 
     bool Enabled() const { return fCache != nullptr; }
-    // Gives the files found in the cache their digests; returns which ones were found (all
-    // false without a cache).
-    std::vector<bool> Apply(const std::vector<PDuplicateFile>& files);
-    // Stores the digests this search made. A file changed in the last two seconds before the
-    // digests were begun is left out: a change within the file system's clock step would
-    // leave its key as it was.
-    void Store(const std::vector<PDuplicateFile>& files, const std::vector<bool>& found);
+    // Gives the files found in the cache their digests and marks them as taken from it;
+    // returns which ones were found (all false without a cache). `samples`, when given,
+    // receives the fingerprint stored with each digest found.
+    std::vector<bool> Apply(const std::vector<PDuplicateFile>& files,
+                            std::vector<quint32>* samples = nullptr);
+    // Stores the digests this search made, each with its entry of `samples` when given. A file
+    // changed in the last two seconds before the digests were begun is left out: a change
+    // within the file system's clock step would leave its key as it was.
+    void Store(const std::vector<PDuplicateFile>& files, const std::vector<bool>& found,
+               const std::vector<quint32>* samples = nullptr);
 
 private:
     std::unique_ptr<TDigestCache> fCache;
     TDigestKind fKind;
     qint64 fStartNs = 0;
+    TDigestKeys fKeys;
 };

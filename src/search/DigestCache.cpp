@@ -1,5 +1,7 @@
 #include "DigestCache.h"
 
+#include "DigestRows.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,129 +14,59 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <tuple>
 #include <unistd.h>
+
+using namespace digestrows;
 
 namespace {
 
 // Raised whenever the table changes; any other value is set aside and started anew.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+// The first table knew files by device, inode, size and two times only. Its rows cannot tell
+// which file system they came from, so they are dropped rather than trusted.
+constexpr int kFirstSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr qint64 kKeepDays = 90;
 // Above this many estimated table rows per key, seeking each key beats reading the kind whole
 // (measured with keys in random order: a seek costs about as much as reading four rows).
 constexpr qint64 kScanRowsPerKey = 4;
 // Roughly what one row takes in a page, for the row estimate from the page count.
-constexpr qint64 kBytesPerRow = 64;
+constexpr qint64 kBytesPerRow = 96;
 
+// Also in place of the first table.
 const char* const kCreateSchema =
-    "CREATE TABLE IF NOT EXISTS digests("
+    "DROP TABLE IF EXISTS digests;"
+    "CREATE TABLE digests("
     " kind INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
     " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL,"
-    " digest BLOB NOT NULL, seen_day INTEGER NOT NULL,"
-    " PRIMARY KEY(kind, device, inode, size, mtime_ns, ctime_ns)) WITHOUT ROWID;"
-    "PRAGMA user_version = 1;";
+    " btime_ns INTEGER NOT NULL, fsid INTEGER NOT NULL, mount_id INTEGER NOT NULL,"
+    " digest BLOB NOT NULL, sample INTEGER NOT NULL, seen_day INTEGER NOT NULL,"
+    " PRIMARY KEY(kind, device, inode, size, mtime_ns, ctime_ns, btime_ns, fsid, mount_id))"
+    " WITHOUT ROWID;"
+    "PRAGMA user_version = 2;";
 
 qint64 Today()
 {
     return QDateTime::currentSecsSinceEpoch() / 86400;
 }
 
-// SQLite stores signed 64-bit integers; device and inode numbers keep their bits.
-qint64 AsStored(quint64 value)
-{
-    return static_cast<qint64>(value);
-}
-
-quint64 FromStored(qint64 value)
-{
-    return static_cast<quint64>(value);
-}
-
 struct TStoredKey
 {
-    TDigestKind Kind;
     TDigestKey Key;
+    TDigestKind Kind;
 };
 
+// Key first: the kind after it packs with the sample instead of padding a word of its own.
 struct TPendingDigest
 {
-    TDigestKind Kind;
     TDigestKey Key;
     TDigestBytes Digest;
+    quint32 Sample;
+    TDigestKind Kind;
 };
 
-// A key found: its index among the keys asked for, its digest and the day it was last seen.
-using TFound = std::function<void(quint32 index, const TDigestBytes& digest, qint64 seenDay)>;
-
-bool SameKey(const TDigestKey& a, const TDigestKey& b)
-{
-    return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size &&
-           a.ModifiedNs == b.ModifiedNs && a.ChangedNs == b.ChangedNs;
-}
-
-// A prepared statement that finalizes itself.
-class TStatement
-{
-public:
-    TStatement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &fStatement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(fStatement);
-            fStatement = nullptr;
-        }
-    }
-    ~TStatement() { sqlite3_finalize(fStatement); }
-    TStatement(const TStatement&) = delete;
-    TStatement& operator=(const TStatement&) = delete;
-
-    bool Valid() const { return fStatement != nullptr; }
-    sqlite3_stmt* Get() const { return fStatement; }
-    void BindKey(int first, TDigestKind kind, const TDigestKey& key) const
-    {
-        sqlite3_bind_int(fStatement, first, static_cast<int>(kind));
-        sqlite3_bind_int64(fStatement, first + 1, AsStored(key.Device));
-        sqlite3_bind_int64(fStatement, first + 2, AsStored(key.Inode));
-        sqlite3_bind_int64(fStatement, first + 3, key.Size);
-        sqlite3_bind_int64(fStatement, first + 4, key.ModifiedNs);
-        sqlite3_bind_int64(fStatement, first + 5, key.ChangedNs);
-    }
-    // One step of a statement that returns no rows, reset for the next use; SQLITE_OK when
-    // it went through.
-    int Run() const
-    {
-        const int rc = sqlite3_step(fStatement);
-        sqlite3_reset(fStatement);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
-
-private:
-    sqlite3_stmt* fStatement = nullptr;
-};
-
-bool CopyDigest(sqlite3_stmt* statement, int column, TDigestBytes& digest)
-{
-    const void* blob = sqlite3_column_blob(statement, column);
-    if (!blob || sqlite3_column_bytes(statement, column) != static_cast<int>(digest.size()))
-        return false;
-    std::memcpy(digest.data(), blob, digest.size());
-    return true;
-}
-
-// The table's own order: writes in it touch each page once instead of at random.
-// The table's order of keys of one kind: SQLite compares the stored, signed values.
-bool KeyBefore(const TDigestKey& a, const TDigestKey& b)
-{
-    return std::tuple(AsStored(a.Device), AsStored(a.Inode), a.Size, a.ModifiedNs, a.ChangedNs) <
-           std::tuple(AsStored(b.Device), AsStored(b.Inode), b.Size, b.ModifiedNs, b.ChangedNs);
-}
-
-bool StoredBefore(TDigestKind kindA, const TDigestKey& a, TDigestKind kindB, const TDigestKey& b)
-{
-    return std::tuple(kindA, AsStored(a.Device), AsStored(a.Inode), a.Size, a.ModifiedNs,
-                      a.ChangedNs) < std::tuple(kindB, AsStored(b.Device), AsStored(b.Inode),
-                                                b.Size, b.ModifiedNs, b.ChangedNs);
-}
+// A key found: its index among the keys asked for and what is stored for it.
+using TFound = std::function<void(quint32 index, const TStoredValue& value)>;
 
 bool IsDamage(int rc)
 {
@@ -212,17 +144,10 @@ struct TDigestCache::TImpl
             "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='digests'", &rc);
         if (rc != SQLITE_OK)
             return Error();
-        if (version == 0 && objects == 0) {
-            // Another run may be making it at the same moment; both make the same.
-            if (!Exec("BEGIN IMMEDIATE"))
-                return Error();
-            if (!Exec(kCreateSchema)) {
-                const QString error = Error();
-                Exec("ROLLBACK");
+        if ((version == 0 && objects == 0) || (version == kFirstSchemaVersion && ours == 1)) {
+            const QString error = MakeTable();
+            if (!error.isEmpty())
                 return error;
-            }
-            if (!Exec("COMMIT"))
-                return Error();
         } else if (version != kSchemaVersion || ours != 1) {
             return QStringLiteral("unknown layout (version %1)").arg(version);
         }
@@ -231,6 +156,32 @@ struct TDigestCache::TImpl
         if (rc != SQLITE_OK)
             return Error();
         Usable = true;
+        return QString();
+    }
+
+    // Makes the table in a new database, or in place of the first one; empty on success.
+    QString MakeTable()
+    {
+        if (!Exec("BEGIN IMMEDIATE"))
+            return Error();
+        // Another run may have done it since the version was read; both make the same.
+        int rc = SQLITE_OK;
+        const int version = ReadInt("PRAGMA user_version", &rc);
+        const bool make = version == 0 || version == kFirstSchemaVersion;
+        if (rc != SQLITE_OK || (make && !Exec(kCreateSchema))) {
+            const QString error = Error();
+            Exec("ROLLBACK");
+            return error;
+        }
+        if (!make && version != kSchemaVersion) {
+            Exec("ROLLBACK");
+            return QStringLiteral("unknown layout (version %1)").arg(version);
+        }
+        if (!Exec("COMMIT"))
+            return Error();
+        // The old rows' pages go back to the file system; a cache may stay large otherwise.
+        if (make && version == kFirstSchemaVersion)
+            Exec("VACUUM");
         return QString();
     }
 
@@ -285,9 +236,50 @@ struct TDigestCache::TImpl
         Close();
     }
 
+    // Writes what is remembered; `prune` also drops the entries not seen for long. After a
+    // failure the cache is off for the rest of the run.
+    bool WriteRemembered(bool prune)
+    {
+        if (!Usable)
+            return false;
+        std::vector<TPendingDigest> pending;
+        std::vector<TStoredKey> stale;
+        pending.swap(Pending);
+        stale.swap(Stale);
+        if (pending.empty() && stale.empty() && !prune)
+            return true;
+        std::sort(pending.begin(), pending.end(),
+                  [](const TPendingDigest& a, const TPendingDigest& b) {
+                      return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
+                  });
+        std::sort(stale.begin(), stale.end(), [](const TStoredKey& a, const TStoredKey& b) {
+            return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
+        });
+        int rc = WriteAll(pending, stale, prune);
+        if (rc == SQLITE_OK) {
+            // Its room serves the next part.
+            pending.clear();
+            Pending.swap(pending);
+            return true;
+        }
+        const QString reason = QString::fromUtf8(sqlite3_errstr(rc));
+        if (IsDamage(rc) && Rebuild(reason)) {
+            // The new database is empty: the new digests still belong in it.
+            rc = WriteAll(pending, {}, prune);
+            if (rc == SQLITE_OK)
+                return true;
+        }
+        qWarning("twinscout: digest cache %s: the digests of this run were not kept (%s)",
+                 qUtf8Printable(Path), sqlite3_errstr(rc));
+        Close();
+        return false;
+    }
+
     qint64 EstimatedRows()
     {
-        const int pages = ReadInt("PRAGMA page_count");
+        // Free pages hold no rows.
+        const int pages =
+            ReadInt("PRAGMA page_count") - std::max(0, ReadInt("PRAGMA freelist_count"));
         const int pageSize = ReadInt("PRAGMA page_size");
         return pages > 0 && pageSize > 0 ? qint64{pages} * pageSize / kBytesPerRow : 0;
     }
@@ -297,28 +289,26 @@ struct TDigestCache::TImpl
     int LookupBySeek(TDigestKind kind, const std::vector<TDigestKey>& keys,
                      const std::vector<quint32>& order, const TFound& found)
     {
-        TStatement select(Db, "SELECT digest, seen_day FROM digests WHERE kind=?1 AND device=?2"
-                              " AND inode=?3 AND size=?4 AND mtime_ns=?5 AND ctime_ns=?6");
+        TStatement select(Db, "SELECT digest, sample, seen_day FROM digests WHERE kind=?1"
+                              " AND device=?2 AND inode=?3 AND size=?4 AND mtime_ns=?5"
+                              " AND ctime_ns=?6 AND btime_ns=?7 AND fsid=?8 AND mount_id=?9");
         if (!select.Valid())
             return sqlite3_errcode(Db);
         bool hit = false;
-        TDigestBytes digest{};
-        qint64 seen = 0;
+        TStoredValue value;
         for (size_t k = 0; k < order.size(); ++k) {
             const quint32 i = order[k];
             // A key asked again has the answer of the one before it.
             if (k > 0 && SameKey(keys[order[k - 1]], keys[i])) {
                 if (hit)
-                    found(i, digest, seen);
+                    found(i, value);
                 continue;
             }
             select.BindKey(1, kind, keys[i]);
             const int rc = sqlite3_step(select.Get());
-            hit = rc == SQLITE_ROW && CopyDigest(select.Get(), 0, digest);
-            if (hit) {
-                seen = sqlite3_column_int64(select.Get(), 1);
-                found(i, digest, seen);
-            }
+            hit = rc == SQLITE_ROW && ReadValue(select.Get(), 0, value);
+            if (hit)
+                found(i, value);
             sqlite3_reset(select.Get());
             if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                 return rc;
@@ -327,40 +317,42 @@ struct TDigestCache::TImpl
     }
 
     // Reads the kind's rows in the table's order beside the keys in the same order, as a merge:
-    // no structure beyond `order` is built, however many keys are asked for.
+    // no structure beyond `order` is built, however many keys are asked for. It starts at the
+    // first key's file and ends past the last key, so parts of one search read each row once.
     int LookupByScan(TDigestKind kind, const std::vector<TDigestKey>& keys,
                      const std::vector<quint32>& order, const TFound& found)
     {
-        TStatement scan(Db, "SELECT device, inode, size, mtime_ns, ctime_ns, digest, seen_day"
-                            " FROM digests WHERE kind=?1 ORDER BY kind, device, inode, size,"
-                            " mtime_ns, ctime_ns");
+        TStatement scan(Db, "SELECT device, inode, size, mtime_ns, ctime_ns, btime_ns, fsid,"
+                            " mount_id, digest, sample, seen_day FROM digests WHERE kind=?1"
+                            " AND (device, inode) >= (?2, ?3)"
+                            " ORDER BY kind, device, inode, size, mtime_ns, ctime_ns, btime_ns,"
+                            " fsid, mount_id");
         if (!scan.Valid())
             return sqlite3_errcode(Db);
         sqlite3_bind_int(scan.Get(), 1, static_cast<int>(kind));
+        sqlite3_bind_int64(scan.Get(), 2, AsStored(keys[order.front()].Device));
+        sqlite3_bind_int64(scan.Get(), 3, AsStored(keys[order.front()].Inode));
         size_t next = 0;
         int rc = SQLITE_ROW;
         while (next < order.size() && (rc = sqlite3_step(scan.Get())) == SQLITE_ROW) {
             sqlite3_stmt* row = scan.Get();
-            const TDigestKey stored{FromStored(sqlite3_column_int64(row, 0)),
-                                    FromStored(sqlite3_column_int64(row, 1)),
-                                    sqlite3_column_int64(row, 2), sqlite3_column_int64(row, 3),
-                                    sqlite3_column_int64(row, 4)};
+            const TDigestKey stored = KeyAt(row, 0);
             while (next < order.size() && KeyBefore(keys[order[next]], stored))
                 ++next;
             if (next == order.size() || !SameKey(keys[order[next]], stored))
                 continue;
-            TDigestBytes digest{};
-            const bool valid = CopyDigest(row, 5, digest);
-            const qint64 seen = sqlite3_column_int64(row, 6);
+            TStoredValue value;
+            const bool valid = ReadValue(row, 8, value);
             for (; next < order.size() && SameKey(keys[order[next]], stored); ++next) {
                 if (valid)
-                    found(order[next], digest, seen);
+                    found(order[next], value);
             }
         }
         return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    int WriteAll(const std::vector<TPendingDigest>& pending, const std::vector<TStoredKey>& stale)
+    int WriteAll(const std::vector<TPendingDigest>& pending, const std::vector<TStoredKey>& stale,
+                 bool prune)
     {
         const qint64 today = Today();
         int rc = sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -368,29 +360,32 @@ struct TDigestCache::TImpl
             return rc;
         {
             TStatement insert(Db, "INSERT OR REPLACE INTO digests(kind, device, inode, size,"
-                                  " mtime_ns, ctime_ns, digest, seen_day)"
-                                  " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-            TStatement touch(Db, "UPDATE digests SET seen_day=?7 WHERE kind=?1 AND device=?2"
-                                 " AND inode=?3 AND size=?4 AND mtime_ns=?5 AND ctime_ns=?6");
-            TStatement prune(Db, "DELETE FROM digests WHERE seen_day < ?1");
-            if (!insert.Valid() || !touch.Valid() || !prune.Valid())
+                                  " mtime_ns, ctime_ns, btime_ns, fsid, mount_id, digest,"
+                                  " sample, seen_day)"
+                                  " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+            TStatement touch(Db, "UPDATE digests SET seen_day=?10 WHERE kind=?1 AND device=?2"
+                                 " AND inode=?3 AND size=?4 AND mtime_ns=?5 AND ctime_ns=?6"
+                                 " AND btime_ns=?7 AND fsid=?8 AND mount_id=?9");
+            TStatement old(Db, "DELETE FROM digests WHERE seen_day < ?1");
+            if (!insert.Valid() || !touch.Valid() || !old.Valid())
                 rc = sqlite3_errcode(Db) != SQLITE_OK ? sqlite3_errcode(Db) : SQLITE_ERROR;
             for (size_t i = 0; rc == SQLITE_OK && i < pending.size(); ++i) {
                 const TPendingDigest& entry = pending[i];
                 insert.BindKey(1, entry.Kind, entry.Key);
-                sqlite3_bind_blob(insert.Get(), 7, entry.Digest.data(),
+                sqlite3_bind_blob(insert.Get(), 10, entry.Digest.data(),
                                   static_cast<int>(entry.Digest.size()), nullptr);
-                sqlite3_bind_int64(insert.Get(), 8, today);
+                sqlite3_bind_int64(insert.Get(), 11, entry.Sample);
+                sqlite3_bind_int64(insert.Get(), 12, today);
                 rc = insert.Run();
             }
             for (size_t i = 0; rc == SQLITE_OK && i < stale.size(); ++i) {
                 touch.BindKey(1, stale[i].Kind, stale[i].Key);
-                sqlite3_bind_int64(touch.Get(), 7, today);
+                sqlite3_bind_int64(touch.Get(), 10, today);
                 rc = touch.Run();
             }
-            if (rc == SQLITE_OK) {
-                sqlite3_bind_int64(prune.Get(), 1, today - kKeepDays);
-                rc = prune.Run();
+            if (rc == SQLITE_OK && prune) {
+                sqlite3_bind_int64(old.Get(), 1, today - kKeepDays);
+                rc = old.Run();
             }
         }
         if (rc == SQLITE_OK)
@@ -446,7 +441,8 @@ bool TDigestCache::Open()
     return impl.Rebuild(error);
 }
 
-bool TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys, const THit& hit)
+bool TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys, const THit& hit,
+                          size_t expected)
 {
     TImpl& impl = *fImpl;
     std::lock_guard guard(impl.Lock);
@@ -454,10 +450,10 @@ bool TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
         return true;
     const size_t staleBefore = impl.Stale.size();
     const qint64 today = Today();
-    const TFound found = [&](quint32 index, const TDigestBytes& digest, qint64 seenDay) {
-        if (seenDay < today)
-            impl.Stale.push_back({kind, keys[index]});
-        hit(index, digest);
+    const TFound found = [&](quint32 index, const TStoredValue& value) {
+        if (value.SeenDay < today)
+            impl.Stale.push_back({keys[index], kind});
+        hit(index, value.Digest, value.Sample);
     };
     // One read transaction: one snapshot, and the locks are taken once.
     int rc = sqlite3_exec(impl.Db, "BEGIN", nullptr, nullptr, nullptr);
@@ -468,7 +464,7 @@ bool TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
         std::sort(order.begin(), order.end(),
                   [&keys](quint32 a, quint32 b) { return KeyBefore(keys[a], keys[b]); });
         const auto estimatedRows = impl.EstimatedRows();
-        const auto keyCount = static_cast<qint64>(keys.size());
+        const auto keyCount = static_cast<qint64>(std::max(keys.size(), expected));
         rc = estimatedRows <= keyCount * kScanRowsPerKey
                  ? impl.LookupByScan(kind, keys, order, found)
                  : impl.LookupBySeek(kind, keys, order, found);
@@ -489,7 +485,7 @@ void TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
 {
     digests.assign(keys.size(), TDigestBytes{});
     hits.assign(keys.size(), false);
-    const bool read = Lookup(kind, keys, [&](size_t index, const TDigestBytes& digest) {
+    const bool read = Lookup(kind, keys, [&](size_t index, const TDigestBytes& digest, quint32) {
         digests[index] = digest;
         hits[index] = true;
     });
@@ -499,51 +495,27 @@ void TDigestCache::Lookup(TDigestKind kind, const std::vector<TDigestKey>& keys,
     }
 }
 
-void TDigestCache::Reserve(size_t count)
+void TDigestCache::Remember(TDigestKind kind, const TDigestKey& key, const TDigestBytes& digest,
+                            quint32 sample)
 {
     TImpl& impl = *fImpl;
     std::lock_guard guard(impl.Lock);
     if (impl.Usable)
-        impl.Pending.reserve(impl.Pending.size() + count);
+        impl.Pending.push_back({key, digest, sample, kind});
 }
 
-void TDigestCache::Remember(TDigestKind kind, const TDigestKey& key, const TDigestBytes& digest)
+bool TDigestCache::Flush()
 {
     TImpl& impl = *fImpl;
     std::lock_guard guard(impl.Lock);
-    if (impl.Usable)
-        impl.Pending.push_back({kind, key, digest});
+    return impl.WriteRemembered(false);
 }
 
 bool TDigestCache::Commit()
 {
     TImpl& impl = *fImpl;
     std::lock_guard guard(impl.Lock);
-    if (!impl.Usable)
-        return false;
-    std::vector<TPendingDigest> pending;
-    std::vector<TStoredKey> stale;
-    pending.swap(impl.Pending);
-    stale.swap(impl.Stale);
-    std::sort(pending.begin(), pending.end(), [](const TPendingDigest& a, const TPendingDigest& b) {
-        return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
-    });
-    std::sort(stale.begin(), stale.end(), [](const TStoredKey& a, const TStoredKey& b) {
-        return StoredBefore(a.Kind, a.Key, b.Kind, b.Key);
-    });
-    int rc = impl.WriteAll(pending, stale);
-    if (rc == SQLITE_OK)
-        return true;
-    const QString reason = QString::fromUtf8(sqlite3_errstr(rc));
-    if (IsDamage(rc) && impl.Rebuild(reason)) {
-        // The new database is empty: the new digests still belong in it.
-        rc = impl.WriteAll(pending, {});
-        if (rc == SQLITE_OK)
-            return true;
-    }
-    qWarning("twinscout: digest cache %s: the digests of this run were not kept (%s)",
-             qUtf8Printable(impl.Path), sqlite3_errstr(rc));
-    return false;
+    return impl.WriteRemembered(true);
 }
 
 TDigestCache::TStats TDigestCache::Stats()

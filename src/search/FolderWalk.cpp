@@ -1,5 +1,6 @@
 #include "FolderWalk.h"
 
+#include "BirthTime.h"
 #include "config/PublicFuns.h"
 #include "ScannedFolder.h"
 
@@ -318,10 +319,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         file->FileSize = size;
         file->LastNs = ToNanoseconds(info.stx_mtime);
         file->ChangeNs = ToNanoseconds(info.stx_ctime);
-        // Some file systems claim a birth time of 0; that means they do not know it.
-        const bool hasBirth = (info.stx_mask & STATX_BTIME) &&
-                              (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0);
-        file->CreateNs = hasBirth ? ToNanoseconds(info.stx_btime) : file->LastNs;
+        file->CreateNs = BirthOrModifiedNs(info);
         file->Inode = info.stx_ino;
         file->OtherLinks = info.stx_nlink > 1;
         if (!node.Items.empty() && node.Items.back().Extends(file))

@@ -1,9 +1,12 @@
 // The digest step. Files are read on several threads while the messages keep the list's order.
 // In the whole-content mode a file is digested only when it can still have a twin: same-size
 // files are first told apart by a fingerprint of their content (small files) or of their first
-// and last bytes (larger ones). That cannot change the groups: files that differ there differ
-// in their digests as well, and a file without a twin is dropped whatever its digest.
+// and last bytes (larger ones). A file whose fingerprint no other file of its size shares joins
+// no group, even if its digest should equal another's (two different files can have one MD5).
+// The digest cache keeps each fingerprint beside its digest, so a file whose digest comes from
+// the cache is held to the same rule without being read.
 #include "CachedDigests.h"
+#include "ContentSample.h"
 #include "DuplicateFileThread.h"
 #include "FileDigest.h"
 #include "OrderedWorkPool.h"
@@ -17,7 +20,6 @@
 #include <limits>
 #include <memory>
 #include <QFile>
-#include <QHashFunctions>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +47,7 @@ ssize_t ReadAt(int fd, char* out, qint64 length, qint64 offset)
 // A small file is read whole; a larger one only at its start and its end. A short read of a
 // regular file means its end. Returns the fingerprint of what was read; an unreadable file is
 // marked. `keep`, when given, receives a small file's whole content.
-size_t SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* keep)
+quint32 SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* keep)
 {
     const int fd = OpenForDigest(LocateFile(*file, context), context);
     if (fd < 0) {
@@ -72,16 +74,14 @@ size_t SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* keep
     }
     if (complete && keep)
         *keep = QByteArray(buffer, got);
-    return qHashBits(buffer, size_t(got), 0);
+    return ContentSample(buffer, size_t(got));
 }
 
-// What sampling read of a candidate; only members sharing theirs can be twins. Equal contents
-// give equal fingerprints, so folding them to 32 bits costs at most a digest more. It is kept
-// in the digest's place, which is free until the member is digested.
-void SetFingerprint(TDuplicateFile& file, size_t fingerprint)
+// What sampling read of a candidate; only members sharing theirs can be twins. It is kept in
+// the digest's place, which is free until the member is digested.
+void SetFingerprint(TDuplicateFile& file, quint32 fingerprint)
 {
-    const auto folded = static_cast<quint32>(fingerprint ^ (fingerprint >> 32));
-    std::memcpy(file.Digest, &folded, sizeof folded);
+    std::memcpy(file.Digest, &fingerprint, sizeof fingerprint);
 }
 
 quint32 Fingerprint(const TDuplicateFile& file)
@@ -95,14 +95,36 @@ struct TSizeClass
 {
     size_t Begin = 0;
     size_t End = 0;
-    std::atomic<size_t> Remaining{0};
-    size_t Cached = 0; // members whose digest came from the cache
+    std::atomic<size_t> Remaining{0}; // members still to be sampled
+    size_t Cached = 0;                // members whose digest came from the cache
     bool KeepContent = false;
     bool Early = false; // sampled and settled before the ordered pass
+    std::atomic<bool> Settled{false};
     // With KeepContent, the members' contents while the class is sampled: made when its first
     // member is claimed, dropped once it is settled, so only the classes at hand hold any.
     std::unique_ptr<QByteArray[]> Contents;
 };
+
+// A readable member of a size class while the class is settled.
+struct TMember
+{
+    quint32 Fingerprint;
+    bool Shared; // another member has the same fingerprint
+    size_t Index;
+};
+
+// Orders the members by fingerprint and marks those that share theirs with another.
+void MarkShared(std::vector<TMember>& members)
+{
+    std::sort(members.begin(), members.end(),
+              [](const TMember& a, const TMember& b) { return a.Fingerprint < b.Fingerprint; });
+    for (size_t k = 0; k + 1 < members.size(); ++k) {
+        if (members[k].Fingerprint == members[k + 1].Fingerprint) {
+            members[k].Shared = true;
+            members[k + 1].Shared = true;
+        }
+    }
+}
 
 } // namespace
 
@@ -180,8 +202,14 @@ bool TDuplicateFileThread::HashFileParts()
 bool TDuplicateFileThread::HashWholeFiles()
 {
     TCachedDigests cache(FDigestCachePath, TDigestKind::Whole);
-    const std::vector<bool> cached = cache.Apply(FFileList);
+    const bool keepAll = cache.Enabled();
     const size_t count = FFileList.size();
+    // With a cache, each member's fingerprint: stored beside its digest, or taken from it.
+    std::vector<quint32> samples;
+    const std::vector<bool> cached = cache.Apply(FFileList, keepAll ? &samples : nullptr);
+    // Members that share their fingerprint with no other, though they have a digest (taken
+    // from the cache, or made for it): they join no group. Only a cache gives them one.
+    std::vector<quint8> lone(keepAll ? count : 0, 0);
     // The list is sorted by size, so each size class is one run.
     std::vector<std::unique_ptr<TSizeClass>> classes;
     // Where each class begins, for finding a candidate's class without a table per candidate.
@@ -193,7 +221,6 @@ bool TDuplicateFileThread::HashWholeFiles()
         auto sizeClass = std::make_unique<TSizeClass>();
         sizeClass->Begin = begin;
         sizeClass->End = end;
-        sizeClass->Remaining = end - begin;
         const qint64 size = FFileList[begin]->FileSize;
         sizeClass->KeepContent =
             size <= kWholeReadSize && size * static_cast<qint64>(end - begin) <= kKeptBytesPerClass;
@@ -202,11 +229,11 @@ bool TDuplicateFileThread::HashWholeFiles()
             if (cached[i])
                 ++sizeClass->Cached;
         }
+        sizeClass->Remaining = end - begin - sizeClass->Cached;
         classBegins.push_back(begin);
         classes.push_back(std::move(sizeClass));
         begin = end;
     }
-    const bool keepAll = cache.Enabled();
     auto classOf = [&classes, &classBegins](size_t i) -> TSizeClass& {
         const auto next = std::upper_bound(classBegins.begin(), classBegins.end(), i);
         return *classes[size_t(next - classBegins.begin()) - 1];
@@ -214,69 +241,69 @@ bool TDuplicateFileThread::HashWholeFiles()
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
     TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
 
-    // A class with cached members is not sampled: their contents are not at hand to compare,
-    // so each member without a digest is digested whole.
-    auto digestUncached = [&](const TSizeClass& sizeClass) {
-        if (sizeClass.Cached == sizeClass.End - sizeClass.Begin)
-            return;
-        for (size_t i = sizeClass.Begin; i < sizeClass.End; ++i) {
-            if (!cached[i])
-                lanes.Push(FFileList[i]);
-        }
-    };
-
     // Runs once every member of a class has its fingerprint: only members that share theirs
-    // with another can be duplicates.
-    auto settle = [&](TSizeClass& sizeClass, TDigestContext& context) {
-        std::vector<size_t> members;
+    // with another can be duplicates. A member read in this search has its fingerprint in its
+    // digest's place until it is digested; one from the cache has the stored one. `context` is
+    // the thread's, for members read whole; a class whose digests all came from the cache
+    // needs none.
+    auto settle = [&](TSizeClass& sizeClass, TDigestContext* context,
+                      std::vector<TMember>& members) {
+        members.clear();
         for (size_t i = sizeClass.Begin; i < sizeClass.End; ++i) {
             if (!FFileList[i]->Unreadable)
-                members.push_back(i);
+                members.push_back({cached[i] ? samples[i] : Fingerprint(*FFileList[i]), false, i});
         }
-        std::sort(members.begin(), members.end(), [this](size_t a, size_t b) {
-            return Fingerprint(*FFileList[a]) < Fingerprint(*FFileList[b]);
-        });
         // Decided for all before any is handed on: a digest takes its fingerprint's place.
-        std::vector<bool> shared(members.size());
-        for (size_t k = 0; k + 1 < members.size(); ++k) {
-            if (Fingerprint(*FFileList[members[k]]) == Fingerprint(*FFileList[members[k + 1]])) {
-                shared[k] = true;
-                shared[k + 1] = true;
+        MarkShared(members);
+        for (const TMember& member : members) {
+            const size_t i = member.Index;
+            if (cached[i]) {
+                if (!member.Shared)
+                    lone[i] = 1;
+                continue;
             }
-        }
-        for (size_t k = 0; k < members.size(); ++k) {
-            const size_t i = members[k];
+            if (keepAll)
+                samples[i] = member.Fingerprint;
             std::memset(FFileList[i]->Digest, 0, sizeof FFileList[i]->Digest);
             QByteArray* content =
                 sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
             const bool inMemory = content && !content->isNull();
             // With a cache, a small file read whole is digested even without a twin: the
             // digest costs less than reading it again on the next scan.
-            if (inMemory && (shared[k] || keepAll)) {
-                if (!context.SmallDigests)
-                    context.SmallDigests = std::make_unique<TSmallDigestBatch>();
-                context.SmallDigests->Add(FFileList[i], std::move(*content));
-            } else if (shared[k]) {
+            if (inMemory && (member.Shared || keepAll)) {
+                if (!member.Shared)
+                    lone[i] = 1;
+                if (!context->SmallDigests)
+                    context->SmallDigests = std::make_unique<TSmallDigestBatch>();
+                context->SmallDigests->Add(FFileList[i], std::move(*content));
+            } else if (member.Shared) {
                 lanes.Push(FFileList[i]);
             }
         }
         sizeClass.Contents.reset();
+        sizeClass.Settled = true;
     };
 
-    // Large classes are sampled first (a few reads each), so their digests can start at once.
+    std::vector<TMember> scratch;
     for (const auto& sizeClass : classes) {
+        if (sizeClass->Remaining == 0) {
+            // Every digest came from the cache: nothing to read.
+            settle(*sizeClass, nullptr, scratch);
+            continue;
+        }
+        // Large classes are sampled first (a few reads each), so their digests can start at
+        // once.
         if (!sizeClass->Early)
             continue;
         TSizeClass* early = sizeClass.get();
-        if (early->Cached > 0) {
-            digestUncached(*early);
-            continue;
-        }
         pool.QueueHeavy(
             [&, early](TDigestContext& context) {
-                for (size_t i = early->Begin; i < early->End; ++i)
-                    SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, nullptr));
-                settle(*early, context);
+                for (size_t i = early->Begin; i < early->End; ++i) {
+                    if (!cached[i])
+                        SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, nullptr));
+                }
+                std::vector<TMember> members;
+                settle(*early, &context, members);
             },
             std::numeric_limits<qint64>::max());
     }
@@ -288,30 +315,42 @@ bool TDuplicateFileThread::HashWholeFiles()
             // comes before any member is read.
             TSizeClass& sizeClass = classOf(i);
             if (i == sizeClass.Begin && sizeClass.KeepContent && !sizeClass.Early &&
-                sizeClass.Cached == 0)
+                sizeClass.Cached < sizeClass.End - sizeClass.Begin)
                 sizeClass.Contents =
                     std::make_unique<QByteArray[]>(sizeClass.End - sizeClass.Begin);
         },
         [&](size_t i, TDigestContext& context) {
             TSizeClass& sizeClass = classOf(i);
-            if (sizeClass.Early)
-                return; // sampled already; its message is all that was left
-            if (sizeClass.Cached > 0) {
-                // The class's first claim hands over its files without a digest.
-                if (i == sizeClass.Begin)
-                    digestUncached(sizeClass);
+            // Sampled already, or nothing to read: its message was all that was left.
+            if (sizeClass.Early || cached[i])
                 return;
-            }
             QByteArray* keep =
                 sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
             SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, keep));
-            if (sizeClass.Remaining.fetch_sub(1) == 1)
-                settle(sizeClass, context);
+            if (sizeClass.Remaining.fetch_sub(1) == 1) {
+                std::vector<TMember> members;
+                settle(sizeClass, &context, members);
+            }
         },
         [](TDigestContext& context) {
             if (context.SmallDigests)
                 context.SmallDigests->Flush();
         });
-    cache.Store(FFileList, cached);
+    if (keepAll) {
+        // A class left unsettled by a stop: its cached members were compared with nothing.
+        for (const auto& sizeClass : classes) {
+            if (sizeClass->Settled)
+                continue;
+            for (size_t i = sizeClass->Begin; i < sizeClass->End; ++i) {
+                if (cached[i])
+                    lone[i] = 1;
+            }
+        }
+    }
+    cache.Store(FFileList, cached, keepAll ? &samples : nullptr);
+    for (size_t i = 0; i < lone.size(); ++i) {
+        if (lone[i])
+            FFileList[i]->HasDigest = false;
+    }
     return completed;
 }

@@ -105,11 +105,6 @@ bool TSearchHolper::WasStopped() const
     return FDuplicateResult && FDuplicateResult->Stopped;
 }
 
-bool TSearchHolper::ContentsCompared() const
-{
-    return FDuplicateResult && FDuplicateResult->Mode == dtMd5;
-}
-
 const TSkippedPaths* TSearchHolper::Skipped() const
 {
     return FDuplicateResult ? &FDuplicateResult->Skipped : nullptr;

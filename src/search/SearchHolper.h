@@ -35,8 +35,6 @@ public:
     const TDuplicateResult* DuplicateResult() const;
     // Whether the last search was stopped before its end; its groups may lack copies.
     bool WasStopped() const;
-    // Whether the last search compared whole contents (the full digest mode).
-    bool ContentsCompared() const;
     // What the last search could not look at; null until the first search.
     const TSkippedPaths* Skipped() const;
     bool ThreadMode() const { return FThreadMode; }

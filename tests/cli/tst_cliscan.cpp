@@ -1,6 +1,11 @@
 // The command line end to end: JSON output, exit statuses and folders that cannot be read.
 #include "FixtureTree.h"
+#include "search/ContentSample.h"
+#include "search/DigestCache.h"
+#include "search/DigestKey.h"
 
+#include <cstring>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,14 +24,16 @@ struct TCliRun
 };
 
 TCliRun RunCli(const QStringList& arguments, const QStringList& prefix = {},
-               QString cli = qEnvironmentVariable("TWINSCOUT_CLI"), const QString& configHome = {})
+               QString cli = qEnvironmentVariable("TWINSCOUT_CLI"), const QString& configHome = {},
+               const QString& cacheHome = {})
 {
     QProcess process;
-    if (!configHome.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!configHome.isEmpty())
         environment.insert("XDG_CONFIG_HOME", configHome);
-        process.setProcessEnvironment(environment);
-    }
+    if (!cacheHome.isEmpty())
+        environment.insert("XDG_CACHE_HOME", cacheHome);
+    process.setProcessEnvironment(environment);
     if (prefix.isEmpty()) {
         process.start(cli, arguments);
     } else {
@@ -53,6 +60,7 @@ private Q_SLOTS:
     void terminalBytesInMessagesAreEscaped();
     void unreadableFolderIsReportedAndSkipped();
     void sizeModeRemovesOnlyTrueCopies();
+    void fullModeChecksCachedDigestsBeforeRemoval();
     void languageAndConfiguration();
     void selectBackupDeleteAndRestore();
     void protectedFoldersKeepTheirFiles();
@@ -281,6 +289,35 @@ void TestCliScan::sizeModeRemovesOnlyTrueCopies()
     QVERIFY(QFile::exists(older));
     QVERIFY(QFile::exists(tree.Path("b/newer")));
     QVERIFY(!QFile::exists(tree.Path("c/newer")));
+    QVERIFY2(run.Err.contains("not a copy"), run.Err.constData());
+}
+
+void TestCliScan::fullModeChecksCachedDigestsBeforeRemoval()
+{
+    // The cache says the newer file has the older one's digest, as it would after the newer one
+    // changed on a disk mounted elsewhere; the bytes say otherwise, so it stays.
+    TFixtureTree tree;
+    const QString older = tree.Write("a/older", "content A");
+    const QString newer = tree.Write("b/newer", "content B");
+    SetTimes(older, 1000000000, 1000000000);
+    {
+        TDigestCache cache(tree.Path("cache/twinscout/digests.sqlite"));
+        QVERIFY(cache.Open());
+        TDigestKey key;
+        QVERIFY(DigestKeyOfPath(newer, &key));
+        const QByteArray md5 = QCryptographicHash::hash("content A", QCryptographicHash::Md5);
+        TDigestBytes digest;
+        std::memcpy(digest.data(), md5.constData(), digest.size());
+        cache.Remember(TDigestKind::Whole, key, digest, ContentSample("content A", 9));
+        QVERIFY(cache.Commit());
+    }
+    const TCliRun run =
+        RunCli({"scan", "--quiet", "--mode", "full", "--select", "oldest-modified", "--delete",
+                "permanent", "--yes", tree.Path("a"), tree.Path("b")},
+               {}, qEnvironmentVariable("TWINSCOUT_CLI"), tree.Path("config"), tree.Path("cache"));
+    QCOMPARE(run.Status, 1);
+    QVERIFY(QFile::exists(older));
+    QVERIFY(QFile::exists(newer));
     QVERIFY2(run.Err.contains("not a copy"), run.Err.constData());
 }
 

@@ -151,7 +151,6 @@ private Q_SLOTS:
     void groupKeepsAnIntactCopy();
     void hostileChangesBeforeRemoval_data();
     void hostileChangesBeforeRemoval();
-    void onlyTrueCopiesGo_data();
     void onlyTrueCopiesGo();
     void twoRunsWithOppositeKeepRules();
     void pathLongerThanPathMax();
@@ -437,18 +436,10 @@ void TestDeletionJob::hostileChangesBeforeRemoval()
         QVERIFY(QFile::exists(victims + "/" + name));
 }
 
-void TestDeletionJob::onlyTrueCopiesGo_data()
-{
-    QTest::addColumn<bool>("contentsCompared");
-    QTest::addColumn<bool>("differentGoes");
-    QTest::newRow("names, sizes or partial digests") << false << false;
-    QTest::newRow("whole digests") << true << true;
-}
-
+// Whatever the scan compared (names, sizes, partial or whole digests, fresh or cached), the
+// bytes at removal time decide.
 void TestDeletionJob::onlyTrueCopiesGo()
 {
-    QFETCH(bool, contentsCompared);
-    QFETCH(bool, differentGoes);
     TFixtureTree tree;
     qputenv("XDG_DATA_HOME", QFile::encodeName(tree.Path("data")));
     TFileRecordStore store;
@@ -465,17 +456,14 @@ void TestDeletionJob::onlyTrueCopiesGo()
     TWindow window;
     std::atomic<bool> canceled{false};
     TDeletionSettings settings;
-    settings.ContentsCompared = contentsCompared;
     TDeletionJob job(checked, CollectKeptCopies(rows, checked), window.Port(), settings, canceled,
                      nullptr, {});
     Run(job, window);
     qunsetenv("XDG_DATA_HOME");
     QVERIFY(!QFile::exists(tree.Path("2/photo.jpg")));
-    QCOMPARE(!QFile::exists(tree.Path("3/photo.jpg")), differentGoes);
-    if (!differentGoes)
-        QCOMPARE(
-            window.Reasons,
-            QStringList{"Its content differs from the copy that is kept, so it is not a copy."});
+    QVERIFY(QFile::exists(tree.Path("3/photo.jpg")));
+    QCOMPARE(window.Reasons,
+             QStringList{"Its content differs from the copy that is kept, so it is not a copy."});
 }
 
 void TestDeletionJob::twoRunsWithOppositeKeepRules()
@@ -543,7 +531,6 @@ void TestDeletionJob::pathLongerThanPathMax()
     const TCheckedFiles checked = rows.CollectCheckedFiles();
     TDeletionSettings settings;
     settings.ForGoodWithoutBackup = true;
-    settings.ContentsCompared = holper.ContentsCompared();
     TWindow window;
     std::atomic<bool> canceled{false};
     TDeletionJob job(checked, CollectKeptCopies(rows, checked), window.Port(), settings, canceled,
@@ -591,7 +578,6 @@ void TestDeletionJob::protectedFileStays()
     const TCheckedFiles checked = rows.CollectCheckedFiles();
     TDeletionSettings settings{recycle, backup, tree.Path("backups")};
     settings.ForGoodWithoutBackup = forGood;
-    settings.ContentsCompared = true;
     settings.ProtectedFolders = {tree.Path("kept")};
     QStringList archived;
     TWindow window;

@@ -2,6 +2,7 @@
 // databases, pruning, and the command line's view of it.
 #include "FixtureTree.h"
 #include "search/DigestCache.h"
+#include "ShiftedKey.h"
 
 #include <algorithm>
 #include <QDateTime>
@@ -14,7 +15,17 @@
 
 namespace {
 
-const TDigestKey kKey{2049, 131, 5000, 1'700'000'000'123'456'789, 1'700'000'100'987'654'321};
+const TDigestKey kKey{2049,
+                      131,
+                      5000,
+                      1'700'000'000'123'456'789,
+                      1'700'000'100'987'654'321,
+                      1'690'000'000'555'000'000,
+                      0x5caab1ef5239edd3,
+                      0x80000030};
+// Every field at its extreme: the database stores them as signed numbers.
+const TDigestKey kLargeKey{~quint64{0},     ~quint64{0} - 1, 1, -5, -6, -7,
+                           ~quint64{0} - 2, quint64{1} << 63};
 
 TDigestBytes Digest(quint8 fill)
 {
@@ -26,7 +37,7 @@ TDigestBytes Digest(quint8 fill)
 
 TDigestKey NumberedKey(quint64 n)
 {
-    return {7, 1000 + n, static_cast<qint64>(n * 3), static_cast<qint64>(n) * 1000, 42};
+    return {7, 1000 + n, static_cast<qint64>(n * 3), static_cast<qint64>(n) * 1000, 42, 41, 9, 3};
 }
 
 qint64 Today()
@@ -62,7 +73,7 @@ qint64 SeenDay(const QString& path, const TDigestKey& key)
 }
 
 bool LookupOne(TDigestCache& cache, TDigestKind kind, const TDigestKey& key,
-               TDigestBytes* digest = nullptr)
+               TDigestBytes* digest = nullptr, quint32* sample = nullptr)
 {
     std::vector<TDigestBytes> digests;
     std::vector<bool> hits;
@@ -71,6 +82,9 @@ bool LookupOne(TDigestCache& cache, TDigestKind kind, const TDigestKey& key,
         qFatal("lookup answered for the wrong number of keys");
     if (digest)
         *digest = digests[0];
+    if (sample)
+        cache.Lookup(kind, {key},
+                     [sample](size_t, const TDigestBytes&, quint32 stored) { *sample = stored; });
     return hits[0];
 }
 
@@ -89,6 +103,7 @@ private Q_SLOTS:
     void bulkLookup();
     void unusableDatabaseIsSetAside_data();
     void unusableDatabaseIsSetAside();
+    void firstTableIsReplacedInPlace();
     void readOnlyFolderTurnsTheCacheOff();
     void oldEntriesArePrunedAndHitsRefreshed();
     void clearAndStats();
@@ -130,29 +145,14 @@ void TestDigestCache::sameFileOnly_data()
     QTest::addColumn<TDigestKey>("key");
     QTest::addColumn<bool>("hit");
     QTest::addColumn<quint8>("fill");
-    TDigestKey key = kKey;
-    QTest::newRow("same file, whole") << TDigestKind::Whole << key << true << quint8(0x11);
-    QTest::newRow("same file, partial") << TDigestKind::Partial << key << true << quint8(0x22);
-    key = kKey;
-    key.Size += 1;
-    QTest::newRow("size changed") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.ModifiedNs += 1;
-    QTest::newRow("modification time changed") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.ChangedNs += 1;
-    QTest::newRow("change time changed") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.Inode += 1;
-    QTest::newRow("another inode") << TDigestKind::Whole << key << false << quint8(0);
-    key = kKey;
-    key.Device += 1;
-    QTest::newRow("another device") << TDigestKind::Whole << key << false << quint8(0);
+    QTest::newRow("same file, whole") << TDigestKind::Whole << kKey << true << quint8(0x11);
+    QTest::newRow("same file, partial") << TDigestKind::Partial << kKey << true << quint8(0x22);
+    for (const auto& [field, by] : EachKeyField())
+        QTest::addRow("other %s", field)
+            << TDigestKind::Whole << Shifted(kKey, by) << false << quint8(0);
     // Only a whole digest was kept for this one.
     QTest::newRow("other kind") << TDigestKind::Partial << NumberedKey(1) << false << quint8(0);
-    QTest::newRow("large numbers")
-        << TDigestKind::Whole << TDigestKey{~quint64{0}, ~quint64{0} - 1, 1, -5, -6} << true
-        << quint8(0x33);
+    QTest::newRow("large numbers") << TDigestKind::Whole << kLargeKey << true << quint8(0x33);
 }
 
 void TestDigestCache::sameFileOnly()
@@ -166,10 +166,10 @@ void TestDigestCache::sameFileOnly()
     {
         TDigestCache cache(path);
         QVERIFY(cache.Open());
-        cache.Remember(TDigestKind::Whole, kKey, Digest(0x11));
+        cache.Remember(TDigestKind::Whole, kKey, Digest(0x11), 0xFEEDF00D);
         cache.Remember(TDigestKind::Partial, kKey, Digest(0x22));
         cache.Remember(TDigestKind::Whole, NumberedKey(1), Digest(0x44));
-        cache.Remember(TDigestKind::Whole, {~quint64{0}, ~quint64{0} - 1, 1, -5, -6}, Digest(0x33));
+        cache.Remember(TDigestKind::Whole, kLargeKey, Digest(0x33), 0x33);
         QVERIFY(cache.Commit());
     }
     struct stat folder
@@ -181,22 +181,30 @@ void TestDigestCache::sameFileOnly()
     TDigestCache again(path);
     QVERIFY(again.Open());
     TDigestBytes digest{};
-    QCOMPARE(LookupOne(again, kind, key, &digest), hit);
-    if (hit)
+    quint32 sample = 0;
+    QCOMPARE(LookupOne(again, kind, key, &digest, &sample), hit);
+    if (hit) {
         QCOMPARE(digest, Digest(fill));
+        // The fingerprint comes back with the digest it was stored with.
+        QCOMPARE(sample, fill == 0x11 ? 0xFEEDF00D : fill == 0x33 ? 0x33u : 0u);
+    }
 }
 
 void TestDigestCache::bulkLookup_data()
 {
     QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("parts");
     // A few keys against many entries are sought one by one, many keys read the kind whole.
-    QTest::newRow("few keys") << 10;
-    QTest::newRow("many keys") << 6000;
+    QTest::newRow("few keys") << 10 << 1;
+    QTest::newRow("many keys") << 6000 << 1;
+    // A search asks in runs of the table's order; each run reads only its stretch.
+    QTest::newRow("many keys in parts") << 6000 << 3;
 }
 
 void TestDigestCache::bulkLookup()
 {
     QFETCH(int, asked);
+    QFETCH(int, parts);
     TFixtureTree tree;
     const QString path = tree.Path("digests.sqlite");
     constexpr quint64 kStored = 3000;
@@ -225,7 +233,26 @@ void TestDigestCache::bulkLookup()
     std::shuffle(keys.begin(), keys.end(), std::mt19937(static_cast<unsigned>(asked)));
     std::vector<TDigestBytes> digests;
     std::vector<bool> hits;
-    cache.Lookup(TDigestKind::Whole, keys, digests, hits);
+    if (parts == 1) {
+        cache.Lookup(TDigestKind::Whole, keys, digests, hits);
+    } else {
+        std::sort(keys.begin(), keys.end(), KeyBefore);
+        digests.assign(keys.size(), TDigestBytes{});
+        hits.assign(keys.size(), false);
+        const size_t step = keys.size() / size_t(parts) + 1;
+        for (size_t begin = 0; begin < keys.size(); begin += step) {
+            const size_t end = std::min(keys.size(), begin + step);
+            const std::vector<TDigestKey> part(keys.begin() + qsizetype(begin),
+                                               keys.begin() + qsizetype(end));
+            QVERIFY(cache.Lookup(
+                TDigestKind::Whole, part,
+                [&](size_t i, const TDigestBytes& digest, quint32) {
+                    digests[begin + i] = digest;
+                    hits[begin + i] = true;
+                },
+                keys.size()));
+        }
+    }
     QCOMPARE(hits.size(), keys.size());
     QCOMPARE(digests.size(), keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -283,6 +310,44 @@ void TestDigestCache::unusableDatabaseIsSetAside()
     QCOMPARE(digest, Digest(2));
 }
 
+// The first table knew no file system or mount: its rows are dropped, quietly, and the file
+// keeps serving.
+void TestDigestCache::firstTableIsReplacedInPlace()
+{
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("twinscout");
+    const QString path = folder + "/digests.sqlite";
+    QVERIFY(ExecDirect(
+        path, QString("CREATE TABLE digests(kind INTEGER NOT NULL, device INTEGER NOT NULL,"
+                      " inode INTEGER NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,"
+                      " ctime_ns INTEGER NOT NULL, digest BLOB NOT NULL, seen_day INTEGER NOT"
+                      " NULL, PRIMARY KEY(kind, device, inode, size, mtime_ns, ctime_ns))"
+                      " WITHOUT ROWID;"
+                      "INSERT INTO digests VALUES(0, %1, %2, %3, %4, %5, zeroblob(16), %6);"
+                      "PRAGMA user_version = 1;")
+                  .arg(kKey.Device)
+                  .arg(kKey.Inode)
+                  .arg(kKey.Size)
+                  .arg(kKey.ModifiedNs)
+                  .arg(kKey.ChangedNs)
+                  .arg(Today())));
+    QTest::failOnWarning(QRegularExpression("digest cache"));
+    {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        QCOMPARE(cache.Stats().Entries, qint64(0));
+        QVERIFY(!LookupOne(cache, TDigestKind::Whole, kKey));
+        cache.Remember(TDigestKind::Whole, kKey, Digest(5));
+        QVERIFY(cache.Commit());
+    }
+    QCOMPARE(QDir(folder).entryList({"*broken*"}, QDir::Files), QStringList());
+    TDigestCache again(path);
+    QVERIFY(again.Open());
+    TDigestBytes digest{};
+    QVERIFY(LookupOne(again, TDigestKind::Whole, kKey, &digest));
+    QCOMPARE(digest, Digest(5));
+}
+
 void TestDigestCache::readOnlyFolderTurnsTheCacheOff()
 {
     if (geteuid() == 0)
@@ -333,6 +398,10 @@ void TestDigestCache::oldEntriesArePrunedAndHitsRefreshed()
     TDigestCache cache(path);
     QVERIFY(cache.Open());
     QVERIFY(LookupOne(cache, TDigestKind::Whole, looked));
+    // A part written on the way marks the hits, and drops nothing yet.
+    QVERIFY(cache.Flush());
+    QCOMPARE(SeenDay(path, looked), today);
+    QCOMPARE(SeenDay(path, old), today - 91);
     QVERIFY(cache.Commit());
     QCOMPARE(SeenDay(path, old), qint64(-1));
     QCOMPARE(SeenDay(path, recent), today - 89);

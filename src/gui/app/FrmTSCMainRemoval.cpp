@@ -33,7 +33,6 @@ void TFrmTSCMain::btnDelClick()
     settings.RecycleDelete = fConfig.RecycleDelete;
     settings.AutoBackup = fConfig.AutoBackup;
     settings.BackupFolder = fConfig.backPath;
-    settings.ContentsCompared = fSearchHolper->ContentsCompared();
     settings.ProtectedFolders = fConfig.protectPath;
     // Only what the list shows is checked here, so the question comes at once; whether the
     // copies meant to stay are still there is the job's to find out, and it keeps a group's
@@ -220,7 +219,6 @@ void TFrmTSCMain::DeleteOneFile(int row)
     TCheckedFiles one;
     one.insert(target->FileData->FileName(), target);
     TDeletionSettings settings;
-    settings.ContentsCompared = fSearchHolper->ContentsCompared();
     settings.ProtectedFolders = fConfig.protectPath;
     const std::atomic<bool> canceled{false};
     TDeletionJob job(one, CollectKeptCopies(fRows, one), TMessagePort(), settings, canceled,
