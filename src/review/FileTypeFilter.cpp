@@ -1,39 +1,66 @@
 #include "FileTypeFilter.h"
 
 #include "config/LanguageTables.h"
+#include "platform/SmallFile.h"
 #include "search/NameMatch.h"
 
 #include <algorithm>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
 const QString kFileName = QStringLiteral("filters.json");
+
+// The index of the quote that closes the string opening at `open`.
+qsizetype StringEnd(const QByteArray& json, qsizetype open)
+{
+    qsizetype end = open + 1;
+    while (end < json.size() && json[end] != '"')
+        end += json[end] == '\\' ? 2 : 1;
+    return end;
+}
+
+// Looked at before parsing, so a deeply nested file costs one pass and no deep recursion.
+bool NestedWithin(const QByteArray& json, int maxDepth)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"')
+            i = StringEnd(json, i);
+        else if ((c == '{' || c == '[') && ++depth > maxDepth)
+            return false;
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return true;
+}
 
 // QJsonObject sorts its members; the gallery follows the file, so the names are read in order
 // from the text itself (already known to be valid JSON).
 QStringList MemberNamesInOrder(const QByteArray& json)
 {
     QStringList names;
+    QSet<QString> seen;
     int depth = 0;
     bool expectName = false;
     for (qsizetype i = 0; i < json.size(); ++i) {
         const char c = json[i];
         if (c == '"') {
-            qsizetype end = i + 1;
-            while (end < json.size() && json[end] != '"')
-                end += json[end] == '\\' ? 2 : 1;
+            const qsizetype end = StringEnd(json, i);
             if (depth == 1 && expectName) {
                 const QByteArray quoted = '[' + json.mid(i, end - i + 1) + ']';
                 const QString name = QJsonDocument::fromJson(quoted).array().at(0).toString();
-                if (!names.contains(name))
+                if (!seen.contains(name)) {
+                    seen.insert(name);
                     names.append(name);
+                }
                 expectName = false;
             }
             i = end;
@@ -49,6 +76,45 @@ QStringList MemberNamesInOrder(const QByteArray& json)
     return names;
 }
 
+// Why the members break a bound, or empty when they keep to all.
+QString OverBounds(const QJsonObject& members)
+{
+    if (members.size() > kMaxFilterCount)
+        return QStringLiteral("more than %1 filters").arg(kMaxFilterCount);
+    qsizetype patterns = 0;
+    for (const QJsonValue member : members)
+        patterns += member.toObject().value(QStringLiteral("exts")).toArray().size();
+    if (patterns > kMaxFilterPatterns)
+        return QStringLiteral("more than %1 patterns").arg(kMaxFilterPatterns);
+    return {};
+}
+
+TFilterOpt ReadFilter(const QString& name, const QJsonObject& entry)
+{
+    TFilterOpt filter(name,
+                      Translate(QStringLiteral("Message"), name,
+                                entry.value(QStringLiteral("defaulttitle")).toString()),
+                      entry.value(QStringLiteral("icon")).toString());
+    QStringList patterns;
+    for (const QJsonValue ext : entry.value(QStringLiteral("exts")).toArray()) {
+        const QString pattern = ext.isString() ? ext.toString() : ext.toVariant().toString();
+        if (!pattern.isEmpty())
+            patterns.append(pattern);
+    }
+    filter.AddItems(patterns);
+    return filter;
+}
+
+// The last resort, so the gallery always offers a way back to every file.
+TFilterOpt AllFilesFilter()
+{
+    const QString name = QStringLiteral("FilterAllFiles");
+    TFilterOpt filter(name, Translate(QStringLiteral("Message"), name, QStringLiteral("All files")),
+                      QString());
+    filter.AddItem(QStringLiteral("*.*"));
+    return filter;
+}
+
 } // namespace
 
 int TFilterOpt::AddItem(const QString& item)
@@ -58,6 +124,13 @@ int TFilterOpt::AddItem(const QString& item)
     if (at == fExts.end() || *at != item)
         fExts.insert(index, item);
     return index;
+}
+
+void TFilterOpt::AddItems(const QStringList& items)
+{
+    fExts.append(items);
+    std::sort(fExts.begin(), fExts.end());
+    fExts.erase(std::unique(fExts.begin(), fExts.end()), fExts.end());
 }
 
 QString FileTypeFiltersFile(const QString& dataPath, const QString& executableFolder)
@@ -76,12 +149,20 @@ QList<TFilterOpt> ReadFileTypeFilters(const QString& fileName, QString* problem)
             *problem = why;
         return QList<TFilterOpt>();
     };
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    QByteArray json = file.readAll();
+    QByteArray json;
+    switch (ReadSmallFile(fileName, kMaxFiltersFileSize, &json)) {
+    case TSmallFileRead::Read:
+        break;
+    case TSmallFileRead::Missing:
+        return fail(QStringLiteral("no such file"));
+    case TSmallFileRead::Unreadable:
+        return fail(QStringLiteral("not a readable regular file of at most %1 bytes")
+                        .arg(kMaxFiltersFileSize));
+    }
     if (json.startsWith("\xEF\xBB\xBF"))
         json.remove(0, 3);
+    if (!NestedWithin(json, kMaxFiltersDepth))
+        return fail(QStringLiteral("nested more than %1 levels deep").arg(kMaxFiltersDepth));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
@@ -90,29 +171,36 @@ QList<TFilterOpt> ReadFileTypeFilters(const QString& fileName, QString* problem)
     if (!document.isObject())
         return fail(QStringLiteral("not a JSON object"));
     const QJsonObject members = document.object();
+    if (const QString over = OverBounds(members); !over.isEmpty())
+        return fail(over);
     QList<TFilterOpt> filters;
     for (const QString& name : MemberNamesInOrder(json)) {
         // Anything but an object cannot say what it holds; it is left out.
         const QJsonValue member = members.value(name);
-        if (!member.isObject())
-            continue;
-        const QJsonObject entry = member.toObject();
-        TFilterOpt filter(name,
-                          Translate(QStringLiteral("Message"), name,
-                                    entry.value(QStringLiteral("defaulttitle")).toString()),
-                          entry.value(QStringLiteral("icon")).toString());
-        for (const QJsonValue ext : entry.value(QStringLiteral("exts")).toArray()) {
-            const QString pattern = ext.isString() ? ext.toString() : ext.toVariant().toString();
-            if (!pattern.isEmpty())
-                filter.AddItem(pattern);
-        }
-        filters.append(filter);
+        if (member.isObject())
+            filters.append(ReadFilter(name, member.toObject()));
     }
     if (filters.isEmpty())
         return fail(QStringLiteral("no filters"));
     if (problem)
         problem->clear();
     return filters;
+}
+
+QList<TFilterOpt> LoadFileTypeFilterList(const QString& dataPath, const QString& executableFolder)
+{
+    QStringList tried{FileTypeFiltersFile(dataPath, executableFolder)};
+    const QString shipped = FileTypeFiltersFile(QString(), executableFolder);
+    if (shipped != tried.first())
+        tried.append(shipped);
+    for (const QString& file : tried) {
+        QString problem;
+        const QList<TFilterOpt> filters = ReadFileTypeFilters(file, &problem);
+        if (!filters.isEmpty())
+            return filters;
+        qWarning("File-type filters: %s: %s", qUtf8Printable(file), qUtf8Printable(problem));
+    }
+    return {AllFilesFilter()};
 }
 
 TFilterChoice ChooseFileTypeFilter(const QList<TFilterOpt>& filters, const QString& text,

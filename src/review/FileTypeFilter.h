@@ -14,6 +14,8 @@ public:
 
     // Keeps the list sorted; an equal pattern is not added again. Returns its index.
     int AddItem(const QString& item);
+    // Many patterns at once: sorted and made unique in one pass, not one insert each.
+    void AddItems(const QStringList& items);
 
     const QStringList& Exts() const { return fExts; }
     QString TranName() const { return fTranName; }
@@ -32,9 +34,22 @@ private:
 // program (the executable's folder, or ../share/twinscout/ when installed). Folders end in "/".
 QString FileTypeFiltersFile(const QString& dataPath, const QString& executableFolder);
 
-// The filters of a filters.json, in file order, titles translated in section "Message". A file
-// that is missing, empty or not a JSON object gives none and says why in `problem`.
+// What a filters.json may hold. Past any bound the file is not used: the gallery must neither
+// hang on it nor swell the window with it.
+inline constexpr qint64 kMaxFiltersFileSize = 4 * 1024 * 1024;
+inline constexpr int kMaxFiltersDepth = 16; // the layout itself needs 3
+inline constexpr int kMaxFilterCount = 1000;
+inline constexpr int kMaxFilterPatterns = 500000; // over all filters
+
+// The filters of a filters.json, in file order, titles translated in section "Message". Only a
+// regular file within the bounds above is read. A file that is missing, empty, not a JSON object
+// or past a bound gives none and says why in `problem`.
 QList<TFilterOpt> ReadFileTypeFilters(const QString& fileName, QString* problem = nullptr);
+
+// The filters the gallery offers: those of FileTypeFiltersFile; when that file cannot be used,
+// the copy shipped beside the program; when neither can, one built-in "All files" entry. Each
+// file passed over is reported with qWarning.
+QList<TFilterOpt> LoadFileTypeFilterList(const QString& dataPath, const QString& executableFolder);
 
 // The include patterns a gallery's state stands for, and the filter whose title reports them.
 struct TFilterChoice

@@ -4,6 +4,7 @@
 #include "search/NameMatch.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 class TestFileTypeFilter : public QObject
 {
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void readsFiltersJson_data();
     void readsFiltersJson();
     void userCopyIsPreferred();
+    void unusableFileGivesShippedFilters_data();
+    void unusableFileGivesShippedFilters();
     void wildcardMatchesFullPaths_data();
     void wildcardMatchesFullPaths();
     void galleryStateGivesPatterns_data();
@@ -77,7 +80,8 @@ void TestFileTypeFilter::userCopyIsPreferred()
     TFixtureTree tree;
     const QString data = tree.MakeFolder(QStringLiteral("data")) + QLatin1Char('/');
     const QString exe = tree.MakeFolder(QStringLiteral("prefix/bin")) + QLatin1Char('/');
-    const QString installed = tree.Write(QStringLiteral("prefix/share/twinscout/filters.json"), "{}");
+    const QString installed =
+        tree.Write(QStringLiteral("prefix/share/twinscout/filters.json"), "{}");
     QCOMPARE(FileTypeFiltersFile(data, exe), installed);
     const QString beside = tree.Write(QStringLiteral("prefix/bin/filters.json"), "{}");
     QCOMPARE(FileTypeFiltersFile(data, exe), beside);
@@ -86,23 +90,123 @@ void TestFileTypeFilter::userCopyIsPreferred()
     QVERIFY(ReadFileTypeFilters(tree.Path(QStringLiteral("none.json"))).isEmpty());
 }
 
+namespace {
+
+// How the user's filters.json is laid out in a row.
+enum class TPlant
+{
+    File,
+    Fifo,
+    LinkToZero,
+};
+
+QByteArray PatternList(int count, const QByteArray& prefix)
+{
+    QByteArrayList patterns;
+    patterns.reserve(count);
+    // Descending, so that inserting each pattern in order would shift all the others.
+    for (int i = count; i > 0; --i)
+        patterns.append('"' + prefix + QByteArray::number(i) + '"');
+    return '[' + patterns.join(',') + ']';
+}
+
+} // namespace
+
+void TestFileTypeFilter::unusableFileGivesShippedFilters_data()
+{
+    QTest::addColumn<int>("plant");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("shipped");        // a usable copy lies beside the program
+    QTest::addColumn<QStringList>("filters"); // name:pattern count
+
+    const QStringList shipped{"Shipped:2"};
+    const auto file = int(TPlant::File);
+    QTest::newRow("FIFO") << int(TPlant::Fifo) << QByteArray() << true << shipped;
+    QTest::newRow("link to /dev/zero")
+        << int(TPlant::LinkToZero) << QByteArray() << true << shipped;
+    QTest::newRow("over the size cap")
+        << file << R"({"Mine": {"exts": ["*.a"]}})" + QByteArray(kMaxFiltersFileSize, ' ') << true
+        << shipped;
+    const int depth = 100000;
+    QTest::newRow("deep nesting") << file
+                                  << R"({"Mine": {"exts": )" + QByteArray(depth, '[') +
+                                         QByteArray(depth, ']') + "}}"
+                                  << true << shipped;
+    QByteArrayList members;
+    for (int i = 0; i <= kMaxFilterCount; ++i)
+        members.append("\"f" + QByteArray::number(i) + "\": {}");
+    QTest::newRow("too many filters") << file << '{' + members.join(',') + '}' << true << shipped;
+    QTest::newRow("too many patterns")
+        << file << R"({"Mine": {"exts": )" + PatternList(kMaxFilterPatterns + 1, "") + "}}" << true
+        << shipped;
+    QTest::newRow("200,000 patterns load")
+        << file << R"({"Mine": {"exts": )" + PatternList(200000, "*.x") + "}}" << true
+        << QStringList{"Mine:200000"};
+    QTest::newRow("nothing usable shipped")
+        << int(TPlant::Fifo) << QByteArray() << false << QStringList{"FilterAllFiles:1"};
+}
+
+void TestFileTypeFilter::unusableFileGivesShippedFilters()
+{
+    QFETCH(int, plant);
+    QFETCH(QByteArray, json);
+    QFETCH(bool, shipped);
+    QFETCH(QStringList, filters);
+    TFixtureTree tree;
+    const QString data = tree.MakeFolder(QStringLiteral("data")) + QLatin1Char('/');
+    const QString exe = tree.MakeFolder(QStringLiteral("bin")) + QLatin1Char('/');
+    if (shipped)
+        tree.Write(QStringLiteral("bin/filters.json"),
+                   R"({"Shipped": {"exts": ["*.png", "*.jpg", "*.png"]}})");
+    const QString mine = data + QStringLiteral("filters.json");
+    switch (TPlant(plant)) {
+    case TPlant::File:
+        tree.Write(QStringLiteral("data/filters.json"), json);
+        break;
+    case TPlant::Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(mine).constData(), 0600), 0);
+        break;
+    case TPlant::LinkToZero:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), mine));
+        break;
+    }
+    QStringList seen;
+    for (const TFilterOpt& filter : LoadFileTypeFilterList(data, exe)) {
+        QCOMPARE(filter.Count(), filter.Exts().size());
+        QVERIFY(std::is_sorted(filter.Exts().begin(), filter.Exts().end()));
+        seen.append(filter.TranName() + QLatin1Char(':') + QString::number(filter.Count()));
+    }
+    QCOMPARE(seen, filters);
+}
+
 void TestFileTypeFilter::wildcardMatchesFullPaths_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("star across folders") << "/home/a/b.jpg" << "*.jpg" << true;
-    QTest::newRow("letter case counts") << "/home/a/x.JPG" << "*.jpg" << false;
-    QTest::newRow("name pattern misses the path") << "/home/a/abc" << "a*" << false;
-    QTest::newRow("folder part") << "/home/a/CMakeLists.txt" << "*/CMakeLists.txt" << true;
-    QTest::newRow("question mark one character") << "/x/a.c" << "*/?.c" << true;
-    QTest::newRow("question mark not none") << "/x/.c" << "*/?.c" << false;
-    QTest::newRow("star alone") << "/x" << "*" << true;
-    QTest::newRow("star empty run") << "/x.doc" << "*.doc*" << true;
-    QTest::newRow("text left over") << "/x.docx" << "*.doc" << false;
-    QTest::newRow("star needs a dot") << "/x/README" << "*.*" << false;
-    QTest::newRow("backtracks") << "/a.tar.gz" << "*.gz" << true;
+    QTest::newRow("star across folders") << "/home/a/b.jpg"
+                                         << "*.jpg" << true;
+    QTest::newRow("letter case counts") << "/home/a/x.JPG"
+                                        << "*.jpg" << false;
+    QTest::newRow("name pattern misses the path") << "/home/a/abc"
+                                                  << "a*" << false;
+    QTest::newRow("folder part") << "/home/a/CMakeLists.txt"
+                                 << "*/CMakeLists.txt" << true;
+    QTest::newRow("question mark one character") << "/x/a.c"
+                                                 << "*/?.c" << true;
+    QTest::newRow("question mark not none") << "/x/.c"
+                                            << "*/?.c" << false;
+    QTest::newRow("star alone") << "/x"
+                                << "*" << true;
+    QTest::newRow("star empty run") << "/x.doc"
+                                    << "*.doc*" << true;
+    QTest::newRow("text left over") << "/x.docx"
+                                    << "*.doc" << false;
+    QTest::newRow("star needs a dot") << "/x/README"
+                                      << "*.*" << false;
+    QTest::newRow("backtracks") << "/a.tar.gz"
+                                << "*.gz" << true;
 }
 
 void TestFileTypeFilter::wildcardMatchesFullPaths()

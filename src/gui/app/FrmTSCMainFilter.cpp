@@ -62,11 +62,7 @@ void TFrmTSCMain::LoadFileTypeFilters(TRibbonComboBox* gallery)
     const int selected = SelectedEntry(*box);
     const QString typed = box->currentText();
 
-    QString problem;
-    const QString file = FileTypeFiltersFile(fConfig.DataPath, apppath);
-    fFilters = ReadFileTypeFilters(file, &problem);
-    if (fFilters.isEmpty())
-        qWarning("File-type filters: %s: %s", qUtf8Printable(file), qUtf8Printable(problem));
+    fFilters = LoadFileTypeFilterList(fConfig.DataPath, apppath);
 
     const QSignalBlocker quiet(box);
     const QIcon builtIn = RibbonCommandIcon(QStringLiteral("GroupFilter"));
