@@ -22,6 +22,14 @@ bool IsWebUrl(const QString& url)
 
 namespace {
 
+bool SameOrigin(const QUrl& a, const QUrl& b)
+{
+    const int defaultPort =
+        a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 && a.host() == b.host() &&
+           a.port(defaultPort) == b.port(defaultPort);
+}
+
 QString Fail(const QString& url, const QString& why)
 {
     qWarning().noquote() << url << why;
@@ -46,8 +54,10 @@ QString FetchUrlText(const QString& url, int timeoutMs)
 
 void PrepareServiceRequest(QNetworkRequest& request)
 {
+    // Only the configured service answers: a redirect to another scheme, host or port is not
+    // followed, so a reply cannot send the program elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
+                         QNetworkRequest::SameOriginRedirectPolicy);
     RequireModernTls(request);
 }
 
@@ -62,10 +72,11 @@ QString ReadReplyText(QNetworkReply* reply, int timeoutMs)
             refused = why;
         reply->abort();
     };
-    // Qt follows only http(s) redirects already; the check stays here so no other scheme is
+    // The redirect policy refuses these already; the check stays here so no other place is
     // ever fetched whatever the network stack allows.
+    const QUrl origin = reply->request().url();
     QObject::connect(reply, &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
-        if (!IsWebUrl(target.toString()))
+        if (!IsWebUrl(target.toString()) || !SameOrigin(target, origin))
             abortFor(QStringLiteral("redirect to %1 refused").arg(target.toString()));
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {

@@ -12,7 +12,7 @@ bool IsWebUrl(const QString& url);
 
 // GETs `url` and returns the body decoded as UTF-8. Blocks on a private event loop, so call it
 // only from worker threads. TLS 1.2 or newer with the certificate checked; redirects only to
-// http(s) and never from https down to http. Any failure (network, certificate, HTTP status,
+// the same scheme, host and port as `url`. Any failure (network, certificate, HTTP status,
 // timeout, a reply over kFetchMaxBytes) gives empty text and a line "url error" in the debug
 // output; an empty address gives empty text and no request.
 QString FetchUrlText(const QString& url, int timeoutMs = kFetchTimeoutMs);

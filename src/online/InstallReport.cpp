@@ -1,5 +1,6 @@
 #include "InstallReport.h"
 
+#include "FetchUrlText.h"
 #include "ServiceRequest.h"
 
 #include <QEventLoop>
@@ -50,7 +51,7 @@ void TSetupPostThread::run()
         QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0; Maxthon)"));
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded ");
     request.setTransferTimeout(kTimeoutMs);
-    RequireModernTls(request);
+    PrepareServiceRequest(request);
     QNetworkReply* reply =
         manager.post(request, InstallReportBody(FSoftName, FSoftVer, FUserGuid, fIsNewUser));
     QEventLoop loop;

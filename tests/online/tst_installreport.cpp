@@ -1,5 +1,6 @@
 // The install report against a local HTTP server: address, form, headers, and silence on
 // failure or without a host.
+#include "CannedHttpServer.h"
 #include "online/InstallReport.h"
 
 #include <QTcpServer>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void addresses();
     void postsTheFormOnce();
     void failureIsSilent();
+    void redirectElsewhereIsNotFollowed();
     void noHostNoReport();
 };
 
@@ -104,6 +106,25 @@ void TestInstallReport::failureIsSilent()
                             "1.0.0.0", "{G}", false);
     thread.start();
     QVERIFY(thread.wait(15000));
+    QVERIFY(thread.FIsError);
+}
+
+void TestInstallReport::redirectElsewhereIsNotFollowed()
+{
+    TCannedHttpServer service;
+    TCannedHttpServer elsewhere;
+    QVERIFY(service.isListening());
+    QVERIFY(elsewhere.isListening());
+    elsewhere.Replies = {{"/", HttpReply("ok")}};
+    // 307 keeps the method and the form: followed, it would post them to the other server.
+    service.Replies = {{"/index.php", HttpReply({}, "307 Temporary Redirect",
+                                                "Location: " + elsewhere.Url("/add") + "\r\n")}};
+    TSetupPostThread thread(InstallReportUrl(QString::fromLatin1(service.Url())), "9", "1.0.0.0",
+                            "{G}", false);
+    thread.start();
+    WaitServing(thread);
+    QCOMPARE(service.Requests.size(), 1);
+    QVERIFY(elsewhere.Requests.isEmpty());
     QVERIFY(thread.FIsError);
 }
 

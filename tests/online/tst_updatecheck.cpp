@@ -2,6 +2,7 @@
 // saved reply and the newest build to its finish signal.
 #include "CannedHttpServer.h"
 #include "online/UpdateCheck.h"
+#include "UpdateCheckRun.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void addresses_data();
     void addresses();
     void checksAgainstServer();
+    void redirectStaysWithService_data();
+    void redirectStaysWithService();
 };
 
 void TestUpdateCheck::readsReply_data()
@@ -139,6 +142,49 @@ void TestUpdateCheck::checksAgainstServer()
     QFile file(saved.filePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), reply);
+}
+
+void TestUpdateCheck::redirectStaysWithService_data()
+{
+    QTest::addColumn<QByteArray>("target"); // %port: the service's, %other: another server's
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("same host and port")
+        << QByteArray("http://127.0.0.1:%port/moved/getinfo") << true;
+    QTest::newRow("path only") << QByteArray("/moved/getinfo") << true;
+    QTest::newRow("another port") << QByteArray("http://127.0.0.1:%other/getinfo") << false;
+    QTest::newRow("another loopback address")
+        << QByteArray("http://127.0.0.2:%other/getinfo") << false;
+    QTest::newRow("same server by another name")
+        << QByteArray("http://localhost:%port/moved/getinfo") << false;
+    QTest::newRow("https on the same port")
+        << QByteArray("https://127.0.0.1:%port/moved/getinfo") << false;
+}
+
+void TestUpdateCheck::redirectStaysWithService()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, followed);
+    const QByteArray reply = R"({"stopped":0,"build":200,"forceupdate":0,"blog_url":"",
+        "url":"https://example.org/download","update_info":""})";
+    TCannedHttpServer service;
+    // Listens on every loopback address, so a redirect to 127.0.0.2 would reach it.
+    TCannedServer<QTcpServer> elsewhere;
+    QVERIFY(service.isListening());
+    QVERIFY(elsewhere.listen(QHostAddress::Any));
+    elsewhere.Replies = {{"/", HttpReply(reply)}};
+    target.replace("%port", QByteArray::number(service.serverPort()))
+        .replace("%other", QByteArray::number(elsewhere.serverPort()));
+    service.Replies = {{"/software_update/", HttpRedirect(target)}, {"/moved/", HttpReply(reply)}};
+    QTemporaryDir replies;
+    QVERIFY(replies.isValid());
+
+    TCheckUpdate check(100, UpdateCheckUrl(QString::fromLatin1(service.Url()), false));
+    check.SetReplyFolder(replies.path());
+    check.SetTimeoutMs(5000);
+    const TCheckReport report = RunUpdateCheck(check);
+    QCOMPARE(report.Build, followed ? 200 : 100);
+    QCOMPARE(service.Requests.size(), followed ? 2 : 1);
+    QVERIFY(elsewhere.Requests.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestUpdateCheck)
