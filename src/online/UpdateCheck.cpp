@@ -96,14 +96,18 @@ void TCheckUpdate::run()
     Q_EMIT OnBegin();
     FInfoData = FCheckURL.isEmpty() ? QString() : FetchUrlText(FCheckURL, fTimeoutMs);
     if (!FInfoData.isEmpty()) {
-        const TUpdateReply reply = ReadUpdateReply(FInfoData, FCurBuild);
+        const int ownBuild = FCurBuild;
+        const TUpdateReply reply = ReadUpdateReply(FInfoData, ownBuild);
         FCurBuild = reply.CurBuild;
         fForceUpdate = reply.ForceUpdate;
         FBlogUrl = reply.BlogUrl;
         FDownLoadUrl = reply.DownLoadUrl;
         FVerInfo = reply.VerInfo;
-        // A reply that broke off is not handed on to the updater.
-        FInfoData = reply.Complete ? SaveUpdateReply(FInfoData, fReplyFolder) : QString();
+        // A reply that broke off is not handed on to the updater, and one without a newer
+        // build has nothing for it: no file is left for nobody to remove.
+        FInfoData = reply.Complete && reply.CurBuild > ownBuild
+                        ? SaveUpdateReply(FInfoData, fReplyFolder)
+                        : QString();
     }
     FBusy = false;
     Q_EMIT OnFinish(this, FInfoData, FVerInfo, FDownLoadUrl, FCurBuild, FBlogUrl, fForceUpdate,

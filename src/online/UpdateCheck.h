@@ -59,7 +59,8 @@ public:
 Q_SIGNALS:
     void OnBegin();
     // InfoFile: the saved reply; empty when there is none (failed request, reply broken off,
-    // folder not writable), so no reply text ever reaches a command line.
+    // no newer build, folder not writable), so no reply text ever reaches a command line. The
+    // receiver owns the file: it removes it unless it hands it on to the updater.
     void OnFinish(TCheckUpdate* sender, const QString& infoFile, const QStringList& verInfo,
                   const QString& downLink, int build, const QString& blogUrl, bool forceUpdate,
                   const TFeatureInfo* featureInfo);

@@ -1,16 +1,16 @@
 // The window's start-up with the online services: without hosts not a single connection is
 // made; with an update service the schedule decides, and a newer build is offered; unread
 // answers of the support site mark its command until the support window shows them.
+#include "../online/CannedHttpServer.h"
 #include "app/FrmTSCMain.h"
-#include "FixtureTree.h"
-#include "TestEnvironment.h"
-#include "ribbon/RibbonBar.h"
 #include "app/MainRibbon.h"
 #include "app/RibbonIcons.h"
+#include "FixtureTree.h"
 #include "online/SupportCenter.h"
 #include "ribbon/CommandTable.h"
+#include "ribbon/RibbonBar.h"
 #include "ribbon/RibbonCommandIds.h"
-#include "../online/CannedHttpServer.h"
+#include "TestEnvironment.h"
 
 #include <QNetworkProxy>
 #include <QtTest>
@@ -151,28 +151,41 @@ void TestOnlineStartup::updateCheck()
                                  R"(,"forceupdate":0,"blog_url":"","url":")" + page +
                                  R"(","update_info":"notes"})")}};
     TFixtureTree tree;
+    // Where the check saves the reply it hands on; nothing may be left there afterwards.
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const bool hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restoreTemporary = qScopeGuard([&] {
+        if (hadTemporary)
+            qputenv("TMPDIR", oldTemporary);
+        else
+            qunsetenv("TMPDIR");
+    });
     // Daily checks.
     const double lastCheck = NowLocalDateTime() - daysSinceLastCheck;
-    TTestWindow window(PortableCopy(tree,
-                                    "[General]\nAutoUpdate=0\nLastUpdate=" +
-                                        QString::number(lastCheck, 'f', 6) +
-                                        "\n[Online]\nUpdateHost=%1\n",
-                                    server));
+    TTestWindow window(
+        PortableCopy(tree,
+                     "[General]\nAutoUpdate=0\nLastUpdate=" + QString::number(lastCheck, 'f', 6) +
+                         "\n[Online]\nUpdateHost=%1\n",
+                     server));
     window.Answer = answer;
     window.show();
     if (asked) {
         QTRY_COMPARE(window.Shown.size(), 1);
-        QCOMPARE(window.Shown.constFirst(),
-                 "A new version is found. Do you want an upgrade now?");
+        QCOMPARE(window.Shown.constFirst(), "A new version is found. Do you want an upgrade now?");
     } else {
         QTest::qWait(500);
         QVERIFY(window.Shown.isEmpty());
     }
     QCOMPARE(window.Opened, opened ? QStringList{QString::fromLatin1(page)} : QStringList{});
     // The news check asks too; the update service only when due.
-    const auto updateRequests = std::count_if(server.Requests.begin(), server.Requests.end(),
+    const auto updateRequests = std::count_if(
+        server.Requests.begin(), server.Requests.end(),
         [](const QByteArray& request) { return request.contains("/software_update/"); });
     QCOMPARE(updateRequests, daysSinceLastCheck >= 1 ? 1 : 0);
+    QVERIFY(QDir(temporary.path()).isEmpty());
 }
 
 void TestOnlineStartup::unreadNewsBringsUpItsTab()
@@ -181,9 +194,12 @@ void TestOnlineStartup::unreadNewsBringsUpItsTab()
     const QByteArray page = server.Url("/news/7");
     server.Replies = {{"/messages/index.php?to=checknews&pid=8",
                        HttpReply(R"({"servertime":"2026-01-01","news":[{"id":7,"type":1,)"
-                                 R"("title":"Seven","url":")" + page + R"(","FormWidth":0,)"
+                                 R"("title":"Seven","url":")" +
+                                 page +
+                                 R"(","FormWidth":0,)"
                                  R"("FormHeight":0,"expired":"2099-01-01","lang":"","color":0},)"
-                                 R"({"id":5,"type":1,"title":"Read","url":")" + page +
+                                 R"({"id":5,"type":1,"title":"Read","url":")" +
+                                 page +
                                  R"(","FormWidth":0,"FormHeight":0,"expired":"2099-01-01",)"
                                  R"("lang":"","color":0}]})")}};
     TFixtureTree tree;
@@ -221,8 +237,8 @@ void TestOnlineStartup::unreadAnswersMarkTheSupportCommand()
     QVERIFY(button->icon().pixmap(32).toImage() != plain);
     // The request names this installation.
     QCOMPARE(server.Requests.size(), 1);
-    QVERIFY(server.Requests.constFirst().contains(
-        QUrl::toPercentEncoding(window.Config().SetupGUID)));
+    QVERIFY(
+        server.Requests.constFirst().contains(QUrl::toPercentEncoding(window.Config().SetupGUID)));
 
     // The window shows both answers; then nothing is unread and the mark goes.
     QCOMPARE(window.RibbonExecute(RibbonIds::Cmd_support), drDone);

@@ -1,10 +1,8 @@
 // The window's side of the online services: the update check on its schedule, the news,
 // the support center.
-#include "FrmTSCMain.h"
-
-#include "MainRibbon.h"
-#include "RibbonIcons.h"
 #include "config/LanguageTables.h"
+#include "FrmTSCMain.h"
+#include "MainRibbon.h"
 #include "online/FrmUpdate.h"
 #include "online/PellSupportForm.h"
 #include "online/SupportCenter.h"
@@ -13,8 +11,11 @@
 #include "platform/DateTime.h"
 #include "ribbon/RibbonBar.h"
 #include "ribbon/RibbonCommandIds.h"
+#include "RibbonIcons.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 
 int TFrmTSCMain::OwnBuild() const
 {
@@ -40,6 +41,12 @@ void TFrmTSCMain::DoCheckNewVer(bool showHint)
 
 void TFrmTSCMain::UpdateChecked(const QString& infoFile, const QString& downLink, int build)
 {
+    // The saved reply is the updater's to read; on every other way out it is removed.
+    bool handedOn = false;
+    const auto discardReply = qScopeGuard([&] {
+        if (!handedOn && !infoFile.isEmpty())
+            QFile::remove(infoFile);
+    });
     const QString updater = LiveUpdatePath(apppath);
     const TUpdateOutcome outcome = DecideUpdate(OwnBuild(), build, updater, infoFile, downLink);
     if (outcome == TUpdateOutcome::NoUpdate) {
@@ -53,7 +60,8 @@ void TFrmTSCMain::UpdateChecked(const QString& infoFile, const QString& downLink
                        Buttons({mbYes, mbNo})) != TTaskMessageDialog::Result(mbYes))
         return;
     if (outcome == TUpdateOutcome::AskRunUpdater) {
-        if (StartUpdater(updater, {infoFile, LanguageTables().CurrentFile()}))
+        handedOn = StartUpdater(updater, {infoFile, LanguageTables().CurrentFile()});
+        if (handedOn)
             close();
         return;
     }
@@ -126,9 +134,8 @@ void TFrmTSCMain::ShowSupportCenter()
 bool TFrmTSCMain::ShowSupportWindow(TFrmPellSupport& client)
 {
     const TRibbonCommand* command = FindRibbonCommand(RibbonIds::Cmd_support);
-    const QString caption = command && command->Label.IsSet()
-                                ? command->Label.Translated()
-                                : QStringLiteral("Support Center");
+    const QString caption = command && command->Label.IsSet() ? command->Label.Translated()
+                                                              : QStringLiteral("Support Center");
     return TPellSupportForm::ShowForm(client, fSupportForm, this, caption);
 }
 
