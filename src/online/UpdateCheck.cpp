@@ -89,6 +89,12 @@ TCheckUpdate::TCheckUpdate(int build, const QString& url, QObject* parent)
 {
 }
 
+TCheckUpdate::~TCheckUpdate()
+{
+    if (!fReplyKept && !FInfoData.isEmpty() && !isRunning())
+        QFile::remove(FInfoData);
+}
+
 void TCheckUpdate::run()
 {
     FBusy = true;

@@ -48,6 +48,9 @@ class TCheckUpdate : public QThread
 
 public:
     TCheckUpdate(int build, const QString& url, QObject* parent = nullptr);
+    // Removes the saved reply unless a receiver kept it: a check whose window is gone
+    // leaves nothing behind.
+    ~TCheckUpdate() override;
 
     bool Busy() const { return FBusy; }
     int CurBuild() const { return FCurBuild; }
@@ -55,12 +58,14 @@ public:
     // Where replies are saved; the user's temporary folder unless a test says otherwise.
     void SetReplyFolder(const QString& folder) { fReplyFolder = folder; }
     void SetTimeoutMs(int timeoutMs) { fTimeoutMs = timeoutMs; }
+    // Called by the receiver of OnFinish that takes over the saved reply.
+    void KeepReply() { fReplyKept = true; }
 
 Q_SIGNALS:
     void OnBegin();
     // InfoFile: the saved reply; empty when there is none (failed request, reply broken off,
-    // no newer build, folder not writable), so no reply text ever reaches a command line. The
-    // receiver owns the file: it removes it unless it hands it on to the updater.
+    // no newer build, folder not writable), so no reply text ever reaches a command line. A
+    // receiver that calls KeepReply owns the file and removes it unless the updater takes it.
     void OnFinish(TCheckUpdate* sender, const QString& infoFile, const QStringList& verInfo,
                   const QString& downLink, int build, const QString& blogUrl, bool forceUpdate,
                   const TFeatureInfo* featureInfo);
@@ -79,4 +84,5 @@ private:
     QStringList FVerInfo;
     QString fReplyFolder;
     int fTimeoutMs = kFetchTimeoutMs;
+    bool fReplyKept = false;
 };

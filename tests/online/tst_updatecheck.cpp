@@ -19,6 +19,8 @@ private Q_SLOTS:
     void addresses_data();
     void addresses();
     void checksAgainstServer();
+    void replyGoesWithTheCheckUnlessKept_data();
+    void replyGoesWithTheCheckUnlessKept();
     void redirectStaysWithService_data();
     void redirectStaysWithService();
 };
@@ -142,6 +144,40 @@ void TestUpdateCheck::checksAgainstServer()
     QFile file(saved.filePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), reply);
+}
+
+void TestUpdateCheck::replyGoesWithTheCheckUnlessKept_data()
+{
+    QTest::addColumn<int>("build");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("left"); // saved replies in the folder once the check is gone
+    QTest::newRow("newer build, kept") << 200 << true << 1;
+    QTest::newRow("newer build, nobody took it") << 200 << false << 0;
+    QTest::newRow("own build saves nothing") << 100 << true << 0;
+}
+
+void TestUpdateCheck::replyGoesWithTheCheckUnlessKept()
+{
+    QFETCH(int, build);
+    QFETCH(bool, kept);
+    QFETCH(int, left);
+    TCannedHttpServer server;
+    QVERIFY(server.isListening());
+    server.Replies = {{"/software_update/",
+                       HttpReply(R"({"stopped":0,"build":)" + QByteArray::number(build) +
+                                 R"(,"forceupdate":0,"blog_url":"","url":"","update_info":""})")}};
+    QTemporaryDir replies;
+    QVERIFY(replies.isValid());
+    {
+        TCheckUpdate check(100, UpdateCheckUrl(QString::fromLatin1(server.Url()), false));
+        check.SetReplyFolder(replies.path());
+        if (kept)
+            connect(
+                &check, &TCheckUpdate::OnFinish, &check,
+                [](TCheckUpdate* sender) { sender->KeepReply(); }, Qt::DirectConnection);
+        QCOMPARE(RunUpdateCheck(check).Build, build);
+    }
+    QCOMPARE(QDir(replies.path()).entryList(QDir::Files).size(), left);
 }
 
 void TestUpdateCheck::redirectStaysWithService_data()

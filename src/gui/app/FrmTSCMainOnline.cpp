@@ -32,9 +32,11 @@ void TFrmTSCMain::DoCheckNewVer(bool showHint)
     // while it runs; it deletes itself, and its report reaches no window.
     auto* check = new TCheckUpdate(OwnBuild(), UpdateCheckUrl(fConfig.UpdateHost, fIsJP));
     connect(check, &TCheckUpdate::OnFinish, this,
-            [this](TCheckUpdate*, const QString& infoFile, const QStringList&,
-                   const QString& downLink, int build, const QString&, bool,
-                   const TFeatureInfo*) { UpdateChecked(infoFile, downLink, build); });
+            [this](TCheckUpdate* sender, const QString& infoFile, const QStringList&,
+                   const QString& downLink, int build, const QString&, bool, const TFeatureInfo*) {
+                sender->KeepReply();
+                UpdateChecked(infoFile, downLink, build);
+            });
     connect(check, &QThread::finished, check, &QObject::deleteLater);
     check->start(QThread::IdlePriority);
 }
