@@ -88,6 +88,24 @@ bool LookupOne(TDigestCache& cache, TDigestKind kind, const TDigestKey& key,
     return hits[0];
 }
 
+// Runs the command line with its cache and settings in `tree`; the exit code, or -1.
+int RunCli(const TFixtureTree& tree, const QStringList& arguments, QString* out,
+           QString* err = nullptr)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", tree.Path("cache"));
+    environment.insert("XDG_CONFIG_HOME", tree.Path("config"));
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("TWINSCOUT_CLI"), arguments);
+    if (!process.waitForFinished(60000))
+        return -1;
+    *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (err)
+        *err = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitCode();
+}
+
 } // namespace
 
 class TestDigestCache : public QObject
@@ -103,6 +121,8 @@ private Q_SLOTS:
     void bulkLookup();
     void unusableDatabaseIsSetAside_data();
     void unusableDatabaseIsSetAside();
+    void foreignFileInPlaceIsSetAside_data();
+    void foreignFileInPlaceIsSetAside();
     void firstTableIsReplacedInPlace();
     void readOnlyFolderTurnsTheCacheOff();
     void oldEntriesArePrunedAndHitsRefreshed();
@@ -310,6 +330,94 @@ void TestDigestCache::unusableDatabaseIsSetAside()
     QCOMPARE(digest, Digest(2));
 }
 
+// Only a regular file of the program's own is opened: anything else in the database's place,
+// or in a place SQLite writes beside it, is moved aside whole (a link, not its target) and a
+// new database made; a FIFO must not block.
+void TestDigestCache::foreignFileInPlaceIsSetAside_data()
+{
+    QTest::addColumn<QString>("place"); // "digests.sqlite" or a file SQLite keeps beside it
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("command"); // empty: opened in this process
+    const QStringList scan{"scan", "--quiet"};
+    const QStringList clear{"cache", "--clear"};
+    const QString db = "digests.sqlite";
+    QTest::newRow("link to a file, scan") << db << "a symbolic link" << scan;
+    QTest::newRow("link to a file, clear") << db << "a symbolic link" << clear;
+    QTest::newRow("dangling link") << db << "a symbolic link" << QStringList();
+    QTest::newRow("FIFO") << db << "a FIFO" << QStringList();
+    QTest::newRow("folder") << db << "a folder" << QStringList();
+    QTest::newRow("link as the write-ahead log") << db + "-wal"
+                                                 << "a symbolic link" << scan;
+}
+
+void TestDigestCache::foreignFileInPlaceIsSetAside()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, command);
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("cache/twinscout");
+    const QString path = folder + "/digests.sqlite";
+    const QByteArray precious("not the cache's to write\n");
+    const QString target = tree.Write("elsewhere/precious.txt", precious);
+    if (place != "digests.sqlite") {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+    }
+    const QByteArray native = QFile::encodeName(folder + '/' + place);
+    if (kind == "a FIFO")
+        QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    else if (kind == "a folder")
+        tree.Write("cache/twinscout/digests.sqlite/inside", "x");
+    else if (QTest::currentDataTag() == QLatin1String("dangling link"))
+        tree.SymLink("elsewhere/missing", "cache/twinscout/" + place);
+    else
+        tree.SymLink("elsewhere/precious.txt", "cache/twinscout/" + place);
+
+    const QString warning =
+        QString("digest cache .*digests.sqlite unusable \\(%1%2\\), moved to .*broken-.*new one")
+            .arg(place == "digests.sqlite" ? QString() : QRegularExpression::escape(place) + " is ",
+                 kind);
+    if (command.isEmpty()) {
+        TDigestCache cache(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        QVERIFY(cache.Open());
+        cache.Remember(TDigestKind::Whole, kKey, Digest(3));
+        QVERIFY(cache.Commit());
+    } else {
+        if (command.first() == "scan") {
+            tree.Write("files/a.bin", QByteArray(3000, 'x'));
+            tree.Write("files/b.bin", QByteArray(3000, 'x'));
+            command.append(tree.Path("files"));
+        }
+        QString out;
+        QString err;
+        QCOMPARE(RunCli(tree, command, &out, &err), 0);
+        QVERIFY2(err.contains(QRegularExpression(warning)), qPrintable(err));
+    }
+
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), precious);
+    QCOMPARE(QDir(tree.Path("elsewhere")).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList{"precious.txt"});
+    const QStringList aside =
+        QDir(folder).entryList({"digests.sqlite.broken-*"}, QDir::AllEntries | QDir::System);
+    QVERIFY2(aside.contains(QRegularExpression("^digests\\.sqlite\\.broken-[0-9-]+" +
+                                               QRegularExpression::escape(place.mid(14)) + "$")),
+             qPrintable(aside.join(", ")));
+    struct stat info
+    {
+    };
+    QCOMPARE(lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode),
+             place == "digests.sqlite");
+    QVERIFY(lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode));
+    QTest::failOnWarning(QRegularExpression("digest cache"));
+    TDigestCache again(path);
+    QVERIFY(again.Open());
+    QCOMPARE(LookupOne(again, TDigestKind::Whole, kKey), command.isEmpty());
+}
+
 // The first table knew no file system or mount: its rows are dropped, quietly, and the file
 // keeps serving.
 void TestDigestCache::firstTableIsReplacedInPlace()
@@ -473,15 +581,8 @@ void TestDigestCache::commandLine()
         tree.Write("files/b.bin", QByteArray(3000, 'x'));
         arguments.append(tree.Path("files"));
     }
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CACHE_HOME", tree.Path("cache"));
-    environment.insert("XDG_CONFIG_HOME", tree.Path("config"));
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("TWINSCOUT_CLI"), arguments);
-    QVERIFY(process.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QCOMPARE(process.exitCode(), status);
+    QString out;
+    QCOMPARE(RunCli(tree, arguments, &out), status);
     QVERIFY2(out.contains(output), qPrintable(out));
     if (arguments.first() == "cache" && status == 0)
         QVERIFY2(out.contains(path), qPrintable(out));
