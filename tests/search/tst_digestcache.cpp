@@ -123,6 +123,8 @@ private Q_SLOTS:
     void unusableDatabaseIsSetAside();
     void foreignFileInPlaceIsSetAside_data();
     void foreignFileInPlaceIsSetAside();
+    void linkedCacheFolder_data();
+    void linkedCacheFolder();
     void firstTableIsReplacedInPlace();
     void readOnlyFolderTurnsTheCacheOff();
     void oldEntriesArePrunedAndHitsRefreshed();
@@ -416,6 +418,33 @@ void TestDigestCache::foreignFileInPlaceIsSetAside()
     TDigestCache again(path);
     QVERIFY(again.Open());
     QCOMPARE(LookupOne(again, TDigestKind::Whole, kKey), command.isEmpty());
+}
+
+// The user's own cache folder may be a link; one that others may change is not followed.
+void TestDigestCache::linkedCacheFolder_data()
+{
+    QTest::addColumn<QFile::Permissions>("linkFolder"); // of the folder holding the link
+    QTest::addColumn<bool>("used");
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QTest::newRow("the user's own link") << owner << true;
+    QTest::newRow("link others may replace")
+        << (owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup) << false;
+}
+
+void TestDigestCache::linkedCacheFolder()
+{
+    QFETCH(QFile::Permissions, linkFolder);
+    QFETCH(bool, used);
+    TFixtureTree tree;
+    tree.MakeFolder("real");
+    tree.SymLink("real", "home/cache");
+    QVERIFY(QFile::setPermissions(tree.Path("home"), linkFolder));
+    TDigestCache cache(tree.Path("home/cache/twinscout/digests.sqlite"));
+    if (!used)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("home/cache may be changed by "
+                                                              "others; the cache is off"));
+    QCOMPARE(cache.Open(), used);
+    QCOMPARE(QFileInfo::exists(tree.Path("real/twinscout/digests.sqlite")), used);
 }
 
 // The first table knew no file system or mount: its rows are dropped, quietly, and the file
