@@ -21,9 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <zip.h>
 
 namespace {
@@ -61,6 +63,13 @@ QString BackupFolderMissingError(const QString& a0)
 {
     return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("BackupFolderMissing"),
                                 QStringLiteral("The backup folder \"%s\" does not exist.")),
+                      {a0});
+}
+
+QString LeftoverError(const QString& a0)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("BackupLeftover"),
+                                QStringLiteral("The temporary file \"%s\" could not be removed.")),
                       {a0});
 }
 
@@ -134,12 +143,22 @@ class TPendingArchive
 public:
     ~TPendingArchive()
     {
-        if (fZip)
-            zip_discard(fZip);
-        if (!fTempLeaf.isEmpty())
-            unlinkat(fFolderLock, fTempLeaf.constData(), 0);
+        Discard();
         if (fFolderLock >= 0)
             close(fFolderLock);
+    }
+
+    // Drops what was written; the path of a temporary file that could not be removed, else
+    // empty.
+    QString Discard()
+    {
+        if (fZip)
+            zip_discard(fZip);
+        fZip = nullptr;
+        const QByteArray leaf = std::exchange(fTempLeaf, {});
+        if (leaf.isEmpty() || unlinkat(fFolderLock, leaf.constData(), 0) == 0 || errno == ENOENT)
+            return {};
+        return ReachedFolder(fFolder) + QFile::decodeName(leaf);
     }
 
     bool Open(const QString& folder, const QString& finalName, QString* error);
@@ -180,6 +199,7 @@ private:
         return IncludeBackslash(QFile::decodeName(QByteArray(real, length)));
     }
 
+    QString fFolder;
     QString fFinalPath; // for the messages: the name the user will see
     QByteArray fTempLeaf;
     QByteArray fTempName; // fTempLeaf by InFolder
@@ -230,6 +250,7 @@ int LockBackupFolder(const QString& folder)
 
 bool TPendingArchive::Open(const QString& folder, const QString& finalName, QString* error)
 {
+    fFolder = folder;
     fFinalPath = folder + finalName;
     fFolderLock = LockBackupFolder(folder);
     if (fFolderLock < 0) {
@@ -500,6 +521,18 @@ bool WriteBackup(const QList<const TDuplicateFile*>& files, const QString& backu
     const qint64 units = std::llround(now * static_cast<double>(kStampUnitsPerDay));
 
     TPendingArchive archive;
+    // A temporary file that stays behind is named with the failure, so that it can be removed;
+    // a cancel reports no failure, only a line on stderr.
+    const auto leftover = qScopeGuard([&] {
+        const QString stays = archive.Discard();
+        if (stays.isEmpty())
+            return;
+        if (!error->isEmpty())
+            *error += QLatin1Char(' ') + LeftoverError(stays);
+        else
+            qWarning("twinscout: the temporary file %s could not be removed",
+                     qUtf8Printable(stays));
+    });
     if (!archive.Open(folder, NameForUnits(units, separator), error))
         return false;
     TArchivedFiles added;

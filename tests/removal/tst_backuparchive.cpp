@@ -31,6 +31,7 @@ private Q_SLOTS:
     void killedBackupTemporariesGoAtTheNextBackup();
     void changedOrSwappedFileIsNotArchived();
     void switchedFolderLinkStrandsNothing();
+    void temporaryThatStaysIsNamed();
 };
 
 namespace {
@@ -422,6 +423,30 @@ void TestBackupArchive::switchedFolderLinkStrandsNothing()
     QCOMPARE(Entries(second), QStringList());
     QCOMPARE(archive, first + "/TSC45272.73125000.bak");
     QCOMPARE(ReadArchive(archive).first().content, QByteArray("content"));
+}
+
+// Something the backup cannot remove in its temporary file's place: the failure names it.
+void TestBackupArchive::temporaryThatStaysIsNamed()
+{
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("backups");
+    const QString file = tree.Write("file", "content");
+    const std::atomic<bool> canceled{false};
+    QString temporary;
+    auto progress = [&](int code, qint64) {
+        if (code != rpBackupFile)
+            return;
+        const QStringList entries = Entries(folder);
+        QCOMPARE(entries.size(), 1);
+        temporary = folder + '/' + entries.first();
+        QVERIFY(QFile::remove(temporary));
+        tree.Write("backups/" + entries.first() + "/inside", "x");
+    };
+    QString error;
+    QVERIFY(!BackupCheckedFiles({file}, folder, canceled, progress, &error, FixedNaming()));
+    QVERIFY2(error.contains("could not be removed") && error.contains(temporary),
+             qPrintable(error));
+    QCOMPARE(Entries(folder), QStringList{QFileInfo(temporary).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestBackupArchive)
