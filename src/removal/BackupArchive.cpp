@@ -8,6 +8,7 @@
 #include "search/FileRecordStore.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <zip.h>
 
 namespace {
@@ -63,9 +66,19 @@ QString BackupFolderMissingError(const QString& a0)
                       {a0});
 }
 
+QString LeftoverError(const QString& a0)
+{
+    return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("BackupLeftover"),
+                                QStringLiteral("The temporary file \"%s\" could not be removed.")),
+                      {a0});
+}
+
 constexpr qint64 kStampUnitsPerDay = 100000000; // eight decimals of a day
 // A later backup that finds its name taken moves on by one unit; this many tries at most.
 constexpr int kNameTries = 1000;
+// How long a backup waits for another one to finish cleaning the folder: 2 s.
+constexpr int kLockTries = 200;
+constexpr useconds_t kLockWaitUs = 10000;
 
 QString ErrnoText(int code)
 {
@@ -122,18 +135,30 @@ QByteArray ExtendedTimestamp(const struct statx& info, bool central)
 }
 
 // Owns the archive while it is written under a temporary name; whatever happens before
-// Commit, no file of it stays behind.
+// Commit, no file of it stays behind. Every step goes through the folder opened (and locked)
+// first, so a folder link switched meanwhile neither scatters the files nor strands the
+// temporary one where no removal looks.
 class TPendingArchive
 {
 public:
     ~TPendingArchive()
     {
-        if (fZip)
-            zip_discard(fZip);
-        if (!fTempName.isEmpty())
-            unlink(fTempName.constData());
+        Discard();
         if (fFolderLock >= 0)
             close(fFolderLock);
+    }
+
+    // Drops what was written; the path of a temporary file that could not be removed, else
+    // empty.
+    QString Discard()
+    {
+        if (fZip)
+            zip_discard(fZip);
+        fZip = nullptr;
+        const QByteArray leaf = std::exchange(fTempLeaf, {});
+        if (leaf.isEmpty() || unlinkat(fFolderLock, leaf.constData(), 0) == 0 || errno == ENOENT)
+            return {};
+        return ReachedFolder(fFolder) + QFile::decodeName(leaf);
     }
 
     bool Open(const QString& folder, const QString& finalName, QString* error);
@@ -146,8 +171,38 @@ public:
     int Items() const { return fItems; }
 
 private:
+    // `leaf` in the folder held open, by a path that the kernel resolves through the
+    // descriptor: for libzip, which takes paths and writes its own temporary file beside.
+    QByteArray InFolder(const QByteArray& leaf) const
+    {
+        return "/proc/self/fd/" + QByteArray::number(fFolderLock) + '/' + leaf;
+    }
+
+    // `folder`, or where the archive really went when that no longer leads to it (a folder
+    // link switched while the backup was written).
+    QString ReachedFolder(const QString& folder) const
+    {
+        struct stat held
+        {
+        };
+        struct stat named
+        {
+        };
+        if (fstat(fFolderLock, &held) != 0 ||
+            (stat(QFile::encodeName(folder).constData(), &named) == 0 &&
+             held.st_dev == named.st_dev && held.st_ino == named.st_ino))
+            return folder;
+        char real[PATH_MAX];
+        const ssize_t length = readlink(InFolder({}).chopped(1).constData(), real, sizeof real);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof real)
+            return folder;
+        return IncludeBackslash(QFile::decodeName(QByteArray(real, length)));
+    }
+
+    QString fFolder;
     QString fFinalPath; // for the messages: the name the user will see
-    QByteArray fTempName;
+    QByteArray fTempLeaf;
+    QByteArray fTempName; // fTempLeaf by InFolder
     zip_t* fZip = nullptr;
     int fItems = 0;
     int fFolderLock = -1;
@@ -180,16 +235,30 @@ int LockBackupFolder(const QString& folder)
             closedir(dir);
         }
     }
-    flock(fd, LOCK_SH | LOCK_NB);
+    // Held while this backup writes. Others hold the folder alone only as long as they clean.
+    for (int tries = 0; flock(fd, LOCK_SH | LOCK_NB) != 0; ++tries) {
+        if (errno != EWOULDBLOCK || tries == kLockTries) {
+            const int code = errno;
+            close(fd);
+            errno = code;
+            return -1;
+        }
+        usleep(kLockWaitUs);
+    }
     return fd;
 }
 
 bool TPendingArchive::Open(const QString& folder, const QString& finalName, QString* error)
 {
+    fFolder = folder;
     fFinalPath = folder + finalName;
     fFolderLock = LockBackupFolder(folder);
+    if (fFolderLock < 0) {
+        *error = ArchiveCreateError(fFinalPath, ErrnoText(errno));
+        return false;
+    }
     // A dot name: the restore list never shows it, even if the program dies while writing.
-    QByteArray pattern = QFile::encodeName(folder + QLatin1Char('.') + finalName) + "-XXXXXX";
+    QByteArray pattern = InFolder(QFile::encodeName(QLatin1Char('.') + finalName) + "-XXXXXX");
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = ArchiveCreateError(fFinalPath, ErrnoText(errno));
@@ -197,6 +266,7 @@ bool TPendingArchive::Open(const QString& folder, const QString& finalName, QStr
     }
     close(fd);
     fTempName = pattern;
+    fTempLeaf = pattern.mid(pattern.lastIndexOf('/') + 1);
     int code = 0;
     fZip = zip_open(fTempName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!fZip) {
@@ -380,7 +450,7 @@ bool TPendingArchive::Close(const std::atomic<bool>& canceled, QString* error)
     }
     fZip = nullptr;
     // The originals are removed for good next: the archive must be on the disk first.
-    const int fd = open(fTempName.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = openat(fFolderLock, fTempLeaf.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 || fsync(fd) != 0) {
         *error = ArchiveWriteError(fFinalPath, ErrnoText(errno));
         if (fd >= 0)
@@ -392,38 +462,38 @@ bool TPendingArchive::Close(const std::atomic<bool>& canceled, QString* error)
 }
 
 // Never replaces an archive: a name already taken holds files that may be gone.
-int RenameNoReplace(const QByteArray& from, const QByteArray& to)
+int RenameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
 {
-    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // File systems without that flag.
-    if (QFile::exists(QFile::decodeName(to)))
+    struct stat taken
+    {
+    };
+    if (fstatat(folder, to.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
         return EEXIST;
-    return rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    return renameat(folder, from.constData(), folder, to.constData()) == 0 ? 0 : errno;
 }
 
 bool TPendingArchive::Commit(const QString& folder, qint64 units, const QString& decimalSeparator,
                              QString* finalPath, QString* error)
 {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        const QString path = folder + NameForUnits(units + attempt, decimalSeparator);
-        const int code = RenameNoReplace(fTempName, QFile::encodeName(path));
+        const QString name = NameForUnits(units + attempt, decimalSeparator);
+        const QString path = folder + name;
+        const int code = RenameNoReplace(fFolderLock, fTempLeaf, QFile::encodeName(name));
         if (code == EEXIST)
             continue;
         if (code != 0) {
             *error = ArchiveWriteError(path, ErrnoText(code));
             return false;
         }
+        fTempLeaf.clear();
         fTempName.clear();
-        *finalPath = path;
-        const int folderFd =
-            open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd >= 0) {
-            fsync(folderFd);
-            close(folderFd);
-        }
+        *finalPath = ReachedFolder(folder) + name;
+        fsync(fFolderLock);
         return true;
     }
     *error = ArchiveWriteError(fFinalPath, ErrnoText(EEXIST));
@@ -451,6 +521,18 @@ bool WriteBackup(const QList<const TDuplicateFile*>& files, const QString& backu
     const qint64 units = std::llround(now * static_cast<double>(kStampUnitsPerDay));
 
     TPendingArchive archive;
+    // A temporary file that stays behind is named with the failure, so that it can be removed;
+    // a cancel reports no failure, only a line on stderr.
+    const auto leftover = qScopeGuard([&] {
+        const QString stays = archive.Discard();
+        if (stays.isEmpty())
+            return;
+        if (!error->isEmpty())
+            *error += QLatin1Char(' ') + LeftoverError(stays);
+        else
+            qWarning("twinscout: the temporary file %s could not be removed",
+                     qUtf8Printable(stays));
+    });
     if (!archive.Open(folder, NameForUnits(units, separator), error))
         return false;
     TArchivedFiles added;

@@ -1,5 +1,6 @@
 #include "DigestCache.h"
 
+#include "CacheFolder.h"
 #include "DigestRows.h"
 
 #include <algorithm>
@@ -74,11 +75,16 @@ bool IsDamage(int rc)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// What SQLite may leave beside the database.
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
 } // namespace
 
 struct TDigestCache::TImpl
 {
     QString Path;
+    QString Name; // the database's name in Folder
+    TCacheFolder Folder;
     sqlite3* Db = nullptr;
     bool Usable = false;
     // Remember may come from the threads that read files.
@@ -123,10 +129,27 @@ struct TDigestCache::TImpl
     QString Connect()
     {
         Close();
-        const QByteArray name = QFile::encodeName(Path);
-        if (sqlite3_open_v2(name.constData(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+        // Only regular files of our own are opened: nothing is written through a link, and a
+        // FIFO would block the first read.
+        for (const char* suffix : kCompanions) {
+            const QString kind = Folder.Foreign(Name + QLatin1String(suffix));
+            if (!kind.isEmpty())
+                return Name + QLatin1String(suffix) + QStringLiteral(" is ") + kind;
+        }
+        dev_t device = 0;
+        ino_t inode = 0;
+        QString why;
+        if (!Folder.Prepare(Name, &device, &inode, &why))
+            return why;
+        // By the folder's resolved path, refusing any link on it; then the file SQLite opened
+        // must still be the one checked.
+        const QByteArray name = QFile::encodeName(Folder.RealPath() + QLatin1Char('/') + Name);
+        if (sqlite3_open_v2(name.constData(), &Db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
                             nullptr) != SQLITE_OK)
             return Error();
+        if (!Folder.StillHolds(Name, device, inode))
+            return QStringLiteral("replaced while it was opened");
         sqlite3_busy_timeout(Db, kBusyTimeoutMs);
         sqlite3_extended_result_codes(Db, 1);
         int rc = SQLITE_OK;
@@ -191,18 +214,17 @@ struct TDigestCache::TImpl
         Close();
         const QString stamp =
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        *aside = Path + QStringLiteral(".broken-") + stamp;
-        for (int n = 2; QFileInfo::exists(*aside); ++n)
-            *aside =
-                Path + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
-        if (QFileInfo::exists(Path) && ::rename(QFile::encodeName(Path).constData(),
-                                                QFile::encodeName(*aside).constData()) != 0)
+        // Within the folder held open, never through a link: a link is moved, not its target.
+        QString name = Name + QStringLiteral(".broken-") + stamp;
+        for (int n = 2; Folder.Exists(name); ++n)
+            name =
+                Name + QStringLiteral(".broken-") + stamp + QLatin1Char('-') + QString::number(n);
+        *aside = Folder.RealPath() + QLatin1Char('/') + name;
+        if (Folder.Exists(Name) && !Folder.Rename(Name, name))
             return false;
-        for (const char* suffix : {"-wal", "-shm"}) {
-            const QString companion = Path + QLatin1String(suffix);
-            if (QFileInfo::exists(companion))
-                ::rename(QFile::encodeName(companion).constData(),
-                         QFile::encodeName(*aside + QLatin1String(suffix)).constData());
+        for (const char* suffix : kCompanions) {
+            if (Folder.Exists(Name + QLatin1String(suffix)))
+                Folder.Rename(Name + QLatin1String(suffix), name + QLatin1String(suffix));
         }
         return true;
     }
@@ -420,19 +442,18 @@ bool TDigestCache::Open()
     impl.Close();
     if (impl.Path.isEmpty())
         return false;
-    const QString folder = QFileInfo(impl.Path).absolutePath();
-    QDir().mkpath(QFileInfo(folder).absolutePath());
-    // Digests tell what files one has; only the user reads them.
-    const QByteArray nativeFolder = QFile::encodeName(folder);
-    if (::mkdir(nativeFolder.constData(), 0700) != 0 && errno != EEXIST) {
-        qWarning("twinscout: digest cache folder %s cannot be made: %s; the cache is off",
-                 nativeFolder.constData(), std::strerror(errno));
+    const QFileInfo file(impl.Path);
+    const QString folder = file.absolutePath();
+    impl.Name = file.fileName();
+    const QString folderError = impl.Folder.Open(folder);
+    if (!folderError.isEmpty()) {
+        qWarning("twinscout: digest cache folder %s cannot be used: %s; the cache is off",
+                 qUtf8Printable(folder), qUtf8Printable(folderError));
         return false;
     }
-    // SQLite needs to make its journal files beside the database.
-    if (::access(nativeFolder.constData(), W_OK | X_OK) != 0) {
+    if (!impl.Folder.Writable()) {
         qWarning("twinscout: digest cache folder %s is not writable; the cache is off",
-                 nativeFolder.constData());
+                 qUtf8Printable(folder));
         return false;
     }
     const QString error = impl.Connect();
@@ -524,11 +545,8 @@ TDigestCache::TStats TDigestCache::Stats()
     std::lock_guard guard(impl.Lock);
     TStats stats;
     stats.Path = impl.Path;
-    for (const QString& file : {impl.Path, QString(impl.Path + QStringLiteral("-wal"))}) {
-        const QFileInfo info(file);
-        if (info.exists())
-            stats.Bytes += info.size();
-    }
+    stats.Bytes =
+        impl.Folder.Size(impl.Name) + impl.Folder.Size(impl.Name + QStringLiteral("-wal"));
     if (impl.Usable) {
         TStatement count(impl.Db, "SELECT count(*) FROM digests");
         if (count.Valid() && sqlite3_step(count.Get()) == SQLITE_ROW)

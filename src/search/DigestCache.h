@@ -47,8 +47,11 @@ public:
     TDigestCache& operator=(const TDigestCache&) = delete;
 
     // Opens or creates the database. One of the first layout is emptied in place; a corrupt,
-    // locked or unknown one is set aside and a new one made, with a line on stderr; false when
-    // even that fails, and the cache then does nothing.
+    // locked or unknown one, or anything but a regular file in its place or in that of SQLite's
+    // files beside it (a link is moved, never followed), is set aside and a new one made, with
+    // a line on stderr; false when even that fails, and the cache then does nothing. The folder
+    // is reached only through links that no one but the user or root can change, and must not
+    // be writable by others.
     bool Open();
     using THit = std::function<void(size_t index, const TDigestBytes& digest, quint32 sample)>;
     // The stored digests of `kind` for `keys`, read in bulk: `hit` is called for each key

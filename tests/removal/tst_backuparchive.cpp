@@ -2,6 +2,7 @@
 // and failures and cancels that leave no archive behind.
 #include "FixtureTree.h"
 #include "removal/BackupArchive.h"
+#include "removal/RemovalProgress.h"
 #include "search/FileRecordStore.h"
 
 #include <fcntl.h>
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void killedBackupTemporariesGoAtTheNextBackup_data();
     void killedBackupTemporariesGoAtTheNextBackup();
     void changedOrSwappedFileIsNotArchived();
+    void switchedFolderLinkStrandsNothing();
+    void temporaryThatStaysIsNamed();
 };
 
 namespace {
@@ -393,6 +396,57 @@ void TestBackupArchive::changedOrSwappedFileIsNotArchived()
     const QList<TItem> items = ReadArchive(archive);
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.first().content, QByteArray("1234"));
+}
+
+// The backup folder reached through a link that is switched while the archive is written: the
+// archive is finished in the folder the backup started in, and named where it really is.
+void TestBackupArchive::switchedFolderLinkStrandsNothing()
+{
+    TFixtureTree tree;
+    const QString first = tree.MakeFolder("first");
+    const QString second = tree.MakeFolder("second");
+    tree.SymLink("first", "backups");
+    const QString file = tree.Write("file", "content");
+    const std::atomic<bool> canceled{false};
+    auto progress = [&](int code, qint64) {
+        if (code == rpBackupFile) {
+            QVERIFY(QFile::remove(tree.Path("backups")));
+            tree.SymLink("second", "backups");
+        }
+    };
+    QString error;
+    QString archive;
+    QVERIFY2(BackupCheckedFiles({file}, tree.Path("backups"), canceled, progress, &error,
+                                FixedNaming(), &archive),
+             qPrintable(error));
+    QCOMPARE(Entries(first), QStringList{"TSC45272.73125000.bak"});
+    QCOMPARE(Entries(second), QStringList());
+    QCOMPARE(archive, first + "/TSC45272.73125000.bak");
+    QCOMPARE(ReadArchive(archive).first().content, QByteArray("content"));
+}
+
+// Something the backup cannot remove in its temporary file's place: the failure names it.
+void TestBackupArchive::temporaryThatStaysIsNamed()
+{
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("backups");
+    const QString file = tree.Write("file", "content");
+    const std::atomic<bool> canceled{false};
+    QString temporary;
+    auto progress = [&](int code, qint64) {
+        if (code != rpBackupFile)
+            return;
+        const QStringList entries = Entries(folder);
+        QCOMPARE(entries.size(), 1);
+        temporary = folder + '/' + entries.first();
+        QVERIFY(QFile::remove(temporary));
+        tree.Write("backups/" + entries.first() + "/inside", "x");
+    };
+    QString error;
+    QVERIFY(!BackupCheckedFiles({file}, folder, canceled, progress, &error, FixedNaming()));
+    QVERIFY2(error.contains("could not be removed") && error.contains(temporary),
+             qPrintable(error));
+    QCOMPARE(Entries(folder), QStringList{QFileInfo(temporary).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestBackupArchive)

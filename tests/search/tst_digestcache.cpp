@@ -1,12 +1,12 @@
-// The digest cache kept between runs: what counts as the same file, damaged and unwritable
-// databases, pruning, and the command line's view of it.
+// The digest cache kept between runs: what counts as the same file, damaged databases and
+// pruning.
+#include "DigestCacheFixture.h"
 #include "FixtureTree.h"
 #include "search/DigestCache.h"
 #include "ShiftedKey.h"
 
 #include <algorithm>
 #include <QDateTime>
-#include <QProcess>
 #include <QRegularExpression>
 #include <random>
 #include <sqlite3.h>
@@ -15,30 +15,9 @@
 
 namespace {
 
-const TDigestKey kKey{2049,
-                      131,
-                      5000,
-                      1'700'000'000'123'456'789,
-                      1'700'000'100'987'654'321,
-                      1'690'000'000'555'000'000,
-                      0x5caab1ef5239edd3,
-                      0x80000030};
 // Every field at its extreme: the database stores them as signed numbers.
 const TDigestKey kLargeKey{~quint64{0},     ~quint64{0} - 1, 1, -5, -6, -7,
                            ~quint64{0} - 2, quint64{1} << 63};
-
-TDigestBytes Digest(quint8 fill)
-{
-    TDigestBytes digest;
-    digest.fill(fill);
-    digest[15] = static_cast<quint8>(~fill); // not one repeated byte, so order shows
-    return digest;
-}
-
-TDigestKey NumberedKey(quint64 n)
-{
-    return {7, 1000 + n, static_cast<qint64>(n * 3), static_cast<qint64>(n) * 1000, 42, 41, 9, 3};
-}
 
 qint64 Today()
 {
@@ -72,22 +51,6 @@ qint64 SeenDay(const QString& path, const TDigestKey& key)
     return day;
 }
 
-bool LookupOne(TDigestCache& cache, TDigestKind kind, const TDigestKey& key,
-               TDigestBytes* digest = nullptr, quint32* sample = nullptr)
-{
-    std::vector<TDigestBytes> digests;
-    std::vector<bool> hits;
-    cache.Lookup(kind, {key}, digests, hits);
-    if (hits.size() != 1 || digests.size() != 1)
-        qFatal("lookup answered for the wrong number of keys");
-    if (digest)
-        *digest = digests[0];
-    if (sample)
-        cache.Lookup(kind, {key},
-                     [sample](size_t, const TDigestBytes&, quint32 stored) { *sample = stored; });
-    return hits[0];
-}
-
 } // namespace
 
 class TestDigestCache : public QObject
@@ -95,8 +58,6 @@ class TestDigestCache : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void defaultPath_data();
-    void defaultPath();
     void sameFileOnly_data();
     void sameFileOnly();
     void bulkLookup_data();
@@ -104,40 +65,9 @@ private Q_SLOTS:
     void unusableDatabaseIsSetAside_data();
     void unusableDatabaseIsSetAside();
     void firstTableIsReplacedInPlace();
-    void readOnlyFolderTurnsTheCacheOff();
     void oldEntriesArePrunedAndHitsRefreshed();
     void clearAndStats();
-    void commandLine_data();
-    void commandLine();
 };
-
-void TestDigestCache::defaultPath_data()
-{
-    QTest::addColumn<QByteArray>("cacheHome");
-    QTest::addColumn<QString>("expected");
-    const QString home = QDir::homePath() + "/.cache/twinscout/digests.sqlite";
-    QTest::newRow("absolute") << QByteArray("/srv/cache/") << "/srv/cache/twinscout/digests.sqlite";
-    QTest::newRow("relative is ignored") << QByteArray("cache") << home;
-    QTest::newRow("unset") << QByteArray() << home;
-}
-
-void TestDigestCache::defaultPath()
-{
-    QFETCH(QByteArray, cacheHome);
-    QFETCH(QString, expected);
-    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
-    if (cacheHome.isNull())
-        qunsetenv("XDG_CACHE_HOME");
-    else
-        qputenv("XDG_CACHE_HOME", cacheHome);
-    const QString path = TDigestCache::DefaultPath();
-    if (wasSet)
-        qputenv("XDG_CACHE_HOME", saved);
-    else
-        qunsetenv("XDG_CACHE_HOME");
-    QCOMPARE(path, expected);
-}
 
 void TestDigestCache::sameFileOnly_data()
 {
@@ -348,30 +278,6 @@ void TestDigestCache::firstTableIsReplacedInPlace()
     QCOMPARE(digest, Digest(5));
 }
 
-void TestDigestCache::readOnlyFolderTurnsTheCacheOff()
-{
-    if (geteuid() == 0)
-        QSKIP("root writes into read-only folders");
-    TFixtureTree tree;
-    const QString folder = tree.MakeFolder("twinscout");
-    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    TDigestCache cache(folder + "/digests.sqlite");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not writable"));
-    const bool opened = cache.Open();
-    const bool found = LookupOne(cache, TDigestKind::Whole, kKey);
-    cache.Remember(TDigestKind::Whole, kKey, Digest(1));
-    const bool committed = cache.Commit();
-    const bool cleared = cache.Clear();
-    const TDigestCache::TStats stats = cache.Stats();
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(!opened);
-    QVERIFY(!found);
-    QVERIFY(!committed);
-    QVERIFY(!cleared);
-    QCOMPARE(stats.Entries, qint64(0));
-    QVERIFY(!QFileInfo::exists(folder + "/digests.sqlite"));
-}
-
 void TestDigestCache::oldEntriesArePrunedAndHitsRefreshed()
 {
     TFixtureTree tree;
@@ -432,66 +338,6 @@ void TestDigestCache::clearAndStats()
     cache.Remember(TDigestKind::Partial, NumberedKey(0), Digest(1));
     QVERIFY(cache.Commit());
     QCOMPARE(cache.Stats().Entries, qint64(1));
-}
-
-void TestDigestCache::commandLine_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("stored"); // two entries exist before the run
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("output"); // a part of standard output
-    QTest::addColumn<qint64>("entries"); // afterwards; -1: there is no database
-    QTest::newRow("show") << QStringList{"cache"} << true << 0 << "entries: 2\n" << qint64(2);
-    QTest::newRow("show, none yet")
-        << QStringList{"cache"} << false << 0 << "size: 0 bytes (0 bytes)\nentries: 0\n"
-        << qint64(-1);
-    QTest::newRow("clear") << QStringList{"cache", "--clear"} << true << 0
-                           << "digest cache cleared: " << qint64(0);
-    QTest::newRow("scan without cache")
-        << QStringList{"scan", "--quiet", "--no-cache"} << false << 0 << "" << qint64(-1);
-    QTest::newRow("bad option") << QStringList{"cache", "--all"} << true << 2 << "" << qint64(2);
-}
-
-void TestDigestCache::commandLine()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, stored);
-    QFETCH(int, status);
-    QFETCH(QString, output);
-    QFETCH(qint64, entries);
-    TFixtureTree tree;
-    const QString path = tree.Path("cache/twinscout/digests.sqlite");
-    if (stored) {
-        TDigestCache cache(path);
-        QVERIFY(cache.Open());
-        cache.Remember(TDigestKind::Whole, NumberedKey(1), Digest(1));
-        cache.Remember(TDigestKind::Partial, NumberedKey(1), Digest(2));
-        QVERIFY(cache.Commit());
-    }
-    if (arguments.first() == "scan") {
-        tree.Write("files/a.bin", QByteArray(3000, 'x'));
-        tree.Write("files/b.bin", QByteArray(3000, 'x'));
-        arguments.append(tree.Path("files"));
-    }
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CACHE_HOME", tree.Path("cache"));
-    environment.insert("XDG_CONFIG_HOME", tree.Path("config"));
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("TWINSCOUT_CLI"), arguments);
-    QVERIFY(process.waitForFinished(60000));
-    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QCOMPARE(process.exitCode(), status);
-    QVERIFY2(out.contains(output), qPrintable(out));
-    if (arguments.first() == "cache" && status == 0)
-        QVERIFY2(out.contains(path), qPrintable(out));
-    if (entries < 0) {
-        QVERIFY(!QFileInfo::exists(path));
-    } else {
-        TDigestCache cache(path);
-        QVERIFY(cache.Open());
-        QCOMPARE(cache.Stats().Entries, entries);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestDigestCache)
