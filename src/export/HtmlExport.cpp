@@ -1,10 +1,12 @@
 #include "HtmlExport.h"
 
+#include "config/TerminalText.h"
 #include "LineWriter.h"
 
 namespace {
 
-// A file name must not become markup.
+// A file name must not become markup. Characters XML forbids or a browser would not show
+// (controls, lone surrogates, U+FFFE) are already escaped as the terminal shows them.
 QString Escaped(const QString& text)
 {
     QString result;
@@ -34,7 +36,8 @@ QString TableLine(const QStringList& cells)
 {
     QString line = QStringLiteral("<tr>");
     for (qsizetype i = 0; i < 4; ++i)
-        line += QLatin1String("<th>") + Escaped(cells.value(i)) + QLatin1String("</th>");
+        line += QLatin1String("<th>") + Escaped(EscapedControls(cells.value(i))) +
+                QLatin1String("</th>");
     return line + QLatin1String("</tr>");
 }
 

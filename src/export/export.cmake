@@ -6,6 +6,7 @@ target_sources(twinscout-core PRIVATE
   export/ExportFile.cpp
   export/ExportKind.cpp
   export/ExportRow.cpp
+  export/ExportTarget.cpp
   export/HtmlExport.cpp
   export/LineWriter.cpp
   export/TextExport.cpp
