@@ -1,12 +1,11 @@
 #include "HtmlExport.h"
 
-#include "config/TerminalText.h"
 #include "LineWriter.h"
+#include "ShownText.h"
 
 namespace {
 
-// A file name must not become markup. Characters XML forbids or a browser would not show
-// (controls, lone surrogates, U+FFFE) are already escaped as the terminal shows them.
+// A file name must not become markup.
 QString Escaped(const QString& text)
 {
     QString result;
@@ -36,8 +35,7 @@ QString TableLine(const QStringList& cells)
 {
     QString line = QStringLiteral("<tr>");
     for (qsizetype i = 0; i < 4; ++i)
-        line += QLatin1String("<th>") + Escaped(EscapedControls(cells.value(i))) +
-                QLatin1String("</th>");
+        line += QLatin1String("<th>") + Escaped(ShownText(cells.value(i))) + QLatin1String("</th>");
     return line + QLatin1String("</tr>");
 }
 

@@ -1,7 +1,7 @@
 #include "XlsxExport.h"
 
 #include "config/LanguageTables.h"
-#include "config/TerminalText.h"
+#include "ShownText.h"
 
 #include <algorithm>
 #include <array>
@@ -68,12 +68,11 @@ private:
 };
 
 // A cell's text as the sheet stores it. A reader takes "_xHHHH_" for an escaped character, so
-// a literal one gets its underscore escaped ("_x005F_"); the characters XML cannot hold are
-// shown as the terminal shows them, before the library would turn them into such escapes.
+// a literal one gets its underscore escaped ("_x005F_"), which the library does not do.
 QByteArray CellText(const QString& text)
 {
     static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
-    QString shown = EscapedControls(text);
+    QString shown = ShownText(text);
     shown.replace(escapeLike, QStringLiteral("_x005F_"));
     return shown.toUtf8();
 }

@@ -9,6 +9,7 @@ target_sources(twinscout-core PRIVATE
   export/ExportTarget.cpp
   export/HtmlExport.cpp
   export/LineWriter.cpp
+  export/ShownText.cpp
   export/TextExport.cpp
   export/XlsxExport.cpp
 )
