@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void asksWithTheFormsFilter();
     void cancelOrNoRowsWritesNothing();
     void failureIsShownWithPathAndReason();
+    void chosenLinkIsReplacedFifoRefused();
 };
 
 void TestExportDialog::asksWithTheFormsFilter_data()
@@ -32,10 +34,14 @@ void TestExportDialog::asksWithTheFormsFilter_data()
     QTest::addColumn<TExportKind>("kind");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("csv") << TExportKind::Csv << "csv (*.csv)" << "csv";
-    QTest::newRow("text") << TExportKind::Text << "text (*.txt)" << "txt";
-    QTest::newRow("html") << TExportKind::Html << "html (*.html)" << "html";
-    QTest::newRow("excel") << TExportKind::Excel << "excel (*.xlsx)" << "xlsx";
+    QTest::newRow("csv") << TExportKind::Csv << "csv (*.csv)"
+                         << "csv";
+    QTest::newRow("text") << TExportKind::Text << "text (*.txt)"
+                          << "txt";
+    QTest::newRow("html") << TExportKind::Html << "html (*.html)"
+                          << "html";
+    QTest::newRow("excel") << TExportKind::Excel << "excel (*.xlsx)"
+                           << "xlsx";
 }
 
 void TestExportDialog::asksWithTheFormsFilter()
@@ -47,12 +53,12 @@ void TestExportDialog::asksWithTheFormsFilter()
     const QString path = tree.Path("list." + suffix);
     QString askedFilter;
     QString askedSuffix;
-    const bool written = ExportResultsToFile(
-        nullptr, kind, kRows, kHeaders, [&](QWidget*, const QString& f, const QString& s) {
-            askedFilter = f;
-            askedSuffix = s;
-            return path;
-        });
+    const bool written = ExportResultsToFile(nullptr, kind, kRows, kHeaders,
+                                             [&](QWidget*, const QString& f, const QString& s) {
+                                                 askedFilter = f;
+                                                 askedSuffix = s;
+                                                 return path;
+                                             });
     QVERIFY(written);
     QCOMPARE(askedFilter, filter);
     QCOMPARE(askedSuffix, suffix);
@@ -97,6 +103,40 @@ void TestExportDialog::failureIsShownWithPathAndReason()
     QVERIFY2(shown.contains(path), qPrintable(shown));
     QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(ENOENT))), qPrintable(shown));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// Choosing a name in the dialog replaces what is there: a link by the file, never the file it
+// points to; a FIFO is not replaced, and the box says why.
+void TestExportDialog::chosenLinkIsReplacedFifoRefused()
+{
+    TFixtureTree tree;
+    const QString pointed = tree.Write("pointed.csv", "keep me");
+    tree.SymLink("pointed.csv", "link.csv");
+    const QString fifo = tree.Path("fifo.csv");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString shown;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->buttons().constFirst()->click();
+        }
+    });
+    answer.start();
+    QVERIFY(ExportResultsToFile(
+        nullptr, TExportKind::Csv, kRows, kHeaders,
+        [&](QWidget*, const QString&, const QString&) { return tree.Path("link.csv"); }));
+    QFile kept(pointed);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(tree.Path("link.csv")).isSymLink());
+    QVERIFY(QFileInfo(tree.Path("link.csv")).size() > 0);
+
+    QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Csv, kRows, kHeaders,
+                                 [&](QWidget*, const QString&, const QString&) { return fifo; }));
+    QVERIFY2(shown.contains("not a regular file"), qPrintable(shown));
+    QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo::exists(fifo));
 }
 
 QTEST_MAIN(TestExportDialog)
