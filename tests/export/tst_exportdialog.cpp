@@ -15,6 +15,27 @@ namespace {
 const TExportRows kRows{{"/data/a.txt", 10, 45293.0, 45293.0}};
 const QStringList kHeaders{"Name", "Size", "Date Modified", "Date Created"};
 
+// Closes every message box shown while it lives, keeping the last one's text.
+class TBoxAnswer
+{
+public:
+    TBoxAnswer()
+    {
+        fTimer.setInterval(20);
+        QObject::connect(&fTimer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Shown = box->text();
+                box->buttons().constFirst()->click();
+            }
+        });
+        fTimer.start();
+    }
+    QString Shown;
+
+private:
+    QTimer fTimer;
+};
+
 } // namespace
 
 class TestExportDialog : public QObject
@@ -88,20 +109,12 @@ void TestExportDialog::failureIsShownWithPathAndReason()
 {
     TFixtureTree tree;
     const QString path = tree.Path("gone/list.xlsx");
-    QString shown;
-    QTimer answer;
-    answer.setInterval(20);
-    connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->buttons().constFirst()->click();
-        }
-    });
-    answer.start();
+    TBoxAnswer answer;
     QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Excel, kRows, kHeaders,
                                  [&](QWidget*, const QString&, const QString&) { return path; }));
-    QVERIFY2(shown.contains(path), qPrintable(shown));
-    QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(ENOENT))), qPrintable(shown));
+    QVERIFY2(answer.Shown.contains(path), qPrintable(answer.Shown));
+    QVERIFY2(answer.Shown.contains(QString::fromLocal8Bit(strerror(ENOENT))),
+             qPrintable(answer.Shown));
     QVERIFY(!QFileInfo::exists(path));
 }
 
@@ -114,16 +127,7 @@ void TestExportDialog::chosenLinkIsReplacedFifoRefused()
     tree.SymLink("pointed.csv", "link.csv");
     const QString fifo = tree.Path("fifo.csv");
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QString shown;
-    QTimer answer;
-    answer.setInterval(20);
-    connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->buttons().constFirst()->click();
-        }
-    });
-    answer.start();
+    TBoxAnswer answer;
     QVERIFY(ExportResultsToFile(
         nullptr, TExportKind::Csv, kRows, kHeaders,
         [&](QWidget*, const QString&, const QString&) { return tree.Path("link.csv"); }));
@@ -135,7 +139,7 @@ void TestExportDialog::chosenLinkIsReplacedFifoRefused()
 
     QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Csv, kRows, kHeaders,
                                  [&](QWidget*, const QString&, const QString&) { return fifo; }));
-    QVERIFY2(shown.contains("not a regular file"), qPrintable(shown));
+    QVERIFY2(answer.Shown.contains("not a regular file"), qPrintable(answer.Shown));
     QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo::exists(fifo));
 }
 

@@ -194,11 +194,7 @@ void TestResultExport::failureLeavesNothing()
 
 void TestResultExport::noRowsGiveTheEmptyForm_data()
 {
-    QTest::addColumn<TExportKind>("kind");
-    QTest::newRow("csv") << TExportKind::Csv;
-    QTest::newRow("text") << TExportKind::Text;
-    QTest::newRow("html") << TExportKind::Html;
-    QTest::newRow("xlsx") << TExportKind::Excel;
+    formsReadBack_data();
 }
 
 // An old list under the name is replaced, so a report never shows another run's rows.
