@@ -11,8 +11,8 @@ TExportRows ExportRowsOf(const TResultRows& rows)
     for (size_t i = 0; i < rows.RowCount(); ++i) {
         const PDuplicateFile file = rows.Row(i)->FileData;
         if (file)
-            result.push_back(
-                {file->FileName(), file->FileSize, file->LastTime(), file->CreateTime()});
+            result.push_back({file->FileName(), file->FileSize, file->LastTime(),
+                              file->CreateTime()});
     }
     return result;
 }

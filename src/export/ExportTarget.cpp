@@ -73,8 +73,12 @@ bool TReplacingFile::Open(QString* error)
         return false;
     }
     const QFileInfo target(fPath);
-    fFile = std::make_unique<QTemporaryFile>(target.absolutePath() + QLatin1String("/.") +
-                                             target.fileName() + QLatin1String(".XXXXXX"));
+    // The target's own name tells whose file it is, unless the suffix would make it too long.
+    const QString name = QFile::encodeName(target.fileName()).size() <= 200
+                             ? target.fileName()
+                             : QStringLiteral("twinscout-output");
+    fFile = std::make_unique<QTemporaryFile>(target.absolutePath() + QLatin1String("/.") + name +
+                                             QLatin1String(".XXXXXX"));
     if (!fFile->open()) {
         *error = fFile->errorString();
         return false;
@@ -94,6 +98,8 @@ QString TReplacingFile::TemporaryName() const
 
 bool TReplacingFile::Commit(QString* error)
 {
+    if (!fFile)
+        return false;
     fFile->close();
     const QByteArray temporary = QFile::encodeName(fFile->fileName());
     const QByteArray target = QFile::encodeName(fPath);

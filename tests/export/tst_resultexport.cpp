@@ -65,6 +65,7 @@ private Q_SLOTS:
     void hostileNamesReadBack();
     void targetIsNeverWrittenThrough_data();
     void targetIsNeverWrittenThrough();
+    void longestNameIsWritten();
 };
 
 void TestResultExport::initTestCase()
@@ -344,6 +345,17 @@ void TestResultExport::targetIsNeverWrittenThrough()
         QDir(tree.Root())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
     QCOMPARE(left, QStringList({QFileInfo(path).fileName(), "pointed"}));
+}
+
+// The temporary name beside the target must fit where the target's own name just fits.
+void TestResultExport::longestNameIsWritten()
+{
+    TFixtureTree tree;
+    const QString name = QString(251, u'n') + ".csv";
+    QString error;
+    QVERIFY2(WriteExportFile(tree.Path(name), TExportKind::Csv, Rows(), kHeaders, &error),
+             qPrintable(error));
+    QCOMPARE(QDir(tree.Root()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestResultExport)
