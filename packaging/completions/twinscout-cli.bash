@@ -46,7 +46,7 @@ _twinscout_cli()
         scan)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--mode --min-size --max-size --include --exclude
-                    --exclude-dir --format -o --output --select --delete --backup-dir --protect
+                    --exclude-dir --format -o --output --force --select --delete --backup-dir --protect
                     -y --yes --threads --no-cache -q --quiet --quiet-skips -h --help" -- "$cur"))
             else
                 _filedir -d

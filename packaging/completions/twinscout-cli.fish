@@ -22,6 +22,7 @@ complete -c twinscout-cli -n $scan -l exclude -x -d "Skip names matching a patte
 complete -c twinscout-cli -n $scan -l exclude-dir -x -a "(__fish_complete_directories)" -d "Do not enter a folder"
 complete -c twinscout-cli -n $scan -l format -x -a "text csv json html xlsx" -d "Output format"
 complete -c twinscout-cli -n $scan -s o -l output -r -F -d "Write the groups to a file"
+complete -c twinscout-cli -n $scan -l force -d "Replace a symbolic link at the output file"
 complete -c twinscout-cli -n $scan -l select -x -a "newest-created oldest-created newest-modified oldest-modified" -d "Keep one file per group by a rule"
 complete -c twinscout-cli -n $scan -l delete -x -a "trash permanent backup" -d "Remove the marked files"
 complete -c twinscout-cli -n $scan -l protect -x -a "(__fish_complete_directories)" -d "Never mark or remove files under a folder"

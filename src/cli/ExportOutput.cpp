@@ -1,8 +1,10 @@
 #include "ExportOutput.h"
 
 #include "config/LanguageTables.h"
+#include "config/TerminalText.h"
+#include "config/TextFormat.h"
 #include "export/ExportFile.h"
-#include "export/HtmlExport.h"
+#include "export/ExportTarget.h"
 
 #include <cstdio>
 #include <QFile>
@@ -33,12 +35,33 @@ bool WriteExportOutput(const TScanOptions& options, const TResultRows& rows, QSt
         options.Format == TOutputFormat::Xlsx ? TExportKind::Excel : TExportKind::Html;
     if (!options.OutputFile.isEmpty())
         return WriteExportFile(options.OutputFile, kind, exported, ColumnTitles(), error);
-    if (exported.empty())
-        return true;
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly) ||
-        !WriteHtmlExport(out, exported, ColumnTitles()) || !out.flush()) {
+        !WriteExportStream(out, kind, exported, ColumnTitles()) || !out.flush()) {
         *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool MayWriteOutputFile(const TScanOptions& options, QString* error)
+{
+    if (options.OutputFile.isEmpty())
+        return true;
+    const TExportTarget target = ExportTargetOf(options.OutputFile);
+    if (target == TExportTarget::Other) {
+        *error = FormatText(Translate(QStringLiteral("Message"), QStringLiteral("OutputNotRegular"),
+                                      QStringLiteral("%s is not a regular file; nothing is "
+                                                     "written there.")),
+                            {EscapedFileName(options.OutputFile)});
+        return false;
+    }
+    if (target == TExportTarget::Link && !options.Force) {
+        *error = FormatText(
+            Translate(QStringLiteral("Message"), QStringLiteral("OutputIsLink"),
+                      QStringLiteral("%s is a symbolic link; give --force to replace the link "
+                                     "by the output (the file it points to stays as it is).")),
+            {EscapedFileName(options.OutputFile)});
         return false;
     }
     return true;

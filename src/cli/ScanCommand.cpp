@@ -7,6 +7,7 @@
 #include "config/TerminalText.h"
 #include "config/TextFormat.h"
 #include "ErrorLine.h"
+#include "export/ExportTarget.h"
 #include "ExportOutput.h"
 #include "RemovalStep.h"
 #include "ResultWriter.h"
@@ -93,15 +94,26 @@ int RunScanCommand(const QStringList& arguments)
         PrintError(QStringLiteral("nothing could be scanned"));
         return 1;
     }
+    if (!MayWriteOutputFile(options, &error)) {
+        PrintError(error);
+        return 2;
+    }
     FILE* out = stdout;
-    // The export writers open their file themselves, only once it is complete.
+    // The export writers make their file themselves; the other forms go to a file beside the
+    // target, renamed onto it when complete, made now so that a folder that cannot take it
+    // fails before the search.
     const bool exported = IsExportFormat(options.Format);
+    TReplacingFile outputFile(options.OutputFile);
     if (!exported && !options.OutputFile.isEmpty()) {
-        out = fopen(QFile::encodeName(options.OutputFile).constData(), "wb");
+        const int handle = outputFile.Open(&error) ? dup(outputFile.File().handle()) : -1;
+        out = handle >= 0 ? fdopen(handle, "wb") : nullptr;
         if (!out) {
-            PrintError(QStringLiteral("cannot write %1: %2")
-                           .arg(EscapedFileName(options.OutputFile),
-                                QString::fromLocal8Bit(std::strerror(errno))));
+            if (handle >= 0)
+                close(handle);
+            PrintError(
+                QStringLiteral("cannot write %1: %2")
+                    .arg(EscapedFileName(options.OutputFile),
+                         error.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : error));
             return 1;
         }
     }
@@ -157,8 +169,11 @@ int RunScanCommand(const QStringList& arguments)
     const bool written = exported ? WriteExportOutput(options, rows, &reason)
                                   : WriteResult(out, options.Format, *holper.DuplicateResult(),
                                                 stats, options.KeepRule != 0 ? &toRemove : nullptr);
-    if (out != stdout && fclose(out) != 0) {
-        PrintError(QStringLiteral("cannot write %1").arg(EscapedFileName(options.OutputFile)));
+    if (out != stdout && (fclose(out) != 0 || !written || !outputFile.Commit(&reason))) {
+        PrintError(
+            QStringLiteral("cannot write %1: %2")
+                .arg(EscapedFileName(options.OutputFile),
+                     reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : reason));
         return 1;
     }
     if (!written && exported && !options.OutputFile.isEmpty()) {
@@ -171,6 +186,10 @@ int RunScanCommand(const QStringList& arguments)
         return 1;
     }
     PrintSkipped(skipped.List());
+    // The output holds only its header then; say so, since an empty list looks like a failure.
+    if (stats.Groups == 0 && !stopped)
+        PrintError(Translate(QStringLiteral("Message"), QStringLiteral("nofiles"),
+                             QStringLiteral("No duplicate files found")));
     if (stopped)
         PrintError(
             QStringLiteral("the search was stopped; the groups found so far are incomplete"));

@@ -4,6 +4,7 @@
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
 #include "config/TextFormat.h"
+#include "export/ExportTarget.h"
 #include "search/ScanRequest.h"
 
 #include <cmath>
@@ -86,6 +87,8 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             options->Quiet = true;
         } else if (name == u"--quiet-skips") {
             options->QuietSkips = true;
+        } else if (name == u"--force") {
+            options->Force = true;
         } else if (name == u"--no-cache") {
             options->NoCache = true;
         } else if (name == u"--mode") {
@@ -200,6 +203,15 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
         *error = QStringLiteral("--format xlsx needs -o FILE");
         return false;
     }
+    if (IsStandardOutputName(options->OutputFile)) {
+        if (options->Format == TOutputFormat::Xlsx) {
+            *error = Translate(QStringLiteral("Message"), QStringLiteral("WorkbookNotToStdout"),
+                               QStringLiteral("A workbook cannot go to standard output; give "
+                                              "-o with a file name."));
+            return false;
+        }
+        options->OutputFile.clear();
+    }
     if (options->Removal != TScanOptions::TRemoval::None && options->KeepRule == 0) {
         *error = QStringLiteral("--delete needs --select, which leaves one file per group");
         return false;
@@ -248,7 +260,10 @@ QString ScanUsage()
         "  --format text|csv|json|html|xlsx      output format (default text); html and xlsx\n"
         "                                        write the list as the window exports it\n"
         "                                        (path, size, dates); xlsx needs -o\n"
-        "  -o, --output FILE                     write the groups to FILE\n"
+        "  -o, --output FILE                     write the groups to FILE (- for standard\n"
+        "                                        output); it appears only when complete\n"
+        "  --force                               replace a symbolic link at FILE by the\n"
+        "                                        output (without it a link is refused)\n"
         "  --select newest-created|oldest-created|newest-modified|oldest-modified\n"
         "                                        tick all files but the one to keep per group\n"
         "                                        and show them (nothing is removed)\n"

@@ -24,7 +24,9 @@ struct TScanOptions
     QStringList ExcludeNames;
     QStringList ExcludeFolders;
     TOutputFormat Format = TOutputFormat::Text;
-    QString OutputFile;
+    QString OutputFile; // empty: standard output
+    // Replace a symbolic link at OutputFile by the output instead of refusing it.
+    bool Force = false;
     bool Quiet = false;
     int Threads = 0;
     // Selection and removal: a keep rule (0 = none), how to remove, where backups go.

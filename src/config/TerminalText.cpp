@@ -40,6 +40,20 @@ bool IsPrintable(char32_t c)
     }
 }
 
+// The bytes a character stands for. A lone surrogate U+DC80..U+DCFF holds a byte that was no
+// part of valid UTF-8; other lone surrogates have no bytes, their three-byte form is shown.
+QByteArray BytesOf(char32_t c, QStringView character)
+{
+    if (!QChar::isSurrogate(c))
+        return character.toUtf8();
+    if (c >= 0xDC80 && c <= 0xDCFF)
+        return QByteArray(1, static_cast<char>(c - 0xDC00));
+    const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)),
+                          static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (c & 0x3F))};
+    return QByteArray(bytes, 3);
+}
+
 QString Escaped(const QString& text, bool wholeName)
 {
     QString out;
@@ -61,7 +75,7 @@ QString Escaped(const QString& text, bool wholeName)
             out += QLatin1Char(letter);
         } else if (!IsPrintable(c)) {
             // Octal per byte, always three digits, so a digit after it cannot join it.
-            for (const char byte : character.toUtf8())
+            for (const char byte : BytesOf(c, character))
                 out += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8,
                                                   QLatin1Char('0'));
         } else {

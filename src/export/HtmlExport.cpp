@@ -1,6 +1,7 @@
 #include "HtmlExport.h"
 
 #include "LineWriter.h"
+#include "ShownText.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QString TableLine(const QStringList& cells)
 {
     QString line = QStringLiteral("<tr>");
     for (qsizetype i = 0; i < 4; ++i)
-        line += QLatin1String("<th>") + Escaped(cells.value(i)) + QLatin1String("</th>");
+        line += QLatin1String("<th>") + Escaped(ShownText(cells.value(i))) + QLatin1String("</th>");
     return line + QLatin1String("</tr>");
 }
 

@@ -1,5 +1,7 @@
 #include "LineWriter.h"
 
+#include "config/LosslessUtf8.h"
+
 #include <QIODevice>
 
 namespace {
@@ -13,7 +15,8 @@ TLineWriter::TLineWriter(QIODevice& out) : fOut(out)
 
 void TLineWriter::Line(const QString& text)
 {
-    fBuffer += text.toUtf8();
+    // A name that is not valid UTF-8 keeps its own bytes, so a script finds the file.
+    fBuffer += EncodeLossless(text);
     fBuffer += "\r\n";
     if (fBuffer.size() >= kFlushSize)
         Flush();

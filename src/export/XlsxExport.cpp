@@ -1,12 +1,13 @@
 #include "XlsxExport.h"
 
 #include "config/LanguageTables.h"
-
-#include <QDir>
-#include <QFile>
+#include "ShownText.h"
 
 #include <algorithm>
 #include <array>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace {
@@ -66,6 +67,16 @@ private:
     lxw_workbook* fBook = nullptr;
 };
 
+// A cell's text as the sheet stores it. A reader takes "_xHHHH_" for an escaped character, so
+// a literal one gets its underscore escaped ("_x005F_"), which the library does not do.
+QByteArray CellText(const QString& text)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString shown = ShownText(text);
+    shown.replace(escapeLike, QStringLiteral("_x005F_"));
+    return shown.toUtf8();
+}
+
 QString LibraryError(lxw_error code)
 {
     return QString::fromUtf8(lxw_strerror(code));
@@ -101,7 +112,7 @@ bool WriteXlsxExport(const QString& path, const TExportRows& rows, const QString
     auto writeRow = [&](lxw_row_t row, const QStringList& cells, lxw_format* format) {
         for (lxw_col_t c = 0; c < 4; ++c) {
             const lxw_error result =
-                worksheet_write_string(sheet, row, c, cells.value(c).toUtf8().constData(), format);
+                worksheet_write_string(sheet, row, c, CellText(cells.value(c)).constData(), format);
             if (result != LXW_NO_ERROR) {
                 *error = LibraryError(result);
                 return false;

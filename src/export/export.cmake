@@ -6,8 +6,10 @@ target_sources(twinscout-core PRIVATE
   export/ExportFile.cpp
   export/ExportKind.cpp
   export/ExportRow.cpp
+  export/ExportTarget.cpp
   export/HtmlExport.cpp
   export/LineWriter.cpp
+  export/ShownText.cpp
   export/TextExport.cpp
   export/XlsxExport.cpp
 )

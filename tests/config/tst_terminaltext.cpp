@@ -91,6 +91,10 @@ void TestTerminalText::controls_data()
     QTest::newRow("controls escaped") << "a\x1b]0;title\x07 b\nc"
                                       << "a\\033]0;title\\a b\\nc";
     QTest::newRow("C1 control") << QStringLiteral("\u009b2J") << "\\302\\2332J";
+    // A byte that was no part of valid UTF-8 shows as itself, not as a replacement character.
+    QTest::newRow("raw byte") << "a" + QString(QChar(0xDCFF)) + "b"
+                              << "a\\377b";
+    QTest::newRow("lone high surrogate") << "a" + QString(QChar(0xD800)) << "a\\355\\240\\200";
 }
 
 void TestTerminalText::controls()

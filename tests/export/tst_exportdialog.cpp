@@ -8,11 +8,33 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
 const TExportRows kRows{{"/data/a.txt", 10, 45293.0, 45293.0}};
 const QStringList kHeaders{"Name", "Size", "Date Modified", "Date Created"};
+
+// Closes every message box shown while it lives, keeping the last one's text.
+class TBoxAnswer
+{
+public:
+    TBoxAnswer()
+    {
+        fTimer.setInterval(20);
+        QObject::connect(&fTimer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                Shown = box->text();
+                box->buttons().constFirst()->click();
+            }
+        });
+        fTimer.start();
+    }
+    QString Shown;
+
+private:
+    QTimer fTimer;
+};
 
 } // namespace
 
@@ -25,6 +47,7 @@ private Q_SLOTS:
     void asksWithTheFormsFilter();
     void cancelOrNoRowsWritesNothing();
     void failureIsShownWithPathAndReason();
+    void chosenLinkIsReplacedFifoRefused();
 };
 
 void TestExportDialog::asksWithTheFormsFilter_data()
@@ -32,10 +55,14 @@ void TestExportDialog::asksWithTheFormsFilter_data()
     QTest::addColumn<TExportKind>("kind");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("csv") << TExportKind::Csv << "csv (*.csv)" << "csv";
-    QTest::newRow("text") << TExportKind::Text << "text (*.txt)" << "txt";
-    QTest::newRow("html") << TExportKind::Html << "html (*.html)" << "html";
-    QTest::newRow("excel") << TExportKind::Excel << "excel (*.xlsx)" << "xlsx";
+    QTest::newRow("csv") << TExportKind::Csv << "csv (*.csv)"
+                         << "csv";
+    QTest::newRow("text") << TExportKind::Text << "text (*.txt)"
+                          << "txt";
+    QTest::newRow("html") << TExportKind::Html << "html (*.html)"
+                          << "html";
+    QTest::newRow("excel") << TExportKind::Excel << "excel (*.xlsx)"
+                           << "xlsx";
 }
 
 void TestExportDialog::asksWithTheFormsFilter()
@@ -47,12 +74,12 @@ void TestExportDialog::asksWithTheFormsFilter()
     const QString path = tree.Path("list." + suffix);
     QString askedFilter;
     QString askedSuffix;
-    const bool written = ExportResultsToFile(
-        nullptr, kind, kRows, kHeaders, [&](QWidget*, const QString& f, const QString& s) {
-            askedFilter = f;
-            askedSuffix = s;
-            return path;
-        });
+    const bool written = ExportResultsToFile(nullptr, kind, kRows, kHeaders,
+                                             [&](QWidget*, const QString& f, const QString& s) {
+                                                 askedFilter = f;
+                                                 askedSuffix = s;
+                                                 return path;
+                                             });
     QVERIFY(written);
     QCOMPARE(askedFilter, filter);
     QCOMPARE(askedSuffix, suffix);
@@ -82,21 +109,38 @@ void TestExportDialog::failureIsShownWithPathAndReason()
 {
     TFixtureTree tree;
     const QString path = tree.Path("gone/list.xlsx");
-    QString shown;
-    QTimer answer;
-    answer.setInterval(20);
-    connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->buttons().constFirst()->click();
-        }
-    });
-    answer.start();
+    TBoxAnswer answer;
     QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Excel, kRows, kHeaders,
                                  [&](QWidget*, const QString&, const QString&) { return path; }));
-    QVERIFY2(shown.contains(path), qPrintable(shown));
-    QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(ENOENT))), qPrintable(shown));
+    QVERIFY2(answer.Shown.contains(path), qPrintable(answer.Shown));
+    QVERIFY2(answer.Shown.contains(QString::fromLocal8Bit(strerror(ENOENT))),
+             qPrintable(answer.Shown));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// Choosing a name in the dialog replaces what is there: a link by the file, never the file it
+// points to; a FIFO is not replaced, and the box says why.
+void TestExportDialog::chosenLinkIsReplacedFifoRefused()
+{
+    TFixtureTree tree;
+    const QString pointed = tree.Write("pointed.csv", "keep me");
+    tree.SymLink("pointed.csv", "link.csv");
+    const QString fifo = tree.Path("fifo.csv");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TBoxAnswer answer;
+    QVERIFY(ExportResultsToFile(
+        nullptr, TExportKind::Csv, kRows, kHeaders,
+        [&](QWidget*, const QString&, const QString&) { return tree.Path("link.csv"); }));
+    QFile kept(pointed);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    QVERIFY(!QFileInfo(tree.Path("link.csv")).isSymLink());
+    QVERIFY(QFileInfo(tree.Path("link.csv")).size() > 0);
+
+    QVERIFY(!ExportResultsToFile(nullptr, TExportKind::Csv, kRows, kHeaders,
+                                 [&](QWidget*, const QString&, const QString&) { return fifo; }));
+    QVERIFY2(answer.Shown.contains("not a regular file"), qPrintable(answer.Shown));
+    QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo::exists(fifo));
 }
 
 QTEST_MAIN(TestExportDialog)
