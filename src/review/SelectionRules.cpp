@@ -3,6 +3,9 @@
 #include "ProtectedFolders.h"
 #include "ResultRows.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 double RuleTime(const TFileData& row, int rule)
@@ -26,6 +29,20 @@ bool Replaces(int rule, double time, double reference)
     default:
         return false;
     }
+}
+
+// The end of the group that starts at `begin`: the first row of another group number.
+size_t GroupEnd(const TResultRows& rows, size_t begin)
+{
+    size_t end = begin;
+    while (end < rows.RowCount() && rows.Row(end)->Group == rows.Row(begin)->Group)
+        ++end;
+    return end;
+}
+
+bool IsProtected(const TProtectedFolders& protection, const TFileData& row)
+{
+    return !protection.IsEmpty() && protection.Protects(row.FileData->FileName());
 }
 
 } // namespace
@@ -63,6 +80,45 @@ bool ApplySelectionRule(TResultRows& rows, int rule, const QStringList& protecte
         // A protected file stays anyway, so it is the copy the group keeps.
         if (!keepsProtected)
             kept->Checked = false;
+        begin = end;
+    }
+    return rows.CheckedCount() > 0;
+}
+
+bool KeepThisOne(TResultRows& rows, size_t row, const QStringList& protectedFolders)
+{
+    if (row >= rows.RowCount())
+        return rows.CheckedCount() > 0;
+    const TProtectedFolders protection(protectedFolders);
+    size_t begin = row;
+    while (begin > 0 && rows.Row(begin - 1)->Group == rows.Row(row)->Group)
+        --begin;
+    const size_t end = GroupEnd(rows, begin);
+    for (size_t i = begin; i < end; ++i) {
+        const PFileData member = rows.Row(i);
+        member->Checked = i != row && !IsProtected(protection, *member);
+    }
+    return rows.CheckedCount() > 0;
+}
+
+bool KeepAllInFolder(TResultRows& rows, const QString& folder, const QStringList& protectedFolders)
+{
+    const TProtectedFolders protection(protectedFolders);
+    const QString wanted = QDir::cleanPath(folder);
+    const auto inFolder = [&wanted](const TFileData& row) {
+        return QFileInfo(row.FileData->FileName()).path() == wanted;
+    };
+    size_t begin = 0;
+    while (begin < rows.RowCount()) {
+        const size_t end = GroupEnd(rows, begin);
+        bool touched = false;
+        for (size_t i = begin; i < end && !touched; ++i)
+            touched = inFolder(*rows.Row(i));
+        // Only files in that folder stay unticked, so a touched group always keeps one.
+        for (size_t i = begin; touched && i < end; ++i) {
+            const PFileData member = rows.Row(i);
+            member->Checked = !inFolder(*member) && !IsProtected(protection, *member);
+        }
         begin = end;
     }
     return rows.CheckedCount() > 0;

@@ -1,6 +1,8 @@
 #include "config/LanguageTables.h"
 #include "FixtureTree.h"
 #include "review/FileTypeFilter.h"
+#include "review/FilterThread.h"
+#include "search/FileRecordStore.h"
 #include "search/NameMatch.h"
 
 #include <QtTest>
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void wildcardMatchesFullPaths();
     void galleryStateGivesPatterns_data();
     void galleryStateGivesPatterns();
+    void searchNarrowsShownGroups_data();
+    void searchNarrowsShownGroups();
 };
 
 void TestFileTypeFilter::initTestCase()
@@ -247,3 +251,49 @@ void TestFileTypeFilter::galleryStateGivesPatterns()
 
 QTEST_GUILESS_MAIN(TestFileTypeFilter)
 #include "tst_filetypefilter.moc"
+
+void TestFileTypeFilter::searchNarrowsShownGroups_data()
+{
+    // Groups separated by "|", their full paths by ",".
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("shown");
+    const QString three = "/Photos/a.JPG,/backup/a.jpg|/docs/b.txt,/old/b.txt|/x/Photo-c.png,/y/c";
+    QTest::newRow("no text, no filter") << three << QStringList{} << "" << QList<int>{0, 1, 2};
+    QTest::newRow("any member, case ignored")
+        << three << QStringList{} << "photo" << QList<int>{0, 2};
+    QTest::newRow("a later member matches") << three << QStringList{} << "OLD/" << QList<int>{1};
+    QTest::newRow("folder part of the path")
+        << three << QStringList{} << "/backup" << QList<int>{0};
+    QTest::newRow("nothing matches") << three << QStringList{} << "zzz" << QList<int>{};
+    QTest::newRow("wildcards are plain text")
+        << three << QStringList{} << "*.txt" << QList<int>{};
+    QTest::newRow("both: filter on the first file, text on any")
+        << three << QStringList{"*.png", "*.JPG"} << "/y/" << QList<int>{2};
+    QTest::newRow("filter alone") << three << QStringList{"*.txt"} << "" << QList<int>{1};
+    QTest::newRow("filter passes, text does not")
+        << three << QStringList{"*.txt"} << "photo" << QList<int>{};
+    QTest::newRow("every file pattern") << three << QStringList{"*.*"} << "b." << QList<int>{1};
+    QTest::newRow("non-ASCII, case ignored")
+        << "/Fotos/Überblick.pdf,/a/x|/b/y,/c/y" << QStringList{} << "überBLICK" << QList<int>{0};
+}
+
+void TestFileTypeFilter::searchNarrowsShownGroups()
+{
+    QFETCH(QString, groups);
+    QFETCH(QStringList, patterns);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, shown);
+    TFileRecordStore store;
+    TDuplicateResult result;
+    for (const QString& group : groups.split('|')) {
+        TDuplicateGroup files;
+        for (const QString& path : group.split(','))
+            files.append(store.NewFileFromPath(path));
+        result.append(files);
+    }
+    QCOMPARE(ShownGroups(result, patterns, text), shown);
+    // A stopped search hands back what it has, never a group that does not match.
+    QVERIFY(ShownGroups(result, patterns, text, [] { return true; }).isEmpty());
+}

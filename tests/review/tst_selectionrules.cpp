@@ -45,6 +45,23 @@ QString Ticks(const TResultRows& rows)
     return text;
 }
 
+// Groups separated by "|", full paths by ","; rows ticked by hand where `ticks` says "x".
+void FillPaths(TFileRecordStore& store, TResultRows& rows, const QString& paths,
+               const QString& ticks)
+{
+    TDuplicateResult result;
+    for (const QString& group : paths.split('|')) {
+        TDuplicateGroup files;
+        for (const QString& path : group.split(','))
+            files.append(store.NewFileFromPath(path));
+        result.append(files);
+    }
+    rows.FillResultList(result, false);
+    const QString marks = QString(ticks).remove('|');
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rows.Row(i)->Checked = marks.at(qsizetype(i)) == 'x';
+}
+
 } // namespace
 
 class TestSelectionRules : public QObject
@@ -60,6 +77,10 @@ private Q_SLOTS:
     void emptyListStaysAsItIs();
     void removedFilesTakeLoneGroups_data();
     void removedFilesTakeLoneGroups();
+    void keepThisOne_data();
+    void keepThisOne();
+    void keepAllInFolder_data();
+    void keepAllInFolder();
 };
 
 void TestSelectionRules::rules_data()
@@ -216,3 +237,75 @@ void TestSelectionRules::removedFilesTakeLoneGroups()
 
 QTEST_GUILESS_MAIN(TestSelectionRules)
 #include "tst_selectionrules.moc"
+
+void TestSelectionRules::keepThisOne_data()
+{
+    // Files under /keep are protected.
+    QTest::addColumn<QString>("paths");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("ticks");
+    const QString two = "/a/1,/b/1,/c/1|/a/2,/b/2";
+    QTest::newRow("first row") << two << "___|__" << 0 << "_xx|__";
+    QTest::newRow("middle row, earlier ticks turn") << two << "x_x|x_" << 1 << "x_x|x_";
+    QTest::newRow("last row of the last group") << two << "xx_|__" << 4 << "xx_|x_";
+    QTest::newRow("other groups keep their ticks") << two << "xxx|_x" << 2 << "xx_|_x";
+    QTest::newRow("protected never ticked")
+        << "/a/1,/keep/1,/c/1" << "___" << 0 << "__x";
+    QTest::newRow("the kept one protected") << "/keep/1,/b/1" << "x_" << 0 << "_x";
+    QTest::newRow("past the list: nothing changes") << two << "x__|__" << 9 << "x__|__";
+}
+
+void TestSelectionRules::keepThisOne()
+{
+    QFETCH(QString, paths);
+    QFETCH(QString, before);
+    QFETCH(int, row);
+    QFETCH(QString, ticks);
+    TFileRecordStore store;
+    TResultRows rows;
+    FillPaths(store, rows, paths, before);
+    const bool anyTicked = KeepThisOne(rows, size_t(row), {"/keep"});
+    QCOMPARE(Ticks(rows), ticks);
+    QCOMPARE(anyTicked, ticks.contains('x'));
+}
+
+void TestSelectionRules::keepAllInFolder_data()
+{
+    // Files under /keep are protected.
+    QTest::addColumn<QString>("paths");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("ticks");
+    QTest::newRow("the folder's files stay, the others go")
+        << "/a/1,/b/1,/a/2|/b/3,/a/3" << "___|__" << "/a" << "_x_|x_";
+    QTest::newRow("hand ticks in the folder undone")
+        << "/a/1,/b/1|/b/2,/a/2" << "xx|xx" << "/a" << "_x|x_";
+    QTest::newRow("a group wholly in the folder keeps all")
+        << "/a/1,/a/2|/a/3,/b/3" << "xx|__" << "/a" << "__|_x";
+    QTest::newRow("a group without it keeps its ticks")
+        << "/b/1,/c/1|/a/2,/b/2" << "x_|__" << "/a" << "x_|_x";
+    QTest::newRow("subfolders are other folders")
+        << "/a/sub/1,/a/1|/a/sub/2,/b/2" << "__|__" << "/a" << "x_|__";
+    QTest::newRow("a prefix of a name is not the folder")
+        << "/ab/1,/a/1" << "__" << "/a" << "x_";
+    QTest::newRow("protected never ticked")
+        << "/a/1,/keep/1,/b/1" << "_x_" << "/a" << "__x";
+    QTest::newRow("folder given with a trailing slash")
+        << "/a/1,/b/1" << "__" << "/a/" << "_x";
+    QTest::newRow("root folder") << "/1,/b/1" << "__" << "/" << "_x";
+}
+
+void TestSelectionRules::keepAllInFolder()
+{
+    QFETCH(QString, paths);
+    QFETCH(QString, before);
+    QFETCH(QString, folder);
+    QFETCH(QString, ticks);
+    TFileRecordStore store;
+    TResultRows rows;
+    FillPaths(store, rows, paths, before);
+    const bool anyTicked = KeepAllInFolder(rows, folder, {"/keep"});
+    QCOMPARE(Ticks(rows), ticks);
+    QCOMPARE(anyTicked, ticks.contains('x'));
+}

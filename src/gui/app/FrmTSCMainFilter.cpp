@@ -106,7 +106,7 @@ void TFrmTSCMain::ApplyFileTypeFilter(TRibbonComboBox* gallery)
     fFilterTitle = FilterChoiceTitle(choice);
     wht1->SetHintInfo(Translate(QStringLiteral("message"), QStringLiteral("filtering"),
                                 QStringLiteral("Please wait..")));
-    fFilterThread = std::make_shared<TFilterThread>(*result, choice.Patterns, fFilterRelay->Port(),
+    fFilterThread = std::make_shared<TFilterThread>(*result, choice.Patterns, SearchedText(), fFilterRelay->Port(),
                                                     wht1->HintHandle());
     fFilterThread->start();
     wht1->ShowWinHint(-1, -1, true);
