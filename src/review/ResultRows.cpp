@@ -12,6 +12,7 @@ int TResultRows::FillResultList(const TDuplicateResult& result, bool filtered,
 {
     FCount = 0;
     fRows.clear();
+    fRemoved.clear();
     int added = 0;
     for (const TDuplicateGroup& group : result) {
         if (AddResultGroup(group, filtered, matches))
@@ -25,7 +26,13 @@ bool TResultRows::AddResultGroup(const TDuplicateGroup& group, bool filtered,
 {
     if (filtered && !group.isEmpty() && matches && !matches(group.constFirst()->FileName()))
         return false;
+    const auto removed = static_cast<qsizetype>(std::count_if(
+        group.cbegin(), group.cend(), [this](PDuplicateFile file) { return fRemoved.contains(file); }));
+    if (removed > 0 && group.size() - removed < 2)
+        return false;
     for (const PDuplicateFile file : group) {
+        if (removed > 0 && fRemoved.contains(file))
+            continue;
         auto row = std::make_unique<TFileData>();
         row->FileData = file;
         row->Group = FCount;
@@ -45,8 +52,17 @@ TCheckedFiles TResultRows::CollectCheckedFiles() const
     return checked;
 }
 
+void TResultRows::RememberRemovedFiles()
+{
+    for (const auto& row : fRows) {
+        if (row->deleted)
+            fRemoved.insert(row->FileData);
+    }
+}
+
 void TResultRows::RemoveDeletedRows()
 {
+    RememberRemovedFiles();
     fRows.erase(std::remove_if(fRows.begin(), fRows.end(),
                                [](const std::unique_ptr<TFileData>& row) { return row->deleted; }),
                 fRows.end());
@@ -54,6 +70,7 @@ void TResultRows::RemoveDeletedRows()
 
 void TResultRows::RemoveDeletedFiles()
 {
+    RememberRemovedFiles();
     std::vector<std::unique_ptr<TFileData>> left;
     left.reserve(fRows.size());
     int groups = 0;

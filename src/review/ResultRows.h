@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -28,8 +29,10 @@ class TResultRows
 public:
     void ClearResultList();
     // `matches` tests a group's first full path against the file-type patterns when filtered.
+    // A new result: the files removed from the last one are forgotten.
     int FillResultList(const TDuplicateResult& result, bool filtered,
                        const std::function<bool(const QString&)>& matches = {});
+    // Files a deletion removed are left out, and so is a group this leaves with fewer than two.
     bool AddResultGroup(const TDuplicateGroup& group, bool filtered,
                         const std::function<bool(const QString&)>& matches = {});
     TCheckedFiles CollectCheckedFiles() const;
@@ -49,5 +52,9 @@ public:
     int FCount = 0;
 
 private:
+    void RememberRemovedFiles();
+
     std::vector<std::unique_ptr<TFileData>> fRows;
+    // The result still holds the files a deletion removed; a refill must not bring them back.
+    QSet<PDuplicateFile> fRemoved;
 };

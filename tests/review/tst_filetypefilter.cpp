@@ -249,8 +249,6 @@ void TestFileTypeFilter::galleryStateGivesPatterns()
     QCOMPARE(choice.Index, index);
 }
 
-QTEST_GUILESS_MAIN(TestFileTypeFilter)
-#include "tst_filetypefilter.moc"
 
 void TestFileTypeFilter::searchNarrowsShownGroups_data()
 {
@@ -297,3 +295,6 @@ void TestFileTypeFilter::searchNarrowsShownGroups()
     // A stopped search hands back what it has, never a group that does not match.
     QVERIFY(ShownGroups(result, patterns, text, [] { return true; }).isEmpty());
 }
+
+QTEST_GUILESS_MAIN(TestFileTypeFilter)
+#include "tst_filetypefilter.moc"

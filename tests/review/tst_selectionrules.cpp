@@ -223,7 +223,8 @@ void TestSelectionRules::removedFilesTakeLoneGroups()
     QFETCH(QString, left);
     TFileRecordStore store;
     TResultRows rows;
-    rows.FillResultList(MakeResult(store, times, false), false);
+    const TDuplicateResult result = MakeResult(store, times, false);
+    rows.FillResultList(result, false);
     const QString marks = QString(removed).remove('|');
     for (size_t i = 0; i < rows.RowCount(); ++i)
         rows.Row(i)->deleted = marks.at(qsizetype(i)) == 'x';
@@ -233,10 +234,21 @@ void TestSelectionRules::removedFilesTakeLoneGroups()
         rest << QString("%1/%2").arg(rows.Row(i)->FileData->BaseName()).arg(rows.Row(i)->Group);
     QCOMPARE(rest.join(' '), left);
     QCOMPARE(rows.FCount, rows.RowCount() ? rows.Row(rows.RowCount() - 1)->Group + 1 : 0);
+
+    // Listing the result anew, as a filter or a search does, leaves the removed files out.
+    rows.ClearResultList();
+    rows.FCount = 0;
+    for (const TDuplicateGroup& group : result)
+        rows.AddResultGroup(group, false);
+    rest.clear();
+    for (size_t i = 0; i < rows.RowCount(); ++i)
+        rest << QString("%1/%2").arg(rows.Row(i)->FileData->BaseName()).arg(rows.Row(i)->Group);
+    QCOMPARE(rest.join(' '), left);
+    // A new result forgets them.
+    rows.FillResultList(result, false);
+    QCOMPARE(qsizetype(rows.RowCount()), QString(removed).remove('|').size());
 }
 
-QTEST_GUILESS_MAIN(TestSelectionRules)
-#include "tst_selectionrules.moc"
 
 void TestSelectionRules::keepThisOne_data()
 {
@@ -309,3 +321,6 @@ void TestSelectionRules::keepAllInFolder()
     QCOMPARE(Ticks(rows), ticks);
     QCOMPARE(anyTicked, ticks.contains('x'));
 }
+
+QTEST_GUILESS_MAIN(TestSelectionRules)
+#include "tst_selectionrules.moc"
