@@ -3,6 +3,7 @@ target_sources(twinscout-gui PRIVATE
   app/FrmTSCMain.cpp
   app/FrmTSCMainRemoval.cpp
   app/FrmTSCMainFilter.cpp
+  app/FrmTSCMainFind.cpp
   app/FrmTSCMainFolders.cpp
   app/FrmTSCMainOnline.cpp
   app/FrmTSCMainPreview.cpp

@@ -23,8 +23,8 @@ QList<int> ShownGroups(const TDuplicateResult& result, const QStringList& patter
         if ((i & 0xFFF) == 0 && stopped && stopped())
             break;
         const TDuplicateGroup& group = result.at(i);
-        const bool passes =
-            !filtered || (!group.isEmpty() && MatchesAnyPattern(group.first()->FileName(), patterns));
+        const bool passes = !filtered || (!group.isEmpty() &&
+                                          MatchesAnyPattern(group.first()->FileName(), patterns));
         if (passes && GroupHasText(group, text))
             shown.append(int(i));
     }

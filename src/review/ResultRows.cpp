@@ -26,8 +26,9 @@ bool TResultRows::AddResultGroup(const TDuplicateGroup& group, bool filtered,
 {
     if (filtered && !group.isEmpty() && matches && !matches(group.constFirst()->FileName()))
         return false;
-    const auto removed = static_cast<qsizetype>(std::count_if(
-        group.cbegin(), group.cend(), [this](PDuplicateFile file) { return fRemoved.contains(file); }));
+    const auto removed = static_cast<qsizetype>(
+        std::count_if(group.cbegin(), group.cend(),
+                      [this](PDuplicateFile file) { return fRemoved.contains(file); }));
     if (removed > 0 && group.size() - removed < 2)
         return false;
     for (const PDuplicateFile file : group) {

@@ -2,6 +2,7 @@
 #include "config/LanguageTables.h"
 #include "FixtureTree.h"
 #include "review/FilterThread.h"
+#include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "ribbon/RibbonBar.h"
 #include "ribbon/RibbonComboBox.h"
@@ -9,8 +10,11 @@
 #include "TestEnvironment.h"
 #include "ui/OrbWindowHint.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,12 +56,18 @@ private Q_SLOTS:
     void sameChoiceRefillsOnce();
     void choiceBeforeAScanOnlySetsPatterns();
     void hintClosesOnlyWithItsCode();
+    void searchFieldNarrowsTheList();
+    void searchCombinesWithTheFileFilter();
+    void rowMenuKeepsThisOneOrThisFolder_data();
+    void rowMenuKeepsThisOneOrThisFolder();
 
 private:
     std::unique_ptr<TFilterWindow> NewWindow();
     void Scan(TFilterWindow& window, size_t rows = 8);
     QComboBox* Gallery(TFilterWindow& window);
     void Choose(TFilterWindow& window, const QString& textOrEntry);
+    // The shown files as "folder/name", ticked ones marked with "x".
+    QStringList ShownFiles(TFilterWindow& window);
 
     std::unique_ptr<TFixtureTree> fTree;
     QTemporaryDir fHome;
@@ -230,6 +240,127 @@ void TestFileFilterWindow::hintClosesOnlyWithItsCode()
     QCOMPARE(hint.Form()->size(), QSize(300, 80));
     QVERIFY((hint.Form()->geometry().center() - owner.frameGeometry().center()).manhattanLength() <=
             2);
+}
+
+QStringList TestFileFilterWindow::ShownFiles(TFilterWindow& window)
+{
+    QStringList files;
+    for (size_t row = 0; row < window.Rows().RowCount(); ++row) {
+        const PFileData data = window.Rows().Row(row);
+        const QFileInfo file(data->FileData->FileName());
+        files << file.dir().dirName() + '/' + file.fileName() + (data->Checked ? "x" : "");
+    }
+    files.sort();
+    return files;
+}
+
+namespace {
+
+QLineEdit* SearchField(QWidget& window)
+{
+    for (QLineEdit* field : window.findChildren<QLineEdit*>()) {
+        if (field->accessibleName() == "Search results")
+            return field;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestFileFilterWindow::searchFieldNarrowsTheList()
+{
+    auto window = NewWindow();
+    Scan(*window);
+    // Shortcuts reach only the active window.
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* field = SearchField(*window);
+    QVERIFY(field);
+    QVERIFY(!field->placeholderText().isEmpty());
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(field->hasFocus());
+    window->Rows().Row(0)->Checked = true; // a tick on a row that stays shown stays
+    const QFileInfo tickedFile(window->Rows().Row(0)->FileData->FileName());
+    const QString ticked = tickedFile.fileName();
+    const bool inA = tickedFile.dir().dirName() == "a";
+    QTest::keyClicks(field, "B/" + ticked.toUpper());
+    QTRY_COMPARE(window->Rows().RowCount(), size_t(2));
+    QCOMPARE(ShownFiles(*window),
+             (QStringList{"a/" + ticked + (inA ? "x" : ""), "b/" + ticked + (inA ? "" : "x")}));
+    QCOMPARE(window->StatusText(),
+             "\"B/" + ticked.toUpper() + "\": 1 groups of duplicates, a total of 2 files");
+    QTest::keyClicks(field, "nothing");
+    QTRY_COMPARE(window->Rows().RowCount(), size_t(0));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(field->text().isEmpty());
+    QTRY_COMPARE(window->Rows().RowCount(), size_t(8));
+    QCOMPARE(window->StatusText(), "All files: Found 4 groups of duplicates, a total of 8 files");
+}
+
+void TestFileFilterWindow::searchCombinesWithTheFileFilter()
+{
+    auto window = NewWindow();
+    Scan(*window);
+    QLineEdit* field = SearchField(*window);
+    Choose(*window, "Pictures");
+    QCOMPARE(ShownFiles(*window), (QStringList{"a/x.jpg", "a/y.png", "b/x.jpg", "b/y.png"}));
+    field->setText("Y.P");
+    QTRY_COMPARE(ShownFiles(*window), (QStringList{"a/y.png", "b/y.png"}));
+    // A filter chosen while a text is searched keeps to both.
+    field->setText("w.jpg");
+    QTRY_COMPARE(window->Rows().RowCount(), size_t(0));
+    Choose(*window, "Everything");
+    QCOMPARE(ShownFiles(*window), (QStringList{"a/w.JPG", "b/w.JPG"}));
+    field->clear();
+    QTRY_COMPARE(window->Rows().RowCount(), size_t(8));
+}
+
+void TestFileFilterWindow::rowMenuKeepsThisOneOrThisFolder_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("protectedFolder"); // under data/, or none
+    QTest::addColumn<QStringList>("ticked");
+    // The menu is opened on b/y.png.
+    QTest::newRow("this one") << "&Keep this one"
+                              << "" << QStringList{"a/y.png"};
+    QTest::newRow("this one, the other protected") << "&Keep this one"
+                                                   << "a" << QStringList{};
+    QTest::newRow("this folder") << "Keep all in this &folder"
+                                 << "" << QStringList{"a/w.JPG", "a/x.jpg", "a/y.png", "a/z.txt"};
+    QTest::newRow("this folder, the other protected") << "Keep all in this &folder"
+                                                      << "a" << QStringList{};
+}
+
+void TestFileFilterWindow::rowMenuKeepsThisOneOrThisFolder()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, protectedFolder);
+    QFETCH(QStringList, ticked);
+    auto window = NewWindow();
+    Scan(*window);
+    if (!protectedFolder.isEmpty())
+        window->Config().protectPath = {fTree->Path("data/" + protectedFolder)};
+    int line = -1;
+    for (int row = 0; row < window->Model()->rowCount(); ++row) {
+        if (window->Model()->Row(row)->FileData->FileName() == fTree->Path("data/b/y.png"))
+            line = row;
+    }
+    QVERIFY(line >= 0);
+    window->ResultList()->setCurrentIndex(window->Model()->index(line, 0));
+    QAction* action = nullptr;
+    for (QAction* candidate : window->RowMenu()->actions()) {
+        if (candidate->text() == entry)
+            action = candidate;
+    }
+    QVERIFY(action);
+    action->trigger();
+    QStringList seen;
+    for (const QString& file : ShownFiles(*window)) {
+        if (file.endsWith('x'))
+            seen << file.chopped(1);
+    }
+    QCOMPARE(seen, ticked);
+    QCOMPARE(window->Model()->index(line, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 }
 
 QTEST_MAIN(TestFileFilterWindow)

@@ -445,13 +445,14 @@ void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
     Scan(*window, fTree->Path("data"));
     QMenu* menu = window->RowMenu();
     QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 9);
+    QCOMPARE(actions.size(), 11);
     QCOMPARE(actions[0]->text(), QString("Keep One"));
     QStringList texts;
-    for (QAction* action : actions.mid(2))
+    for (QAction* action : actions.mid(1))
         texts << (action->isSeparator() ? QString("-") : action->text());
-    QCOMPARE(texts,
-             (QStringList{"Execute", "FileProperties", "Open", "-", "Delete", "-", "Export"}));
+    QCOMPARE(texts, (QStringList{"&Keep this one", "Keep all in this &folder", "-", "Execute",
+                                 "FileProperties", "Open containing folder", "-", "Delete", "-",
+                                 "Export"}));
     actions[0]->trigger();
     const TResultRows& rows = window->Rows();
     QCOMPARE(rows.Row(0)->FileData->FileName(), fTree->Path("data/x1.bin"));

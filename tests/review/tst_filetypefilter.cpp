@@ -249,7 +249,6 @@ void TestFileTypeFilter::galleryStateGivesPatterns()
     QCOMPARE(choice.Index, index);
 }
 
-
 void TestFileTypeFilter::searchNarrowsShownGroups_data()
 {
     // Groups separated by "|", their full paths by ",".
@@ -265,8 +264,7 @@ void TestFileTypeFilter::searchNarrowsShownGroups_data()
     QTest::newRow("folder part of the path")
         << three << QStringList{} << "/backup" << QList<int>{0};
     QTest::newRow("nothing matches") << three << QStringList{} << "zzz" << QList<int>{};
-    QTest::newRow("wildcards are plain text")
-        << three << QStringList{} << "*.txt" << QList<int>{};
+    QTest::newRow("wildcards are plain text") << three << QStringList{} << "*.txt" << QList<int>{};
     QTest::newRow("both: filter on the first file, text on any")
         << three << QStringList{"*.png", "*.JPG"} << "/y/" << QList<int>{2};
     QTest::newRow("filter alone") << three << QStringList{"*.txt"} << "" << QList<int>{1};

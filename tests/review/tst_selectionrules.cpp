@@ -249,7 +249,6 @@ void TestSelectionRules::removedFilesTakeLoneGroups()
     QCOMPARE(qsizetype(rows.RowCount()), QString(removed).remove('|').size());
 }
 
-
 void TestSelectionRules::keepThisOne_data()
 {
     // Files under /keep are protected.
@@ -262,9 +261,10 @@ void TestSelectionRules::keepThisOne_data()
     QTest::newRow("middle row, earlier ticks turn") << two << "x_x|x_" << 1 << "x_x|x_";
     QTest::newRow("last row of the last group") << two << "xx_|__" << 4 << "xx_|x_";
     QTest::newRow("other groups keep their ticks") << two << "xxx|_x" << 2 << "xx_|_x";
-    QTest::newRow("protected never ticked")
-        << "/a/1,/keep/1,/c/1" << "___" << 0 << "__x";
-    QTest::newRow("the kept one protected") << "/keep/1,/b/1" << "x_" << 0 << "_x";
+    QTest::newRow("protected never ticked") << "/a/1,/keep/1,/c/1"
+                                            << "___" << 0 << "__x";
+    QTest::newRow("the kept one protected") << "/keep/1,/b/1"
+                                            << "x_" << 0 << "_x";
     QTest::newRow("past the list: nothing changes") << two << "x__|__" << 9 << "x__|__";
 }
 
@@ -289,23 +289,42 @@ void TestSelectionRules::keepAllInFolder_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("ticks");
-    QTest::newRow("the folder's files stay, the others go")
-        << "/a/1,/b/1,/a/2|/b/3,/a/3" << "___|__" << "/a" << "_x_|x_";
-    QTest::newRow("hand ticks in the folder undone")
-        << "/a/1,/b/1|/b/2,/a/2" << "xx|xx" << "/a" << "_x|x_";
-    QTest::newRow("a group wholly in the folder keeps all")
-        << "/a/1,/a/2|/a/3,/b/3" << "xx|__" << "/a" << "__|_x";
-    QTest::newRow("a group without it keeps its ticks")
-        << "/b/1,/c/1|/a/2,/b/2" << "x_|__" << "/a" << "x_|_x";
-    QTest::newRow("subfolders are other folders")
-        << "/a/sub/1,/a/1|/a/sub/2,/b/2" << "__|__" << "/a" << "x_|__";
-    QTest::newRow("a prefix of a name is not the folder")
-        << "/ab/1,/a/1" << "__" << "/a" << "x_";
-    QTest::newRow("protected never ticked")
-        << "/a/1,/keep/1,/b/1" << "_x_" << "/a" << "__x";
-    QTest::newRow("folder given with a trailing slash")
-        << "/a/1,/b/1" << "__" << "/a/" << "_x";
-    QTest::newRow("root folder") << "/1,/b/1" << "__" << "/" << "_x";
+    QTest::newRow("the folder's files stay, the others go") << "/a/1,/b/1,/a/2|/b/3,/a/3"
+                                                            << "___|__"
+                                                            << "/a"
+                                                            << "_x_|x_";
+    QTest::newRow("hand ticks in the folder undone") << "/a/1,/b/1|/b/2,/a/2"
+                                                     << "xx|xx"
+                                                     << "/a"
+                                                     << "_x|x_";
+    QTest::newRow("a group wholly in the folder keeps all") << "/a/1,/a/2|/a/3,/b/3"
+                                                            << "xx|__"
+                                                            << "/a"
+                                                            << "__|_x";
+    QTest::newRow("a group without it keeps its ticks") << "/b/1,/c/1|/a/2,/b/2"
+                                                        << "x_|__"
+                                                        << "/a"
+                                                        << "x_|_x";
+    QTest::newRow("subfolders are other folders") << "/a/sub/1,/a/1|/a/sub/2,/b/2"
+                                                  << "__|__"
+                                                  << "/a"
+                                                  << "x_|__";
+    QTest::newRow("a prefix of a name is not the folder") << "/ab/1,/a/1"
+                                                          << "__"
+                                                          << "/a"
+                                                          << "x_";
+    QTest::newRow("protected never ticked") << "/a/1,/keep/1,/b/1"
+                                            << "_x_"
+                                            << "/a"
+                                            << "__x";
+    QTest::newRow("folder given with a trailing slash") << "/a/1,/b/1"
+                                                        << "__"
+                                                        << "/a/"
+                                                        << "_x";
+    QTest::newRow("root folder") << "/1,/b/1"
+                                 << "__"
+                                 << "/"
+                                 << "_x";
 }
 
 void TestSelectionRules::keepAllInFolder()

@@ -36,6 +36,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -55,6 +56,8 @@ TFrmTSCMain::~TFrmTSCMain()
     // Floating, the pane is a window of its own that would outlive this one.
     delete FramePreview;
     FramePreview = nullptr;
+    // Its worker reads the search result.
+    StopResultSearch();
     FormDestroy();
     // The list must let go of the rows before they and the search result go.
     lvfile->setModel(nullptr);
@@ -96,6 +99,7 @@ void TFrmTSCMain::BuildLayout()
     bar->addWidget(btnScan);
     bar->addWidget(btnDel);
     column->addWidget(pnl1);
+    BuildResultSearch(column);
 
     spl1 = new QSplitter(Qt::Horizontal, central);
     spl1->setObjectName(QStringLiteral("spl1"));
@@ -259,6 +263,7 @@ void TFrmTSCMain::localize()
                             Text("CreateDate", "Date Created")});
     lvfile->FitNarrowColumns();
     FillRowMenu();
+    LocalizeResultSearch();
     LocalizeRibbon();
     UpdateSelectionStatus();
     // Floating, the pane does not inherit the window's font.
@@ -406,15 +411,22 @@ void TFrmTSCMain::FillRowMenu()
                                                   QStringLiteral("frmTSCMain.btnKeepOne.Caption"),
                                                   QStringLiteral("Keep One")));
     connect(keepOne, &QAction::triggered, this, &TFrmTSCMain::KeepOne);
+    QAction* keepThis = pmPop->addAction(Text("KeepThisOne", "&Keep this one"));
+    connect(keepThis, &QAction::triggered, this, &TFrmTSCMain::KeepThisOne);
+    QAction* keepFolder = pmPop->addAction(Text("KeepThisFolder", "Keep all in this &folder"));
+    connect(keepFolder, &QAction::triggered, this, &TFrmTSCMain::KeepAllInFolder);
     pmPop->addSeparator();
     const struct
     {
         int Tag;
         const char* Key;
         const char* Default;
-    } entries[] = {{1, "ppmExecute", "Execute"}, {2, "ppmFileProperties", "FileProperties"},
-                   {3, "ppmOpen", "Open"},       {4, "-", "-"},
-                   {5, "ppmDelete", "Delete"},   {6, "-", "-"},
+    } entries[] = {{1, "ppmExecute", "Execute"},
+                   {2, "ppmFileProperties", "FileProperties"},
+                   {3, "ppmOpen", "Open containing folder"},
+                   {4, "-", "-"},
+                   {5, "ppmDelete", "Delete"},
+                   {6, "-", "-"},
                    {7, "ppmExport", "Export"}};
     for (const auto& entry : entries) {
         if (entry.Key[0] == '-') {

@@ -20,10 +20,12 @@
 
 class QColor;
 class QLabel;
+class QBoxLayout;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
+class QThread;
 class QTimer;
 class TDiskList;
 class TFrmSelPath;
@@ -275,4 +277,34 @@ private:
     // worker waiting on it is let go before the thread is joined.
     std::shared_ptr<TFilterThread> fFilterThread;
     std::shared_ptr<TMessageRelay> fFilterRelay;
+
+    // Search in the result
+public:
+    QLineEdit* ResultSearchField() const { return edSearch; }
+    // The text the shown groups are searched for, as typed.
+    QString SearchedText() const;
+    // The row menu's "Keep this one" and "Keep all in this folder", for the selected row.
+    void KeepThisOne();
+    void KeepAllInFolder();
+
+private:
+    void BuildResultSearch(QBoxLayout* column);
+    void LocalizeResultSearch();
+    // Narrows the shown groups on a worker; the answer of an older text is dropped.
+    void StartResultSearch();
+    // Drops the running search's answer and waits for its worker.
+    void StopResultSearch();
+    void ResultSearchDone(int generation, const QList<int>& shown);
+    // The groups of the result at `shown` become the rows; with `keepTicks` the rows still shown
+    // keep their ticks.
+    void ListShownGroups(const QList<int>& shown, bool keepTicks);
+    // The row of the list behind the selected line; nothing selected: past the last row.
+    size_t SelectedListRow() const;
+
+    QLineEdit* edSearch = nullptr;
+    QTimer* tmrSearch = nullptr;
+    // The patterns a file filter listed the shown result with; empty: as the scan found it.
+    QStringList fListedPatterns;
+    std::atomic<int> fSearchGeneration{0};
+    std::unique_ptr<QThread> fSearchJob;
 };

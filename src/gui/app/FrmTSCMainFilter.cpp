@@ -104,31 +104,22 @@ void TFrmTSCMain::ApplyFileTypeFilter(TRibbonComboBox* gallery)
         return;
     curFilters = choice.Patterns.join(QLatin1Char('\n'));
     fFilterTitle = FilterChoiceTitle(choice);
+    // The refill below takes the searched text along; an older search's answer is stale.
+    StopResultSearch();
+    fListedPatterns = choice.Patterns;
     wht1->SetHintInfo(Translate(QStringLiteral("message"), QStringLiteral("filtering"),
                                 QStringLiteral("Please wait..")));
-    fFilterThread = std::make_shared<TFilterThread>(*result, choice.Patterns, SearchedText(), fFilterRelay->Port(),
-                                                    wht1->HintHandle());
+    fFilterThread = std::make_shared<TFilterThread>(*result, choice.Patterns, SearchedText(),
+                                                    fFilterRelay->Port(), wht1->HintHandle());
     fFilterThread->start();
     wht1->ShowWinHint(-1, -1, true);
 }
 
 qintptr TFrmTSCMain::FilterRefill(const TWindowMessage& message)
 {
-    const auto& shown = *reinterpret_cast<const QList<int>*>(message.LParam);
-    const TDuplicateResult* result = fSearchHolper->DuplicateResult();
-    fModel->BeginFill();
-    fRows.ClearResultList();
-    fRows.FCount = 0;
-    for (const int index : shown) {
-        if (result && index < result->size())
-            fRows.AddResultGroup(result->at(index), false);
-    }
-    fModel->EndFill();
+    ListShownGroups(*reinterpret_cast<const QList<int>*>(message.LParam), false);
     stat1->SetText(FormatText(
         Text("filterend", "%s: Found %d groups of duplicates, a total of %d files"),
         {fFilterTitle, QString::number(fRows.FCount), QString::number(fRows.RowCount())}));
-    UpdateDeleteButton();
-    UpdateSelectionStatus();
-    lvfile->viewport()->update();
     return 1;
 }

@@ -65,6 +65,9 @@ void TFrmTSCMain::StartScan()
             Buttons({mbOK}));
         return;
     }
+    // The new result replaces the one the search reads, and is listed as found.
+    StopResultSearch();
+    fListedPatterns.clear();
     ClearResultList();
     const TScanSettings scan =
         ScanSettingsFor(fConfig.CompareMode, fConfig.MinSize, fConfig.MaxSize);
@@ -145,6 +148,8 @@ void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
     UpdateDeleteButton();
     lvfile->viewport()->update();
     WaitDialog()->CloseDialog();
+    if (!SearchedText().isEmpty())
+        StartResultSearch();
     ReportSkipped();
 }
 
