@@ -65,9 +65,16 @@ int main(int argc, char* argv[])
     model.EndFill();
     const double listMs = Ms(timer);
 
+    // A searched text tests every file of a group, not only the first.
+    timer.restart();
+    const QList<int> found = ShownGroups(result, {}, QStringLiteral("AREA 3/99"));
+    const double searchMs = Ms(timer);
+
     std::printf("rows %d, groups %lld, shown groups %d, shown rows %zu\n", kRowCount,
                 static_cast<long long>(result.size()), rows.FCount, rows.RowCount());
     std::printf("matching on the worker: %.1f ms\nlisting on the window's thread: %.1f ms\n",
                 matchMs, listMs);
+    std::printf("searching a text on the worker: %.1f ms (%lld groups)\n", searchMs,
+                static_cast<long long>(found.size()));
     return 0;
 }
