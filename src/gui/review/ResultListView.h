@@ -47,6 +47,8 @@ protected:
 private:
     void ToggleSelectedChecks();
     void FillSpareWidth();
+    void ShowSortIndicator(int column, bool descending);
+    void ShowHeaderMenu(const QPoint& pos);
 
     TResultDelegate* fDelegate;
     TResultHeader* fHeader;
