@@ -63,22 +63,22 @@ TResultListView::TResultListView(QWidget* parent)
     setObjectName(QStringLiteral("lvfile"));
     fHeader->setSectionsMovable(true);
     fHeader->setFirstSectionMovable(true);
-    // Header clicks sort the groups; the sorting is the model's, the view only shows the arrow.
-    fHeader->setSectionsClickable(true);
-    fHeader->setSortIndicatorShown(false);
-    fHeader->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fHeader, &QWidget::customContextMenuRequested, this, &TResultListView::ShowHeaderMenu);
     fHeader->setStretchLastSection(false);
     fHeader->setSectionResizeMode(QHeaderView::Interactive);
     fHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setHeader(fHeader);
+    // Header clicks sort the groups; the sorting is the model's, the view only shows the arrow.
+    // Set after setHeader, which makes the sections unclickable while the view does not sort.
+    fHeader->setSectionsClickable(true);
+    fHeader->setSortIndicatorShown(false);
+    fHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fHeader, &QWidget::customContextMenuRequested, this, &TResultListView::ShowHeaderMenu);
     setItemDelegate(fDelegate);
 
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
-    setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFrameShape(QFrame::NoFrame);
