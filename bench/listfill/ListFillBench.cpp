@@ -110,6 +110,23 @@ int main(int argc, char* argv[])
     view.viewport()->repaint();
     std::printf("refill of the shown list, painted: %.1f ms\n", Ms(timer));
 
+    // Header clicks: every key one way and back, each reordering all groups of the shown list.
+    for (const int column :
+         {int(TResultModel::ColName), int(TResultModel::ColFolder), int(TResultModel::ColSize),
+          int(TResultModel::ColLastDate), int(TResultModel::ColReclaimable)}) {
+        for (int click = 0; click < 3; ++click) {
+            timer.restart();
+            model.HeaderClicked(column);
+            view.viewport()->repaint();
+            const TGroupSort sort = model.GroupSort();
+            std::printf("sort by column %d%s, painted: %.1f ms\n", column,
+                        sort.Key == TGroupKey::ScanOrder ? " (back to scan order)"
+                        : sort.Descending                ? " descending"
+                                                         : " ascending",
+                        Ms(timer));
+        }
+    }
+
     QScrollBar* bar = view.verticalScrollBar();
     const int step = std::max(1, bar->pageStep());
     int pages = 0;
