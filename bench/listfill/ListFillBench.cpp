@@ -127,6 +127,12 @@ int main(int argc, char* argv[])
         }
     }
 
+    // The status bar sums this after every change of the ticks.
+    timer.restart();
+    const qint64 reclaimable = rows.TotalReclaimable();
+    std::printf("reclaimable total (%lld bytes): %.1f ms\n", static_cast<long long>(reclaimable),
+                Ms(timer));
+
     QScrollBar* bar = view.verticalScrollBar();
     const int step = std::max(1, bar->pageStep());
     int pages = 0;
