@@ -256,7 +256,8 @@ void TFrmTSCMain::localize()
     lvfile->ApplyFontStep(fConfig.FontSize, windowFont);
     fModel->SetHeaderTexts({Text("FileName", "Name"), Text("FolderName", "Path"),
                             Text("FileSize", "Size"), Text("LastDate", "Date Modified"),
-                            Text("CreateDate", "Date Created"), Text("Reclaimable", "Reclaimable")});
+                            Text("CreateDate", "Date Created"),
+                            Text("Reclaimable", "Reclaimable")});
     lvfile->FitNarrowColumns();
     FillRowMenu();
     LocalizeRibbon();
