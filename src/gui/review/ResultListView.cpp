@@ -93,15 +93,18 @@ TResultListView::TResultListView(QWidget* parent)
 
 void TResultListView::setModel(QAbstractItemModel* model)
 {
-    if (auto* old = qobject_cast<TResultModel*>(this->model()))
-        disconnect(old, nullptr, this, nullptr);
+    for (const QMetaObject::Connection& connection : fSortConnections)
+        disconnect(connection);
+    fSortConnections.clear();
     QTreeView::setModel(model);
     if (auto* resultModel = qobject_cast<TResultModel*>(model)) {
-        connect(fHeader, &QHeaderView::sectionClicked, resultModel, &TResultModel::HeaderClicked,
-                Qt::UniqueConnection);
-        connect(resultModel, &TResultModel::GroupSortChanged, this, [this](const TGroupSort& sort) {
-            ShowSortIndicator(ColumnOfGroupKey(sort.Key), sort.Descending);
-        });
+        fSortConnections = {connect(fHeader, &QHeaderView::sectionClicked, resultModel,
+                                    &TResultModel::HeaderClicked),
+                            connect(resultModel, &TResultModel::GroupSortChanged, this,
+                                    [this](const TGroupSort& sort) {
+                                        ShowSortIndicator(ColumnOfGroupKey(sort.Key),
+                                                          sort.Descending);
+                                    })};
         const TGroupSort sort = resultModel->GroupSort();
         ShowSortIndicator(ColumnOfGroupKey(sort.Key), sort.Descending);
     }

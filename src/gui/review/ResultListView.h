@@ -54,4 +54,6 @@ private:
     TResultHeader* fHeader;
     std::function<bool()> fShowEmptyHint;
     std::function<QString()> fEmptyText;
+    // The header's clicks and the arrow, tied to the current model only.
+    QList<QMetaObject::Connection> fSortConnections;
 };
