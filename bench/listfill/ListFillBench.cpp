@@ -110,6 +110,29 @@ int main(int argc, char* argv[])
     view.viewport()->repaint();
     std::printf("refill of the shown list, painted: %.1f ms\n", Ms(timer));
 
+    // Header clicks: every key one way and back, each reordering all groups of the shown list.
+    for (const int column :
+         {int(TResultModel::ColName), int(TResultModel::ColFolder), int(TResultModel::ColSize),
+          int(TResultModel::ColLastDate), int(TResultModel::ColReclaimable)}) {
+        for (int click = 0; click < 3; ++click) {
+            timer.restart();
+            model.HeaderClicked(column);
+            view.viewport()->repaint();
+            const TGroupSort sort = model.GroupSort();
+            std::printf("sort by column %d%s, painted: %.1f ms\n", column,
+                        sort.Key == TGroupKey::ScanOrder ? " (back to scan order)"
+                        : sort.Descending                ? " descending"
+                                                         : " ascending",
+                        Ms(timer));
+        }
+    }
+
+    // The status bar sums this after every change of the ticks.
+    timer.restart();
+    const qint64 reclaimable = rows.TotalReclaimable();
+    std::printf("reclaimable total (%lld bytes): %.1f ms\n", static_cast<long long>(reclaimable),
+                Ms(timer));
+
     QScrollBar* bar = view.verticalScrollBar();
     const int step = std::max(1, bar->pageStep());
     int pages = 0;

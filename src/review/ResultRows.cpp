@@ -37,6 +37,7 @@ bool TResultRows::AddResultGroup(const TDuplicateGroup& group, bool filtered,
         auto row = std::make_unique<TFileData>();
         row->FileData = file;
         row->Group = FCount;
+        row->ScanPos = static_cast<int>(fRows.size());
         fRows.push_back(std::move(row));
     }
     ++FCount;
@@ -110,4 +111,61 @@ int TResultRows::CheckedCount() const
 {
     return static_cast<int>(
         std::count_if(fRows.begin(), fRows.end(), [](const auto& row) { return row->Checked; }));
+}
+
+size_t TResultRows::GroupEnd(size_t first) const
+{
+    size_t end = first;
+    while (end < fRows.size() && fRows[end]->Group == fRows[first]->Group)
+        ++end;
+    return end;
+}
+
+qint64 TResultRows::GroupReclaimable(size_t first) const
+{
+    TDuplicateGroup group;
+    for (size_t i = first, end = GroupEnd(first); i < end; ++i)
+        group.append(fRows[i]->FileData);
+    return ReclaimableBytes(group);
+}
+
+qint64 TResultRows::TotalReclaimable() const
+{
+    qint64 bytes = 0;
+    for (size_t first = 0; first < fRows.size(); first = GroupEnd(first))
+        bytes += GroupReclaimable(first);
+    return bytes;
+}
+
+std::vector<size_t> TResultRows::ReorderGroups(const std::vector<size_t>& firstRows)
+{
+    // The group ends are found before any row moves; an order that misses or repeats groups
+    // leaves the rows as they are.
+    std::vector<size_t> ends;
+    ends.reserve(firstRows.size());
+    size_t total = 0;
+    std::vector<bool> seen(fRows.size());
+    for (const size_t first : firstRows) {
+        if (first >= fRows.size() || seen[first] ||
+            (first > 0 && fRows[first - 1]->Group == fRows[first]->Group))
+            return {};
+        seen[first] = true;
+        ends.push_back(GroupEnd(first));
+        total += ends.back() - first;
+    }
+    if (total != fRows.size())
+        return {};
+
+    std::vector<size_t> newIndex(fRows.size());
+    std::vector<std::unique_ptr<TFileData>> ordered;
+    ordered.reserve(fRows.size());
+    for (size_t group = 0; group < firstRows.size(); ++group) {
+        for (size_t i = firstRows[group]; i < ends[group]; ++i) {
+            newIndex[i] = ordered.size();
+            ordered.push_back(std::move(fRows[i]));
+            ordered.back()->Group = static_cast<int>(group);
+        }
+    }
+    fRows = std::move(ordered);
+    return newIndex;
 }

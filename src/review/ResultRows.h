@@ -17,6 +17,8 @@ struct TFileData
     int Group = 0;
     bool deleted = false;
     bool Checked = false;
+    // Where the fill put the row: the scan's order, which a sorted list can go back to.
+    int ScanPos = 0;
 };
 using PFileData = TFileData*;
 
@@ -45,6 +47,17 @@ public:
     // Drops one row, whatever its flags say (the row menu removes a single file).
     void RemoveRow(size_t index);
     int CheckedCount() const;
+
+    // One past the last row of the group that starts at `first`.
+    size_t GroupEnd(size_t first) const;
+    // What removing all copies but one frees in the group that starts at `first`.
+    qint64 GroupReclaimable(size_t first) const;
+    // The same over every group in the list.
+    qint64 TotalReclaimable() const;
+    // Puts the groups starting at `firstRows` in that order, each group's rows as they were,
+    // and numbers the groups anew from 0 so that neighbours alternate in colour. Returns the
+    // new index of every old row.
+    std::vector<size_t> ReorderGroups(const std::vector<size_t>& firstRows);
 
     size_t RowCount() const { return fRows.size(); }
     PFileData Row(size_t index) const { return fRows[index].get(); }

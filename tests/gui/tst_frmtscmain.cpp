@@ -548,6 +548,9 @@ void TestFrmTSCMain::rowMenuDeletesOneFile()
     // The copy left alone is no longer a duplicate.
     QCOMPARE(window->Model()->rowCount(), stays ? 2 : 0);
     QCOMPARE(window->Shown.size(), stays ? 1 : 0);
+    QVERIFY2(window->SelectionStatusText().contains(stays ? "700 Bytes reclaimable in all"
+                                                          : "0 Bytes reclaimable in all"),
+             qPrintable(window->SelectionStatusText()));
     if (stays) {
         QCOMPARE(window->Shown[0].Type, mtError);
         QCOMPARE(window->Shown[0].Text,
@@ -916,8 +919,8 @@ void TestFrmTSCMain::selectionStatusCountsTicksAndNamesTheMode()
     QVERIFY(window->SelectionStatusText().endsWith("Compare mode: Exact match (Slow)"));
     Scan(*window, fTree->Path("data"), 0);
     QCOMPARE(window->SelectionStatusText(),
-             QString("0 file(s) ticked (0 Bytes) \u00b7 Compare mode: Match Name and Size "
-                     "(Fastest)"));
+             QString("0 file(s) ticked (0 Bytes) \u00b7 4.00 KB reclaimable in all \u00b7 "
+                     "Compare mode: Match Name and Size (Fastest)"));
     for (const int row : {1, 2})
         QVERIFY(window->Model()->setData(window->Model()->index(row, 0), Qt::Checked,
                                          Qt::CheckStateRole));

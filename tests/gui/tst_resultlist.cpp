@@ -49,6 +49,8 @@ private Q_SLOTS:
     void rowSignals();
     void emptyHint_data();
     void emptyHint();
+    void headerClicksSortGroups();
+    void reclaimableOnFirstRows();
 };
 
 void TestResultList::initTestCase()
@@ -293,13 +295,13 @@ void TestResultList::pathColumnTakesSpareWidth()
     TList list({2});
     QVERIFY(list.Show());
     QHeaderView* header = list.view.header();
-    const QList<int> fixed{200, 80, 80, 80};
+    const QList<int> fixed{200, 80, 80, 80, 90};
     QCOMPARE(header->sectionSize(0), fixed[0]);
-    QCOMPARE(header->sectionSize(1), list.view.viewport()->width() - 440);
+    QCOMPARE(header->sectionSize(1), list.view.viewport()->width() - 530);
     // A width the user gave a column survives the next resize.
     header->resizeSection(0, 150);
     list.view.resize(list.view.width() - 100, list.view.height());
-    QTRY_COMPARE(header->sectionSize(1), list.view.viewport()->width() - 390);
+    QTRY_COMPARE(header->sectionSize(1), list.view.viewport()->width() - 480);
     QCOMPARE(header->sectionSize(0), 150);
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::Interactive);
 }
@@ -352,6 +354,94 @@ void TestResultList::emptyHint()
                            [] { return QStringLiteral("No duplicate files found"); });
     const QImage hinted = list.view.viewport()->grab().toImage();
     QCOMPARE(hinted != plain, drawn);
+}
+
+namespace {
+
+// The folder of each group's first row, down the list; "?" where group numbers do not run
+// 0, 1, 2 ... (the colours would no longer alternate).
+QString GroupFolders(const TList& list)
+{
+    QStringList folders;
+    for (int row = 0; row < list.model.rowCount(); ++row) {
+        if (row > 0 && list.GroupOf(row) == list.GroupOf(row - 1))
+            continue;
+        folders << (list.GroupOf(row) == folders.size()
+                        ? list.model.Row(row)->FileData->Folder()->Path().section('/', 2, 2)
+                        : QStringLiteral("?"));
+    }
+    return folders.join(' ');
+}
+
+} // namespace
+
+void TestResultList::headerClicksSortGroups()
+{
+    TList list({2, 3, 2});
+    const qint64 sizes[] = {500, 100, 300};
+    for (int row = 0; row < list.model.rowCount(); ++row)
+        list.model.Row(row)->FileData->FileSize = sizes[list.GroupOf(row)];
+    QVERIFY(list.Show());
+    QHeaderView* header = list.view.header();
+    // The selection follows its row.
+    const PFileData picked = list.model.Row(3);
+    list.view.selectionModel()->select(list.model.index(3, 0), QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+    const auto clickSize = [&] {
+        const int x = header->sectionViewportPosition(TResultModel::ColSize) +
+                      header->sectionSize(TResultModel::ColSize) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    const auto selected = [&] {
+        const QModelIndexList rows = list.view.selectionModel()->selectedRows();
+        return rows.size() == 1 ? list.model.Row(rows.constFirst().row()) : nullptr;
+    };
+
+    clickSize();
+    QCOMPARE(GroupFolders(list), "g1 g2 g0");
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), int(TResultModel::ColSize));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(selected(), picked);
+    clickSize();
+    QCOMPARE(GroupFolders(list), "g0 g2 g1");
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(selected(), picked);
+    // A refill, as a file-type filter makes one, keeps the chosen order.
+    TDuplicateResult result;
+    for (int row = 0; row < list.model.rowCount(); ++row) {
+        if (row == 0 || list.GroupOf(row) != list.GroupOf(row - 1))
+            result.append(TDuplicateGroup());
+        result.last().append(list.model.Row(row)->FileData);
+    }
+    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        return a.constFirst()->FileName() < b.constFirst()->FileName();
+    });
+    list.model.BeginFill();
+    list.rows.FillResultList(result, false);
+    list.model.EndFill();
+    QCOMPARE(GroupFolders(list), "g0 g2 g1");
+    clickSize();
+    QCOMPARE(GroupFolders(list), "g0 g1 g2");
+    QVERIFY(!header->isSortIndicatorShown());
+    QCOMPARE(list.model.GroupSort(), TGroupSort{});
+}
+
+void TestResultList::reclaimableOnFirstRows()
+{
+    // Groups of 3, 1 (left alone by a deletion) and 2 rows; the last group is one file's names.
+    TList list({3, 1, 2});
+    for (int row = 0; row < list.model.rowCount(); ++row) {
+        list.model.Row(row)->FileData->FileSize = 1024;
+        list.model.Row(row)->FileData->OtherLinks = row >= 4;
+    }
+    QCOMPARE(list.model.headerData(TResultModel::ColReclaimable, Qt::Horizontal).toString(),
+             "Reclaimable");
+    QStringList texts;
+    for (int row = 0; row < list.model.rowCount(); ++row)
+        texts << list.model.index(row, TResultModel::ColReclaimable).data().toString();
+    QCOMPARE(texts, (QStringList{"2.00 KB", "", "", "0 Bytes", "0 Bytes", ""}));
+    QCOMPARE(list.rows.TotalReclaimable(), 2048);
 }
 
 QTEST_MAIN(TestResultList)

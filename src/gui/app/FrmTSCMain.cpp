@@ -260,7 +260,8 @@ void TFrmTSCMain::localize()
     lvfile->ApplyFontStep(fConfig.FontSize, windowFont);
     fModel->SetHeaderTexts({Text("FileName", "Name"), Text("FolderName", "Path"),
                             Text("FileSize", "Size"), Text("LastDate", "Date Modified"),
-                            Text("CreateDate", "Date Created")});
+                            Text("CreateDate", "Date Created"),
+                            Text("Reclaimable", "Reclaimable")});
     lvfile->FitNarrowColumns();
     FillRowMenu();
     LocalizeResultSearch();
@@ -346,6 +347,9 @@ void TFrmTSCMain::UpdateSelectionStatus()
     const int mode = fResultMode >= 0 ? fResultMode : fConfig.CompareMode;
     stat2->SetText(FormatText(Text("TickedStatus", "%d file(s) ticked (%s)"),
                               {QString::number(ticked), FormatSize(bytes)}) +
+                   QStringLiteral(" \u00b7 ") +
+                   FormatText(Text("ReclaimableStatus", "%s reclaimable in all"),
+                              {FormatSize(fRows.TotalReclaimable())}) +
                    QStringLiteral(" \u00b7 ") +
                    FormatText(Text("CompareStatus", "Compare mode: %s"), {CompareModeText(mode)}));
 }

@@ -118,6 +118,8 @@ void TFrmTSCMain::ClearResultList()
     fModel->BeginFill();
     fRows.ClearResultList();
     fModel->EndFill();
+    // A new scan is shown in its own order.
+    fModel->SetGroupSort({});
 }
 
 int TFrmTSCMain::FillResultList(bool filtered)

@@ -1,17 +1,18 @@
 #include "ResultListView.h"
 
+#include "config/LanguageTables.h"
+#include "config/PublicFuns.h"
 #include "EmptyResultArt.h"
 #include "ResultDelegate.h"
 #include "ResultModel.h"
 
-#include "config/PublicFuns.h"
-
 #include <algorithm>
-#include <QDate>
-#include <QLocale>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
 #include <QPainter>
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr int kBaseRowHeight = 30;
 constexpr int kBaseHeaderHeight = 22;
 constexpr int kPathColumn = 1;
-constexpr int kInitialWidths[] = {200, 381, 80, 80, 80};
+constexpr int kInitialWidths[] = {200, 381, 80, 80, 80, 90};
 constexpr QSize kArtSize(208, 182);
 constexpr QRgb kEmptyTextColor = qRgb(139, 139, 139);
 
@@ -62,18 +63,22 @@ TResultListView::TResultListView(QWidget* parent)
     setObjectName(QStringLiteral("lvfile"));
     fHeader->setSectionsMovable(true);
     fHeader->setFirstSectionMovable(true);
-    fHeader->setSectionsClickable(false);
     fHeader->setStretchLastSection(false);
     fHeader->setSectionResizeMode(QHeaderView::Interactive);
     fHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setHeader(fHeader);
+    // Header clicks sort the groups; the sorting is the model's, the view only shows the arrow.
+    // Set after setHeader, which makes the sections unclickable while the view does not sort.
+    fHeader->setSectionsClickable(true);
+    fHeader->setSortIndicatorShown(false);
+    fHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fHeader, &QWidget::customContextMenuRequested, this, &TResultListView::ShowHeaderMenu);
     setItemDelegate(fDelegate);
 
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setUniformRowHeights(true);
-    setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFrameShape(QFrame::NoFrame);
@@ -88,7 +93,21 @@ TResultListView::TResultListView(QWidget* parent)
 
 void TResultListView::setModel(QAbstractItemModel* model)
 {
+    for (const QMetaObject::Connection& connection : fSortConnections)
+        disconnect(connection);
+    fSortConnections.clear();
     QTreeView::setModel(model);
+    if (auto* resultModel = qobject_cast<TResultModel*>(model)) {
+        fSortConnections = {connect(fHeader, &QHeaderView::sectionClicked, resultModel,
+                                    &TResultModel::HeaderClicked),
+                            connect(resultModel, &TResultModel::GroupSortChanged, this,
+                                    [this](const TGroupSort& sort) {
+                                        ShowSortIndicator(ColumnOfGroupKey(sort.Key),
+                                                          sort.Descending);
+                                    })};
+        const TGroupSort sort = resultModel->GroupSort();
+        ShowSortIndicator(ColumnOfGroupKey(sort.Key), sort.Descending);
+    }
     const int count = std::min(fHeader->count(), static_cast<int>(std::size(kInitialWidths)));
     for (int i = 0; i < count; ++i)
         fHeader->resizeSection(i, kInitialWidths[i]);
@@ -115,17 +134,22 @@ void TResultListView::ApplyFontStep(int step, const QFont& windowFont)
 
 void TResultListView::FitNarrowColumns()
 {
-    if (!model() || fHeader->count() < 5)
+    if (!model() || fHeader->count() < 3)
         return;
     const QString date = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
-    const QString widest[] = {FormatSize(1099511627775LL), date, date};
+    const QString size = FormatSize(1099511627775LL);
+    const QString widest[] = {size, date, date, size};
     const QFontMetrics cells(font());
     const QFontMetrics titles(fHeader->font());
-    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, fHeader) + 12;
-    for (int column = 2; column < 5; ++column) {
+    // Room for the sort arrow too, so that sorting never cuts a title short.
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, fHeader) + 12 +
+                        style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, fHeader);
+    const int last = std::min(fHeader->count(), 2 + static_cast<int>(std::size(widest)));
+    for (int column = 2; column < last; ++column) {
         const QString title = model()->headerData(column, Qt::Horizontal).toString();
-        const int needed = std::max(titles.horizontalAdvance(title),
-                                    cells.horizontalAdvance(widest[column - 2])) + margins;
+        const int needed =
+            std::max(titles.horizontalAdvance(title), cells.horizontalAdvance(widest[column - 2])) +
+            margins;
         if (fHeader->sectionSize(column) < needed)
             fHeader->resizeSection(column, needed);
     }
@@ -223,6 +247,28 @@ void TResultListView::paintEvent(QPaintEvent* event)
     painter.drawText(
         QRect((width - textWidth) / 2, art.bottom() + 1 + 10, textWidth, metrics.height()),
         Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void TResultListView::ShowSortIndicator(int column, bool descending)
+{
+    fHeader->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        fHeader->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TResultListView::ShowHeaderMenu(const QPoint& pos)
+{
+    auto* resultModel = qobject_cast<TResultModel*>(model());
+    if (!resultModel)
+        return;
+    QMenu menu(this);
+    QAction* scanOrder =
+        menu.addAction(Translate(QStringLiteral("Message"), QStringLiteral("ScanGroupOrder"),
+                                 QStringLiteral("Order as found")));
+    scanOrder->setCheckable(true);
+    scanOrder->setChecked(resultModel->GroupSort().Key == TGroupKey::ScanOrder);
+    if (menu.exec(fHeader->mapToGlobal(pos)) == scanOrder)
+        resultModel->SetGroupSort({});
 }
 
 void TResultListView::resizeEvent(QResizeEvent* event)

@@ -47,9 +47,13 @@ protected:
 private:
     void ToggleSelectedChecks();
     void FillSpareWidth();
+    void ShowSortIndicator(int column, bool descending);
+    void ShowHeaderMenu(const QPoint& pos);
 
     TResultDelegate* fDelegate;
     TResultHeader* fHeader;
     std::function<bool()> fShowEmptyHint;
     std::function<QString()> fEmptyText;
+    // The header's clicks and the arrow, tied to the current model only.
+    QList<QMetaObject::Connection> fSortConnections;
 };

@@ -11,6 +11,23 @@ QColor ColorFromConfig(int color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
+namespace {
+
+constexpr TGroupKey kColumnKeys[] = {TGroupKey::Name,    TGroupKey::Path,
+                                     TGroupKey::Size,    TGroupKey::Modified,
+                                     TGroupKey::Created, TGroupKey::Reclaimable};
+
+} // namespace
+
+int ColumnOfGroupKey(TGroupKey key)
+{
+    for (int column = 0; column < static_cast<int>(std::size(kColumnKeys)); ++column) {
+        if (kColumnKeys[column] == key)
+            return column;
+    }
+    return -1;
+}
+
 int ConfigFromColor(const QColor& color)
 {
     const QColor rgb = color.toRgb();
@@ -19,9 +36,9 @@ int ConfigFromColor(const QColor& color)
 
 TResultModel::TResultModel(TResultRows& rows, QObject* parent)
     : QAbstractTableModel(parent),
-      fRows(rows), fHeaderTexts{QStringLiteral("Name"), QStringLiteral("Path"),
-                                QStringLiteral("Size"), QStringLiteral("Date Modified"),
-                                QStringLiteral("Date Created")}
+      fRows(rows), fHeaderTexts{QStringLiteral("Name"),         QStringLiteral("Path"),
+                                QStringLiteral("Size"),         QStringLiteral("Date Modified"),
+                                QStringLiteral("Date Created"), QStringLiteral("Reclaimable")}
 {
     const TAppConfig defaults;
     SetGroupColors(defaults.GroupColor1, defaults.GroupColor2);
@@ -34,7 +51,43 @@ void TResultModel::BeginFill()
 
 void TResultModel::EndFill()
 {
+    if (fSort.Key != TGroupKey::ScanOrder)
+        fRows.ReorderGroups(GroupOrder(fRows, fSort));
     endResetModel();
+}
+
+void TResultModel::SetGroupSort(const TGroupSort& sort)
+{
+    fSort = sort;
+    ApplyGroupSort();
+    Q_EMIT GroupSortChanged(fSort);
+}
+
+void TResultModel::HeaderClicked(int column)
+{
+    if (column >= 0 && column < static_cast<int>(std::size(kColumnKeys)))
+        SetGroupSort(NextGroupSort(fSort, kColumnKeys[column]));
+}
+
+void TResultModel::ApplyGroupSort()
+{
+    if (rowCount() == 0)
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const std::vector<size_t> moved = fRows.ReorderGroups(GroupOrder(fRows, fSort));
+    if (!moved.empty()) {
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before)
+            after.append(
+                index.isValid() && static_cast<size_t>(index.row()) < moved.size()
+                    ? this->index(static_cast<int>(moved[static_cast<size_t>(index.row())]),
+                                  index.column())
+                    : QModelIndex());
+        changePersistentIndexList(before, after);
+    }
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TResultModel::RemoveDeletedRows()
@@ -66,10 +119,10 @@ void TResultModel::ChecksChanged()
         Q_EMIT dataChanged(index(0, ColName), index(rowCount() - 1, ColName), {Qt::CheckStateRole});
 }
 
-void TResultModel::SetHeaderTexts(const QStringList& five)
+void TResultModel::SetHeaderTexts(const QStringList& texts)
 {
-    for (int i = 0; i < ColumnCount && i < five.size(); ++i)
-        fHeaderTexts[i] = five.at(i);
+    for (int i = 0; i < ColumnCount && i < texts.size(); ++i)
+        fHeaderTexts[i] = texts.at(i);
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
@@ -149,6 +202,12 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (index.column() == ColReclaimable) {
+            const size_t at = static_cast<size_t>(index.row());
+            if (at > 0 && fRows.Row(at - 1)->Group == row->Group)
+                return {};
+            return FormatSize(fRows.GroupReclaimable(at));
+        }
         return CellText(*row->FileData, index.column());
     case Qt::CheckStateRole:
         if (index.column() == ColName)

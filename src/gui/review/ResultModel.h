@@ -1,5 +1,6 @@
 #pragma once
 
+#include "review/GroupOrder.h"
 #include "review/ResultRows.h"
 
 #include <QAbstractTableModel>
@@ -7,7 +8,7 @@
 #include <QList>
 #include <QStringList>
 
-// A flat five-column table over the window's result rows. The rows stay in TResultRows; the
+// A flat six-column table over the window's result rows. The rows stay in TResultRows; the
 // model only presents them, so a fill of hundreds of thousands of rows copies nothing.
 class TResultModel : public QAbstractTableModel
 {
@@ -26,14 +27,21 @@ public:
         ColSize,
         ColLastDate,
         ColCreateDate,
+        ColReclaimable, // on a group's first row only
         ColumnCount
     };
 
     explicit TResultModel(TResultRows& rows, QObject* parent = nullptr);
 
-    // Around the window's ClearResultList / FillResultList.
+    // Around the window's ClearResultList / FillResultList. A refill comes in the scan's order;
+    // EndFill puts it in the order chosen last.
     void BeginFill();
     void EndFill();
+    // Reorders the groups; the selection and the current row follow their rows.
+    void SetGroupSort(const TGroupSort& sort);
+    TGroupSort GroupSort() const { return fSort; }
+    // A click on a column's header: ascending, descending, then the scan's order again.
+    void HeaderClicked(int column);
     void RemoveDeletedRows();
     // After a deletion: the rows of removed files, and groups left with one row.
     void RemoveDeletedFiles();
@@ -41,7 +49,7 @@ public:
     void RemoveRow(int row);
     // After ticks were set in the rows directly (a selection rule): repaints the check boxes.
     void ChecksChanged();
-    void SetHeaderTexts(const QStringList& five);
+    void SetHeaderTexts(const QStringList& texts);
     // 0x00BBGGRR, as stored in the configuration.
     void SetGroupColors(int color1, int color2);
     // Ticks or unticks several rows at once, with one CheckedCountChanged.
@@ -59,15 +67,21 @@ public:
 Q_SIGNALS:
     // After the user ticked or unticked rows; `checked` is the number of ticked rows.
     void CheckedCountChanged(int checked);
+    void GroupSortChanged(const TGroupSort& sort);
 
 private:
     QVariant CellText(const TDuplicateFile& file, int column) const;
+    void ApplyGroupSort();
 
     TResultRows& fRows;
     QStringList fHeaderTexts;
     QBrush fGroupBrush1;
     QBrush fGroupBrush2;
+    TGroupSort fSort;
 };
+
+// The column that sorts by `key`, or -1 for the scan's order.
+int ColumnOfGroupKey(TGroupKey key);
 
 // A configuration colour (0x00BBGGRR) as a QColor.
 QColor ColorFromConfig(int color);
