@@ -1,6 +1,7 @@
 // The scan: from the Scan button to the filled list, through the worker's progress messages.
 #include "app/MessageRelay.h"
 #include "app/ScanSettings.h"
+#include "app/ScanSummary.h"
 #include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/TextFormat.h"
@@ -133,10 +134,8 @@ int TFrmTSCMain::FillResultList(bool filtered)
 void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
 {
     FillResultList(false);
-    const QString text =
-        FormatText(Text("searchduplicateover", ""),
-                   {QString::number(fRows.FCount), QString::number(fRows.RowCount()),
-                    QString::number(static_cast<qint64>(elapsedMs / 1000))});
+    const QString text = ScanSummaryText(fRows.FCount, static_cast<qint64>(fRows.RowCount()),
+                                         static_cast<qint64>(elapsedMs / 1000));
     tmrInfo->stop();
     // A stopped search lists only what it got to; the groups may lack copies or be missing.
     stat1->SetText(fScanStopped ? text + QLatin1Char(' ') +
