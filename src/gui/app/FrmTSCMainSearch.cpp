@@ -9,6 +9,7 @@
 #include "removal/FrmWaitting.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
+#include "ribbon/RibbonCommandIds.h"
 #include "search/DigestCache.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
@@ -141,10 +142,33 @@ void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
     stat1->SetText(fScanStopped ? text + QLatin1Char(' ') +
                                       Text("SearchStopped", "(incomplete: the search was stopped)")
                                 : text);
+    // Name and size miss copies that were renamed; one click compares the contents instead.
+    const bool offerExact = fRows.FCount == 0 && !fScanStopped && fResultMode == 0;
+    if (offerExact) {
+        stat1->SetText(text + QLatin1Char(' ') +
+                       FormatText(Text("NoneByNameAndSize",
+                                       "Compare mode: %s; copies with other names are not found "
+                                       "this way."),
+                                  {CompareModeText(0)}));
+        btnExactMatch->setText(
+            FormatText(Text("ScanExactMatch", "Search again: %s"), {CompareModeText(2)}));
+    }
+    btnExactMatch->setVisible(offerExact);
     UpdateDeleteButton();
     lvfile->viewport()->update();
     WaitDialog()->CloseDialog();
     ReportSkipped();
+}
+
+void TFrmTSCMain::ScanAgainExactly()
+{
+    btnExactMatch->hide();
+    // As if chosen in the menu, so that the ribbon shows the mode the next result was made with.
+    if (uirb)
+        RibbonToggled(RibbonIds::Cmd_ComAll, true);
+    else
+        fConfig.CompareMode = 2;
+    btnScanClick();
 }
 
 void TFrmTSCMain::ReportSkipped()
@@ -180,6 +204,7 @@ void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
         ClearResultList();
         fRows.FCount = 0;
         stat1->SetText(QString());
+        btnExactMatch->hide();
         InfoMsg.clear();
         gPos = 0;
         tmrInfo->start();
