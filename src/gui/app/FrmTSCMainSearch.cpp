@@ -1,5 +1,6 @@
 // The scan: from the Scan button to the filled list, through the worker's progress messages.
 #include "app/MessageRelay.h"
+#include "app/ScanProgressText.h"
 #include "app/ScanSettings.h"
 #include "app/ScanSummary.h"
 #include "app/StatusLabel.h"
@@ -244,6 +245,7 @@ void TFrmTSCMain::OpenScanDialog()
     TfrmWaitting* dialog = WaitDialog();
     dialog->setWindowTitle(Text("Scanning", "Scanning..."));
     dialog->lblinfo->clear();
+    dialog->lblprogress->clear();
     dialog->g1->setVisible(true);
     dialog->SetMarquee(true);
     dialog->btn1->setText(
@@ -255,8 +257,19 @@ void TFrmTSCMain::OpenScanDialog()
 void TFrmTSCMain::tmrInfoTimer()
 {
     TfrmWaitting* dialog = WaitDialog();
+    const TScanCounters* counters = fSearchHolper ? fSearchHolper->Counters() : nullptr;
+    QString info = InfoMsg;
+    if (counters && fScanRunning) {
+        const TScanProgressView view = ScanProgressView(*counters);
+        // The walk reports a folder only once those before it are done; this count moves.
+        if (view.Stage == ssListing && view.FilesListed > 0)
+            info = FormatText(Text("CountFiles", "%d files were scanned..."),
+                              {QString::number(view.FilesListed)});
+        const QFontMetrics small(dialog->lblprogress->font());
+        dialog->lblprogress->setText(
+            small.elidedText(ScanProgressText(view), Qt::ElideRight, dialog->lblprogress->width()));
+    }
     const QFontMetrics metrics(dialog->lblinfo->font());
-    dialog->lblinfo->setText(
-        metrics.elidedText(InfoMsg, Qt::ElideMiddle, dialog->lblinfo->width()));
+    dialog->lblinfo->setText(metrics.elidedText(info, Qt::ElideMiddle, dialog->lblinfo->width()));
     dialog->SetPosition(gPos != 0 ? gPos : dialog->Maximum());
 }

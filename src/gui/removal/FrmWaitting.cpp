@@ -19,6 +19,11 @@ TfrmWaitting::TfrmWaitting(QWidget* parent)
     lblinfo->setGeometry(43, 20, 406, qMax(13, fontMetrics().height() + 2));
     lblinfo->setTextFormat(Qt::PlainText);
 
+    lblprogress = new QLabel(this);
+    lblprogress->setObjectName(QStringLiteral("lblprogress"));
+    lblprogress->setGeometry(43, 82, 322, qMax(13, fontMetrics().height() + 2));
+    lblprogress->setTextFormat(Qt::PlainText);
+
     g1 = new QProgressBar(this);
     g1->setObjectName(QStringLiteral("g1"));
     g1->setGeometry(43, 48, 406, 17);
@@ -51,6 +56,8 @@ void TfrmWaitting::SetPosition(int position)
 
 void TfrmWaitting::CloseDialog()
 {
+    // The next job that opens the dialog may have no figures to show.
+    lblprogress->clear();
     if (isVisible())
         done(QDialog::Accepted);
 }
