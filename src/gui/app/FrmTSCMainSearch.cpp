@@ -265,9 +265,7 @@ void TFrmTSCMain::tmrInfoTimer()
         if (view.Stage == ssListing && view.FilesListed > 0)
             info = FormatText(Text("CountFiles", "%d files were scanned..."),
                               {QString::number(view.FilesListed)});
-        const QFontMetrics small(dialog->lblprogress->font());
-        dialog->lblprogress->setText(
-            small.elidedText(ScanProgressText(view), Qt::ElideRight, dialog->lblprogress->width()));
+        dialog->lblprogress->setText(ScanProgressText(view));
     }
     const QFontMetrics metrics(dialog->lblinfo->font());
     dialog->lblinfo->setText(metrics.elidedText(info, Qt::ElideMiddle, dialog->lblinfo->width()));
