@@ -117,7 +117,6 @@ void TFrmTSCMain::BuildLayout()
     statusBar()->addWidget(stat1, 3);
     btnExactMatch = new QPushButton(this);
     btnExactMatch->setObjectName(QStringLiteral("btnExactMatch"));
-    btnExactMatch->setFlat(true);
     btnExactMatch->hide();
     statusBar()->addWidget(btnExactMatch);
     connect(btnExactMatch, &QPushButton::clicked, this, &TFrmTSCMain::ScanAgainExactly);
