@@ -1,12 +1,13 @@
 // The main window's side of the preview pane: it shows the row the user is on, and lets go of
 // a file before it is removed.
 #include "app/FrmTSCMain.h"
+
 #include "app/MainRibbon.h"
 #include "app/MessageRelay.h"
 #include "preview/FramePreview.h"
+#include "ribbon/RibbonCommandIds.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
-#include "ribbon/RibbonCommandIds.h"
 
 #include <QItemSelectionModel>
 #include <QSplitter>
