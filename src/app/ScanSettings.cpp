@@ -1,24 +1,14 @@
 #include "ScanSettings.h"
 
 #include "config/LanguageTables.h"
+#include "search/ScanRequest.h"
 
 TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize)
 {
-    // Digest modes skip empty files: every empty file has the same digest, and that group is
-    // the empty-files mode's job.
-    const qint64 fromOneByte = minSize <= 0 ? 1 : minSize;
-    switch (compareMode) {
-    case 0:
-        return {true, dtFileName, minSize, maxSize};
-    case 1:
-        return {true, dtMd5Part, fromOneByte, maxSize};
-    case 2:
-        return {true, dtMd5, fromOneByte, maxSize};
-    case 3:
-        return {true, dtDataSize, 0, 0};
-    default:
+    TScanRequest request;
+    if (!ScanRequestForCompareMode(compareMode, minSize, maxSize, &request))
         return {};
-    }
+    return {true, request.Mode, request.BeginSize, request.EndSize};
 }
 
 bool IsImpossibleSizeRange(qint64 minSize, qint64 maxSize)
@@ -41,6 +31,9 @@ QString CompareModeText(int compareMode)
     case 3:
         return Translate(QStringLiteral("Message"), QStringLiteral("mdEmpty"),
                          QStringLiteral("Empty files"));
+    case 4:
+        return Translate(QStringLiteral("Message"), QStringLiteral("mdSize"),
+                         QStringLiteral("Size only"));
     default:
         return {};
     }

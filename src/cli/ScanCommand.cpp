@@ -1,5 +1,6 @@
 #include "ScanCommand.h"
 
+#include "app/ScanSummary.h"
 #include "CommandUsage.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
@@ -194,10 +195,8 @@ int RunScanCommand(const QStringList& arguments)
         PrintError(
             QStringLiteral("the search was stopped; the groups found so far are incomplete"));
     if (!options.Quiet) {
-        const QString summary = FormatText(
-            Translate(QStringLiteral("Message"), QStringLiteral("searchduplicateover"), QString()),
-            {QString::number(stats.Groups), QString::number(stats.Groups + stats.Duplicates),
-             QString::number(static_cast<qint64>(stats.Seconds))});
+        const QString summary = ScanSummaryText(stats.Groups, stats.Groups + stats.Duplicates,
+                                                static_cast<qint64>(stats.Seconds));
         // What removing every copy but one per group would free.
         const QString taken =
             FormatText(Translate(QStringLiteral("Message"), QStringLiteral("CopiesTakeBytes"),

@@ -16,11 +16,11 @@ namespace {
 struct TModeName
 {
     const char* Name;
-    int CompareMode; // -1: size only over the given range
+    int CompareMode;
 };
 
 constexpr TModeName kModes[] = {
-    {"name", 0}, {"partial", 1}, {"full", 2}, {"empty", 3}, {"size", -1}};
+    {"name", 0}, {"partial", 1}, {"full", 2}, {"empty", 3}, {"size", 4}};
 
 } // namespace
 
@@ -233,12 +233,6 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
     if (!chosen) {
         *error = QStringLiteral("unknown mode: %1").arg(EscapedFileName(mode));
         return false;
-    }
-    if (chosen->CompareMode < 0) {
-        options->Mode = dtDataSize;
-        options->BeginSize = minSize;
-        options->EndSize = maxSize;
-        return true;
     }
     TScanRequest request;
     ScanRequestForCompareMode(chosen->CompareMode, minSize, maxSize, &request);

@@ -96,7 +96,8 @@ QString FormatSize(qint64 size)
         return QStringLiteral("-");
     const auto n = static_cast<double>(size);
     if (size < 1024)
-        return QLocale().toString(size) + QStringLiteral(" Bytes");
+        return QLocale().toString(size) +
+               (size == 1 ? QStringLiteral(" Byte") : QStringLiteral(" Bytes"));
     if (n < kMB)
         return Scaled(n / kKB, "KB");
     if (n < kGB)

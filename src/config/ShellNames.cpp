@@ -1,5 +1,7 @@
 #include "ShellNames.h"
 
+#include "LanguageTables.h"
+
 #include <QDir>
 #include <QMimeDatabase>
 #include <QStorageInfo>
@@ -22,7 +24,10 @@ QString ShellTypeName(const QString& path)
         return {};
     // By the name only: the file may be gone, and reading it would be slow on a big list.
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    if (!type.isValid() || type.isDefault())
-        return {};
+    // A blank type reads as a fault in the preview; a name the desktop does not know is still
+    // a file.
+    if (!type.isValid() || type.isDefault() || type.comment().isEmpty())
+        return Translate(QStringLiteral("Preview"), QStringLiteral("UnknownFileType"),
+                         QStringLiteral("File"));
     return type.comment();
 }

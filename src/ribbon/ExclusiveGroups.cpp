@@ -7,12 +7,15 @@ using namespace RibbonIds;
 
 const QList<TExclusiveGroup>& ExclusiveGroups()
 {
-    // Compare mode 3 (the empty files) has no toggle: with it none of the three is checked.
     // Keep values 3 and 0 are rules the menu does not offer.
     static const QList<TExclusiveGroup> groups = {
         {"CompareMode",
          &TAppConfig::CompareMode,
-         {{Cmd_ComSize, 0}, {Cmd_ComFast, 1}, {Cmd_ComAll, 2}},
+         {{Cmd_ComSize, 0},
+          {Cmd_ComFast, 1},
+          {Cmd_ComAll, 2},
+          {Cmd_ComSizeOnly, 4},
+          {Cmd_ComEmpty, 3}},
          tfNone},
         {"FontSize",
          &TAppConfig::FontSize,

@@ -67,6 +67,8 @@ enum TRibbonCommandId : unsigned
     Cmd_Export_Html = 82,
     Cmd_CMode = 101,
     Cmd_Filter = 102,
+    Cmd_ComSizeOnly = 103,
+    Cmd_ComEmpty = 104,
     TabHome = 1000,
     GroupSearch = 1001,
 };

@@ -10,6 +10,7 @@
 void TDuplicateFileThread::CollectFiles()
 {
     Post(psCollectStart, 0);
+    FCounters->Enter(ssListing);
     TFolderWalk::TRequest request;
     request.Roots = FPaths;
     SplitExclusions(FexcludePath, &request.ExcludedFolders, &request.DefaultExcludedFolders);
@@ -20,6 +21,7 @@ void TDuplicateFileThread::CollectFiles()
     request.EndSize = FendSize;
     request.Threads = DigestThreadCount();
     request.Skipped = &FDuplicateResult->Skipped;
+    request.Listed = &FCounters->FilesListed;
     // Only the digest modes read files; keep at most a quarter of the open-file limit.
     rlimit limit{};
     if ((FdtMode == dtMd5 || FdtMode == dtMd5Part) && getrlimit(RLIMIT_NOFILE, &limit) == 0)
@@ -30,6 +32,7 @@ void TDuplicateFileThread::CollectFiles()
     FOpenFolders = std::move(walk.OpenFolders);
     if (Stopped())
         return;
+    FCounters->Enter(ssComparingSizes);
     PruneUniqueSizes();
 }
 
@@ -96,5 +99,10 @@ void TDuplicateFileThread::PruneUniqueSizes()
         run = end;
     }
     FFileList.resize(kept);
+    qint64 bytes = 0;
+    for (const PDuplicateFile file : FFileList)
+        bytes += file->FileSize;
+    FCounters->FilesToRead = static_cast<qint64>(kept);
+    FCounters->BytesToRead = bytes;
     Post(psCollectDone, static_cast<qintptr>(kept));
 }

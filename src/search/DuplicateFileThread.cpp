@@ -50,6 +50,7 @@ void TDuplicateFileThread::Execute()
         ReturnFreedMemory();
     }
     CloseFolders();
+    FCounters->Enter(ssGrouping);
     GroupDuplicates();
     // Read by the owner once psSearchDone arrives, which the message queue orders after this.
     FDuplicateResult->Stopped = Stopped();

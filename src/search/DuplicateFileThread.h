@@ -3,11 +3,13 @@
 #include "DuplicateFile.h"
 #include "FileRecordStore.h"
 #include "platform/WindowMessage.h"
+#include "ScanCounters.h"
 #include "SearchProgress.h"
 #include "SearchResult.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <QStringList>
 #include <vector>
 
@@ -43,6 +45,8 @@ public:
     QString FDigestCachePath;
     // Runs on the worker right after each progress message; lets tests act at an exact point.
     std::function<void(quint32 phase, qintptr lParam)> FPostHook;
+    // Shared with the owner, which may read them after this search has ended.
+    std::shared_ptr<TScanCounters> FCounters = std::make_shared<TScanCounters>();
 
 private:
     void CollectFiles();

@@ -322,6 +322,8 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         file->CreateNs = BirthOrModifiedNs(info);
         file->Inode = info.stx_ino;
         file->OtherLinks = info.stx_nlink > 1;
+        if (fRequest.Listed)
+            fRequest.Listed->fetch_add(1, std::memory_order_relaxed);
         if (!node.Items.empty() && node.Items.back().Extends(file))
             ++node.Items.back().Count;
         else

@@ -41,6 +41,8 @@ public:
         size_t OpenFolderLimit = 0;
         // Receives what could not be looked at; may be null.
         TSkippedPaths* Skipped = nullptr;
+        // Counts every file as it is listed, in any order; may be null.
+        std::atomic<qint64>* Listed = nullptr;
     };
 
     TFolderWalk(const TRequest& request, const std::atomic<int>& stop);

@@ -131,6 +131,8 @@ void MarkShared(std::vector<TMember>& members)
 void TDuplicateFileThread::PostHashFile(PDuplicateFile file)
 {
     FWnd.PostText(WM_SEARCHPROGRESS, psHashFile, file->FileName(), file->FileSize);
+    FCounters->FilesRead.fetch_add(1, std::memory_order_relaxed);
+    FCounters->BytesRead.fetch_add(file->FileSize, std::memory_order_relaxed);
     if (FPostHook)
         FPostHook(psHashFile, 0);
 }
@@ -138,6 +140,7 @@ void TDuplicateFileThread::PostHashFile(PDuplicateFile file)
 void TDuplicateFileThread::HashFiles()
 {
     Post(psHashStart, static_cast<qintptr>(FFileList.size()));
+    FCounters->Enter(ssReading);
     const bool completed = FdtMode == dtMd5 ? HashWholeFiles() : HashFileParts();
     ReportUnreadableFiles();
     if (completed)

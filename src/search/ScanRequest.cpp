@@ -17,6 +17,9 @@ bool ScanRequestForCompareMode(int compareMode, qint64 minSize, qint64 maxSize,
     case 3:
         *request = {dtDataSize, 0, 0};
         return true;
+    case 4:
+        *request = {dtDataSize, minSize, maxSize};
+        return true;
     default:
         return false;
     }

@@ -62,6 +62,7 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
     worker->FDigestThreads = fDigestThreads;
     worker->FDigestCachePath = fDigestCachePath;
     CurrentSearchThread = worker;
+    fCounters = worker->FCounters;
 
     std::thread([this, worker] {
         worker->Execute();

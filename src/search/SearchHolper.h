@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DuplicateFile.h"
+#include "ScanCounters.h"
 #include "SearchResult.h"
 
 #include <condition_variable>
@@ -37,6 +38,8 @@ public:
     bool WasStopped() const;
     // What the last search could not look at; null until the first search.
     const TSkippedPaths* Skipped() const;
+    // Where the last search is, read at any time while it runs; null until the first search.
+    const TScanCounters* Counters() const { return fCounters.get(); }
     bool ThreadMode() const { return FThreadMode; }
     bool IsBusy() const;
     // Waits until the worker has ended; false on timeout.
@@ -58,6 +61,7 @@ private:
     int fDigestThreads = 0;
     bool fExclusionListComplete = false;
     QString fDigestCachePath;
+    std::shared_ptr<TScanCounters> fCounters;
 
     mutable std::mutex fSlotLock;
     std::condition_variable fIdle;

@@ -1,4 +1,5 @@
 #include "app/ScanSettings.h"
+#include "app/ScanSummary.h"
 
 #include <QtTest>
 
@@ -11,6 +12,9 @@ private Q_SLOTS:
     void compareModeChoosesSearch();
     void impossibleSizeRange_data();
     void impossibleSizeRange();
+    void modeNames();
+    void summaryCountsSeconds_data();
+    void summaryCountsSeconds();
 };
 
 void TestScanSettings::compareModeChoosesSearch_data()
@@ -22,14 +26,25 @@ void TestScanSettings::compareModeChoosesSearch_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<qint64>("from");
     QTest::addColumn<qint64>("to");
-    QTest::newRow("name and size keeps empty files") << 0 << -1LL << -1LL << true << int(dtFileName) << -1LL << -1LL;
-    QTest::newRow("name and size range") << 0 << 10LL << 99LL << true << int(dtFileName) << 10LL << 99LL;
-    QTest::newRow("partial digest from 1 byte") << 1 << -1LL << 500LL << true << int(dtMd5Part) << 1LL << 500LL;
-    QTest::newRow("partial digest 0 raised") << 1 << 0LL << -1LL << true << int(dtMd5Part) << 1LL << -1LL;
-    QTest::newRow("full digest keeps a minimum") << 2 << 4096LL << -1LL << true << int(dtMd5) << 4096LL << -1LL;
-    QTest::newRow("full digest from 1 byte") << 2 << -1LL << -1LL << true << int(dtMd5) << 1LL << -1LL;
+    QTest::newRow("name and size keeps empty files")
+        << 0 << -1LL << -1LL << true << int(dtFileName) << -1LL << -1LL;
+    QTest::newRow("name and size range")
+        << 0 << 10LL << 99LL << true << int(dtFileName) << 10LL << 99LL;
+    QTest::newRow("partial digest from 1 byte")
+        << 1 << -1LL << 500LL << true << int(dtMd5Part) << 1LL << 500LL;
+    QTest::newRow("partial digest 0 raised")
+        << 1 << 0LL << -1LL << true << int(dtMd5Part) << 1LL << -1LL;
+    QTest::newRow("full digest keeps a minimum")
+        << 2 << 4096LL << -1LL << true << int(dtMd5) << 4096LL << -1LL;
+    QTest::newRow("full digest from 1 byte")
+        << 2 << -1LL << -1LL << true << int(dtMd5) << 1LL << -1LL;
     QTest::newRow("empty files") << 3 << 10LL << 20LL << true << int(dtDataSize) << 0LL << 0LL;
-    QTest::newRow("unknown mode") << 4 << -1LL << -1LL << false << 0 << -1LL << -1LL;
+    QTest::newRow("size only keeps the range")
+        << 4 << 10LL << 99LL << true << int(dtDataSize) << 10LL << 99LL;
+    QTest::newRow("size only keeps empty files")
+        << 4 << -1LL << -1LL << true << int(dtDataSize) << -1LL << -1LL;
+    // A value from a newer build starts no search rather than some other one.
+    QTest::newRow("unknown mode") << 5 << -1LL << -1LL << false << 0 << -1LL << -1LL;
     QTest::newRow("negative mode") << -1 << -1LL << -1LL << false << 0 << -1LL << -1LL;
 }
 
@@ -69,6 +84,33 @@ void TestScanSettings::impossibleSizeRange()
     QFETCH(qint64, minSize);
     QFETCH(qint64, maxSize);
     QTEST(IsImpossibleSizeRange(minSize, maxSize), "impossible");
+}
+
+void TestScanSettings::modeNames()
+{
+    QStringList names;
+    for (int mode = 0; mode <= 4; ++mode)
+        names.append(CompareModeText(mode));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 5);
+    QVERIFY(!names.contains(QString()));
+    QVERIFY(CompareModeText(5).isEmpty());
+}
+
+void TestScanSettings::summaryCountsSeconds_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0LL
+                          << "Found 3 groups of duplicates, a total of 7 files, in 0 seconds.";
+    QTest::newRow("one") << 1LL << "Found 3 groups of duplicates, a total of 7 files, in 1 second.";
+    QTest::newRow("many") << 61LL
+                          << "Found 3 groups of duplicates, a total of 7 files, in 61 seconds.";
+}
+
+void TestScanSettings::summaryCountsSeconds()
+{
+    QFETCH(qint64, seconds);
+    QTEST(ScanSummaryText(3, 7, seconds), "text");
 }
 
 QTEST_GUILESS_MAIN(TestScanSettings)

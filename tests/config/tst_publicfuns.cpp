@@ -39,6 +39,8 @@ void TestPublicFuns::formatSize_data()
     QTest::newRow("no size") << qint64(-1) << "-";
     QTest::newRow("other negative") << qint64(-5) << "-5 Bytes";
     QTest::newRow("zero") << qint64(0) << "0 Bytes";
+    QTest::newRow("one byte") << qint64(1) << "1 Byte";
+    QTest::newRow("two bytes") << qint64(2) << "2 Bytes";
     QTest::newRow("grouped bytes") << qint64(1023) << "1,023 Bytes";
     QTest::newRow("KB") << qint64(1536) << "1.50 KB";
     QTest::newRow("rounds up below MB") << qint64(1048575) << "1,024.00 KB";

@@ -342,7 +342,9 @@ void TestDiskInfo::shellTypeName_data()
     QTest::newRow("extension case ignored, file absent") << "/no/such/Report.PDF"
                                                          << "PDF document";
     QTest::newRow("unknown") << "/no/such/file.zzqx"
-                             << "";
+                             << "File";
+    QTest::newRow("no extension") << "/no/such/zzqx"
+                                  << "File";
 }
 
 void TestDiskInfo::shellTypeName()

@@ -110,7 +110,7 @@ void TestFrmSelPath::rows_data()
     QTest::newRow("removable") << 2 << "/media/stick"
                                << QStringList{"/media/stick", "1.50 TB", "0 Bytes"} << false
                                << false << false;
-    QTest::newRow("documents") << 3 << Documents() << QStringList{"My Document", "-", "-"} << true
+    QTest::newRow("documents") << 3 << Documents() << QStringList{"Documents", "-", "-"} << true
                                << false << true;
     QTest::newRow("desktop") << 4 << Desktop() << QStringList{"Desktop", "-", "-"} << false << false
                              << true;

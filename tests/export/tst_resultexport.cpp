@@ -275,7 +275,7 @@ void TestResultExport::hostileNamesReadBack()
     const QByteArray bytes = ReadAll(path);
     switch (kind) {
     case TExportKind::Csv: {
-        const QByteArray line = "\r\n\"" + EncodeLossless(name) + "\",\"1 Bytes\"";
+        const QByteArray line = "\r\n\"" + EncodeLossless(name) + "\",\"1 Byte\"";
         QVERIFY(bytes.contains(line));
         break;
     }

@@ -1,4 +1,5 @@
 #include "app/FrmTSCMain.h"
+#include "app/ScanSettings.h"
 #include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
@@ -109,6 +110,8 @@ private Q_SLOTS:
     void scanWithoutFoldersAsksForThem();
     void waitDialogFollowsMessagesAfterClosing();
     void emptyResultReportsNothingFound();
+    void emptyNameAndSizeResultOffersExactMatch_data();
+    void emptyNameAndSizeResultOffersExactMatch();
     void deletionReportsKeptFilesOnce_data();
     void deletionReportsKeptFilesOnce();
     void backupComesBeforeRemoval_data();
@@ -282,6 +285,38 @@ void TestFrmTSCMain::emptyResultReportsNothingFound()
     Scan(*window, fTree->Path("data"));
     QCOMPARE(window->Rows().RowCount(), size_t(0));
     QVERIFY(window->StatusText().startsWith("Found 0 groups of duplicates, a total of 0 files"));
+}
+
+void TestFrmTSCMain::emptyNameAndSizeResultOffersExactMatch_data()
+{
+    QTest::addColumn<int>("compareMode");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("name and size") << 0 << true;
+    QTest::newRow("exact") << 2 << false;
+    QTest::newRow("size only") << 4 << false;
+}
+
+void TestFrmTSCMain::emptyNameAndSizeResultOffersExactMatch()
+{
+    QFETCH(int, compareMode);
+    QFETCH(bool, offered);
+    // Renamed copies: same content under other names, and a file that only shares a size.
+    fTree->Write("data/a/report.bin", PatternBytes(300, 1));
+    fTree->Write("data/b/report copy.bin", PatternBytes(300, 1));
+    auto window = NewWindow();
+    Scan(*window, fTree->Path("data"), compareMode);
+    QCOMPARE(window->ExactMatchButton()->isVisible(), offered);
+    if (!offered)
+        return;
+    QCOMPARE(window->Rows().RowCount(), size_t(0));
+    QVERIFY(window->StatusText().contains(CompareModeText(0)));
+    QVERIFY(window->ExactMatchButton()->text().contains(CompareModeText(2)));
+
+    window->ExactMatchButton()->click();
+    QTRY_COMPARE(window->Rows().RowCount(), size_t(2));
+    QCOMPARE(window->Config().CompareMode, 2);
+    QVERIFY(!window->ExactMatchButton()->isVisible());
+    QVERIFY(window->SelectionStatusText().endsWith(CompareModeText(2)));
 }
 
 void TestFrmTSCMain::deletionReportsKeptFilesOnce_data()

@@ -1,7 +1,6 @@
 #include "app/FrmTSCMain.h"
 #include "config/LanguageTables.h"
 #include "FixtureTree.h"
-#include "TestEnvironment.h"
 #include "review/ResultModel.h"
 #include "ribbon/ActionDispatcher.h"
 #include "ribbon/CommandTable.h"
@@ -12,6 +11,7 @@
 #include "ribbon/RibbonSpinner.h"
 #include "ribbon/RibbonText.h"
 #include "search/SearchHolper.h"
+#include "TestEnvironment.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -153,6 +153,7 @@ private Q_SLOTS:
     void init();
     void exclusiveGroupsKeepOneChecked_data();
     void exclusiveGroupsKeepOneChecked();
+    void compareMenuExplainsEveryMode();
     void sizeControlsShowAndStoreBounds_data();
     void sizeControlsShowAndStoreBounds();
     void oldestCreatedStoresRuleAndTicksAtOnce();
@@ -223,7 +224,8 @@ void TestMainRibbon::exclusiveGroupsKeepOneChecked_data()
     QTest::addColumn<QList<unsigned>>("group");
     QTest::addColumn<unsigned>("checked");
 
-    const QList<unsigned> modes{Cmd_ComSize, Cmd_ComFast, Cmd_ComAll};
+    const QList<unsigned> modes{Cmd_ComSize, Cmd_ComFast, Cmd_ComAll, Cmd_ComSizeOnly,
+                                Cmd_ComEmpty};
     const QList<unsigned> fonts{Item_font_Default, item_font_large, item_font_elarge};
     const QList<unsigned> updates{Item_Update_Daily, Item_Update_Weekly, Item_Update_Monthly,
                                   Item_Update_Never};
@@ -232,20 +234,24 @@ void TestMainRibbon::exclusiveGroupsKeepOneChecked_data()
     // The defaults are the first mode, the first font, daily updates and the newest created.
     QTest::newRow("mode on") << "CompareMode" << unsigned(Cmd_ComAll) << 2 << modes
                              << unsigned(Cmd_ComAll);
-    QTest::newRow("checked mode off") << "CompareMode" << unsigned(Cmd_ComSize) << 0 << modes
-                                      << unsigned(Cmd_ComSize);
+    QTest::newRow("checked mode off")
+        << "CompareMode" << unsigned(Cmd_ComSize) << 0 << modes << unsigned(Cmd_ComSize);
+    QTest::newRow("size only on") << "CompareMode" << unsigned(Cmd_ComSizeOnly) << 4 << modes
+                                  << unsigned(Cmd_ComSizeOnly);
+    QTest::newRow("empty files on")
+        << "CompareMode" << unsigned(Cmd_ComEmpty) << 3 << modes << unsigned(Cmd_ComEmpty);
     QTest::newRow("font on") << "FontSize" << unsigned(item_font_elarge) << 2 << fonts
                              << unsigned(item_font_elarge);
-    QTest::newRow("checked font off") << "FontSize" << unsigned(Item_font_Default) << 0 << fonts
-                                      << unsigned(Item_font_Default);
+    QTest::newRow("checked font off")
+        << "FontSize" << unsigned(Item_font_Default) << 0 << fonts << unsigned(Item_font_Default);
     QTest::newRow("update on") << "AutoUpdate" << unsigned(Item_Update_Never) << 3 << updates
                                << unsigned(Item_Update_Never);
     QTest::newRow("checked update off") << "AutoUpdate" << unsigned(Item_Update_Daily) << 0
                                         << updates << unsigned(Item_Update_Daily);
     QTest::newRow("rule on") << "keep" << unsigned(Cmd_Oldest_Modified) << 5 << rules
                              << unsigned(Cmd_Oldest_Modified);
-    QTest::newRow("checked rule off") << "keep" << unsigned(Cmd_Newest_Create) << 1 << rules
-                                      << unsigned(Cmd_Newest_Create);
+    QTest::newRow("checked rule off")
+        << "keep" << unsigned(Cmd_Newest_Create) << 1 << rules << unsigned(Cmd_Newest_Create);
 }
 
 void TestMainRibbon::exclusiveGroupsKeepOneChecked()
@@ -265,6 +271,21 @@ void TestMainRibbon::exclusiveGroupsKeepOneChecked()
         QVERIFY(Label(*window, Cmd_CMode).endsWith(Label(*window, checked)));
 }
 
+void TestMainRibbon::compareMenuExplainsEveryMode()
+{
+    auto window = NewWindow();
+    QSet<QString> hints;
+    for (unsigned id : {Cmd_ComSize, Cmd_ComFast, Cmd_ComAll, Cmd_ComSizeOnly, Cmd_ComEmpty}) {
+        QAction* entry = Entry(*window, id);
+        QVERIFY2(entry, Command(id).Name);
+        QVERIFY2(Command(id).Tooltip.IsSet(), Command(id).Name);
+        QVERIFY2(Tooltip(*window, id).contains(Command(id).Tooltip.Translated()), Command(id).Name);
+        QCOMPARE(entry->text(), Command(id).Label.Translated());
+        hints.insert(Command(id).Tooltip.Translated());
+    }
+    QCOMPARE(hints.size(), 5);
+}
+
 void TestMainRibbon::sizeControlsShowAndStoreBounds_data()
 {
     QTest::addColumn<qint64>("bound");
@@ -275,8 +296,7 @@ void TestMainRibbon::sizeControlsShowAndStoreBounds_data()
     QTest::addColumn<qint64>("stored");
 
     QTest::newRow("none, then 5 MB") << qint64(-1) << -1 << "Byte" << 5 << 2 << qint64(5242880);
-    QTest::newRow("10 MB, back to none") << qint64(10485760) << 10 << "MB" << -1 << 3
-                                         << qint64(-1);
+    QTest::newRow("10 MB, back to none") << qint64(10485760) << 10 << "MB" << -1 << 3 << qint64(-1);
     QTest::newRow("1536 shows 1 KB") << qint64(1536) << 1 << "KB" << 1 << 1 << qint64(1024);
     QTest::newRow("0, then 500 bytes") << qint64(0) << 0 << "Byte" << 500 << 0 << qint64(500);
 }
@@ -304,8 +324,8 @@ void TestMainRibbon::sizeControlsShowAndStoreBounds()
     QTest::keyClick(field, Qt::Key_Enter);
     Combo(*window, Cmd_CbbSize)->setCurrentIndex(chosenUnit);
     QCOMPARE(window->Config().MinSize, stored);
-    const qint64 shownMax = shown < 0 ? -1 : qint64(shown) << (10 * Combo(*window, Cmd_Cbbsize1)
-                                                                        ->currentIndex());
+    const qint64 shownMax =
+        shown < 0 ? -1 : qint64(shown) << (10 * Combo(*window, Cmd_Cbbsize1)->currentIndex());
     QCOMPARE(window->Config().MaxSize, shownMax);
 }
 
@@ -330,7 +350,12 @@ void TestMainRibbon::secondColourPaintsOddGroupsOnly()
     Scan(*window);
     auto* second = qobject_cast<TRibbonColourPicker*>(Control(*window, Cmd_GroupColor2));
     const auto background = [&](int row) {
-        return window->Model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color().rgb();
+        return window->Model()
+            ->index(row, 0)
+            .data(Qt::BackgroundRole)
+            .value<QBrush>()
+            .color()
+            .rgb();
     };
     const QRgb even = background(0);
     second->SwatchButton(3)->click();

@@ -72,6 +72,10 @@ void TestExclusiveGroups::switching_data()
         << "CompareMode" << 3 << unsigned(Cmd_ComFast) << true << 1 << int(tfNone);
     QTest::newRow("compare: exact on")
         << "CompareMode" << 0 << unsigned(Cmd_ComAll) << true << 2 << int(tfNone);
+    QTest::newRow("compare: size only on")
+        << "CompareMode" << 2 << unsigned(Cmd_ComSizeOnly) << true << 4 << int(tfNone);
+    QTest::newRow("compare: empty files on")
+        << "CompareMode" << 4 << unsigned(Cmd_ComEmpty) << true << 3 << int(tfNone);
     QTest::newRow("compare: the checked one off")
         << "CompareMode" << 1 << unsigned(Cmd_ComFast) << false << 1 << int(tfNone);
     QTest::newRow("font: large on")
@@ -136,7 +140,9 @@ void TestExclusiveGroups::initialState_data()
 
     QTest::newRow("compare 0") << "CompareMode" << 0 << unsigned(Cmd_ComSize);
     QTest::newRow("compare 2") << "CompareMode" << 2 << unsigned(Cmd_ComAll);
-    QTest::newRow("compare 3, empty files, has no toggle") << "CompareMode" << 3 << 0u;
+    QTest::newRow("compare 3, empty files") << "CompareMode" << 3 << unsigned(Cmd_ComEmpty);
+    QTest::newRow("compare 4, size only") << "CompareMode" << 4 << unsigned(Cmd_ComSizeOnly);
+    QTest::newRow("compare 9 from a newer build") << "CompareMode" << 9 << 0u;
     QTest::newRow("font 1") << "FontSize" << 1 << unsigned(item_font_large);
     QTest::newRow("update 2") << "AutoUpdate" << 2 << unsigned(Item_Update_Monthly);
     QTest::newRow("keep 2") << "keep" << 2 << unsigned(Cmd_Oldest_Create);

@@ -1,4 +1,5 @@
 // The order and meaning of the worker's progress messages, for each mode and for a stop.
+#include "app/ScanProgressText.h"
 #include "FixtureTree.h"
 #include "search/DuplicateFileThread.h"
 #include "search/FolderRules.h"
@@ -12,11 +13,13 @@ struct TRun
     QList<TMessageLog::TEntry> Entries;
     TPhases Phases;
     TDuplicateResult Groups;
+    std::shared_ptr<TScanCounters> Counters;
 };
 
 // Runs a worker on this thread, so that a hook can stop it at an exact message.
 TRun RunWorker(const QStringList& roots, TDuplicateType mode, quint32 stopAtPhase = 0,
-               bool withTarget = true, int threads = 1)
+               bool withTarget = true, int threads = 1,
+               const std::function<void(quint32, const TScanCounters&)>& watch = {})
 {
     TMessageLog log;
     TSearchResult result;
@@ -26,15 +29,15 @@ TRun RunWorker(const QStringList& roots, TDuplicateType mode, quint32 stopAtPhas
     worker.FdtMode = mode;
     worker.FbeginSize = 1;
     worker.FDigestThreads = threads;
-    if (stopAtPhase != 0) {
-        worker.FPostHook = [&worker, stopAtPhase](quint32 phase, qintptr) {
-            if (phase == stopAtPhase)
-                worker.FStop.fetch_add(1);
-        };
-    }
+    worker.FPostHook = [&worker, stopAtPhase, &watch](quint32 phase, qintptr) {
+        if (watch)
+            watch(phase, *worker.FCounters);
+        if (stopAtPhase != 0 && phase == stopAtPhase)
+            worker.FStop.fetch_add(1);
+    };
     worker.Execute();
     log.DrainNow();
-    return {log.Entries, log.Phases(), result.Groups};
+    return {log.Entries, log.Phases(), result.Groups, worker.FCounters};
 }
 
 TPhases Repeat(quintptr phase, qsizetype count)
@@ -56,6 +59,12 @@ private Q_SLOTS:
     void stopDuringDigest();
     void nullTargetPostsNothing();
     void severalThreadsKeepTheOrderOfOne();
+    void countersFollowTheStages_data();
+    void countersFollowTheStages();
+    void progressText_data();
+    void progressText();
+    void secondsLeftWaitsForAStablePace_data();
+    void secondsLeftWaitsForAStablePace();
 };
 
 void TestSearchProgress::phasesInOrder_data()
@@ -207,6 +216,117 @@ void TestSearchProgress::severalThreadsKeepTheOrderOfOne()
         QCOMPARE(messages(several), messages(one));
         QCOMPARE(several.Groups.size(), one.Groups.size());
     }
+}
+
+void TestSearchProgress::countersFollowTheStages_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("filesRead");
+    QTest::newRow("full digest") << int(dtMd5) << 3LL;
+    QTest::newRow("partial digest") << int(dtMd5Part) << 3LL;
+    QTest::newRow("name and size reads nothing") << int(dtFileName) << 0LL;
+}
+
+void TestSearchProgress::countersFollowTheStages()
+{
+    QFETCH(int, mode);
+    QFETCH(qint64, filesRead);
+    TFixtureTree tree;
+    tree.Write(QStringLiteral("a.txt"), "same");
+    tree.Write(QStringLiteral("sub/a.txt"), "same");
+    tree.Write(QStringLiteral("sub/b.txt"), "diff");
+    tree.Write(QStringLiteral("sub/single"), "a size of its own");
+    QList<int> stages;
+    qint64 listedAtFirstFolder = -1;
+    const TRun run = RunWorker({tree.Root()}, static_cast<TDuplicateType>(mode), 0, true, 1,
+                               [&](quint32 phase, const TScanCounters& counters) {
+                                   if (stages.isEmpty() || stages.last() != counters.Stage)
+                                       stages.append(counters.Stage);
+                                   if (phase == psFolderDone && listedAtFirstFolder < 0)
+                                       listedAtFirstFolder = counters.FilesListed;
+                               });
+    // The live count is never behind the walk-order count of the first folder message.
+    QVERIFY(listedAtFirstFolder >= run.Entries.at(2).LParam);
+    QCOMPARE(run.Counters->FilesListed.load(), 4);
+    QCOMPARE(run.Counters->FilesToRead.load(), 3);
+    QCOMPARE(run.Counters->BytesToRead.load(), 12);
+    QCOMPARE(run.Counters->FilesRead.load(), filesRead);
+    QCOMPARE(run.Counters->BytesRead.load(), filesRead * 4);
+    QCOMPARE(run.Counters->Stage.load(), int(ssGrouping));
+    QList<int> expected{ssListing, ssComparingSizes};
+    if (filesRead > 0)
+        expected.append(ssReading);
+    expected.append(ssGrouping);
+    QCOMPARE(stages.mid(stages.indexOf(ssListing)), expected);
+}
+
+void TestSearchProgress::progressText_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<qint64>("stageMs");
+    QTest::addColumn<qint64>("filesRead");
+    QTest::addColumn<qint64>("bytesRead");
+    QTest::addColumn<qint64>("filesToRead");
+    QTest::addColumn<qint64>("bytesToRead");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing runs") << int(ssNone) << 0LL << 0LL << 0LL << 0LL << 0LL << "";
+    QTest::newRow("listing") << int(ssListing) << 0LL << 0LL << 0LL << 0LL << 0LL
+                             << "Listing folders";
+    QTest::newRow("reading, too early for a time")
+        << int(ssReading) << 2000LL << 5LL << 512LL << 10LL << 1536LL
+        << "Reading contents: 5 of 10 files, 512 Bytes of 1.50 KB";
+    QTest::newRow("reading, one file, seconds left")
+        << int(ssReading) << 4000LL << 0LL << 500LL << 1LL << 1000LL
+        << "Reading contents: 0 of 1 file, 500 Bytes of 1,000 Bytes, about 4 seconds left";
+    QTest::newRow("reading, one second left")
+        << int(ssReading) << 9000LL << 9LL << 900LL << 10LL << 1000LL
+        << "Reading contents: 9 of 10 files, 900 Bytes of 1,000 Bytes, about 1 second left";
+    QTest::newRow("reading, minutes left by bytes, not files")
+        << int(ssReading) << 60000LL << 9LL << 100LL << 10LL << 1000LL
+        << "Reading contents: 9 of 10 files, 100 Bytes of 1,000 Bytes, about 9 minutes left";
+    QTest::newRow("grouping") << int(ssGrouping) << 0LL << 0LL << 0LL << 0LL << 0LL
+                              << "Grouping the duplicates";
+}
+
+void TestSearchProgress::progressText()
+{
+    QFETCH(int, stage);
+    TScanProgressView view;
+    view.Stage = stage;
+    QFETCH(qint64, stageMs);
+    view.StageMs = stageMs;
+    QFETCH(qint64, filesRead);
+    view.FilesRead = filesRead;
+    QFETCH(qint64, bytesRead);
+    view.BytesRead = bytesRead;
+    QFETCH(qint64, filesToRead);
+    view.FilesToRead = filesToRead;
+    QFETCH(qint64, bytesToRead);
+    view.BytesToRead = bytesToRead;
+    QTEST(ScanProgressText(view), "text");
+}
+
+void TestSearchProgress::secondsLeftWaitsForAStablePace_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("under 3 seconds") << 2999LL << 50LL << 100LL << -1LL;
+    QTest::newRow("under 5 percent") << 10000LL << 4LL << 100LL << -1LL;
+    QTest::newRow("5 percent after 3 seconds") << 3000LL << 5LL << 100LL << 57LL;
+    QTest::newRow("half way") << 10000LL << 50LL << 100LL << 10LL;
+    QTest::newRow("rounds up") << 3000LL << 2LL << 3LL << 2LL;
+    QTest::newRow("done") << 5000LL << 100LL << 100LL << 0LL;
+    QTest::newRow("nothing to do") << 5000LL << 0LL << 0LL << -1LL;
+}
+
+void TestSearchProgress::secondsLeftWaitsForAStablePace()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QTEST(SecondsLeft(elapsedMs, done, total), "left");
 }
 
 QTEST_GUILESS_MAIN(TestSearchProgress)

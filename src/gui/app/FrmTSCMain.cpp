@@ -119,6 +119,11 @@ void TFrmTSCMain::BuildLayout()
     stat1 = new TStatusLabel(this);
     stat1->setObjectName(QStringLiteral("stat1"));
     statusBar()->addWidget(stat1, 3);
+    btnExactMatch = new QPushButton(this);
+    btnExactMatch->setObjectName(QStringLiteral("btnExactMatch"));
+    btnExactMatch->hide();
+    statusBar()->addWidget(btnExactMatch);
+    connect(btnExactMatch, &QPushButton::clicked, this, &TFrmTSCMain::ScanAgainExactly);
     // The ticks and the compare mode share the bar; both wrap rather than push the other out.
     stat2 = new TStatusLabel(this);
     stat2->setObjectName(QStringLiteral("stat2"));

@@ -69,6 +69,9 @@ public:
     void ClearResultList();
     int FillResultList(bool filtered);
     void ShowSearchResult(quint32 elapsedMs);
+    // After a name-and-size scan found nothing: the same folders again, by content.
+    void ScanAgainExactly();
+    QPushButton* ExactMatchButton() const { return btnExactMatch; }
     void ReportSkipped();
     void FillRowMenu();
     void RunRowAction(int tag);
@@ -235,6 +238,7 @@ private:
     TFramePreview* FramePreview = nullptr;
     TStatusLabel* stat1 = nullptr;
     TStatusLabel* stat2 = nullptr;
+    QPushButton* btnExactMatch = nullptr;
     int fResultMode = -1; // the compare mode of the shown result; -1 before the first scan
     QTimer* tmrInfo = nullptr;
     QTimer* tmr1 = nullptr;

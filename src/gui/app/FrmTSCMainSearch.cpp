@@ -1,6 +1,8 @@
 // The scan: from the Scan button to the filled list, through the worker's progress messages.
 #include "app/MessageRelay.h"
+#include "app/ScanProgressText.h"
 #include "app/ScanSettings.h"
+#include "app/ScanSummary.h"
 #include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/TextFormat.h"
@@ -8,6 +10,7 @@
 #include "removal/FrmWaitting.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
+#include "ribbon/RibbonCommandIds.h"
 #include "search/DigestCache.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
@@ -138,21 +141,42 @@ int TFrmTSCMain::FillResultList(bool filtered)
 void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
 {
     FillResultList(false);
-    const QString text =
-        FormatText(Text("searchduplicateover", ""),
-                   {QString::number(fRows.FCount), QString::number(fRows.RowCount()),
-                    QString::number(static_cast<qint64>(elapsedMs / 1000))});
+    const QString text = ScanSummaryText(fRows.FCount, static_cast<qint64>(fRows.RowCount()),
+                                         static_cast<qint64>(elapsedMs / 1000));
     tmrInfo->stop();
     // A stopped search lists only what it got to; the groups may lack copies or be missing.
     stat1->SetText(fScanStopped ? text + QLatin1Char(' ') +
                                       Text("SearchStopped", "(incomplete: the search was stopped)")
                                 : text);
+    // Name and size miss copies that were renamed; one click compares the contents instead.
+    const bool offerExact = fRows.FCount == 0 && !fScanStopped && fResultMode == 0;
+    if (offerExact) {
+        stat1->SetText(text + QLatin1Char(' ') +
+                       FormatText(Text("NoneByNameAndSize",
+                                       "Compare mode: %s; copies with other names are not found "
+                                       "this way."),
+                                  {CompareModeText(0)}));
+        btnExactMatch->setText(
+            FormatText(Text("ScanExactMatch", "Search again: %s"), {CompareModeText(2)}));
+    }
+    btnExactMatch->setVisible(offerExact);
     UpdateDeleteButton();
     lvfile->viewport()->update();
     WaitDialog()->CloseDialog();
     if (!SearchedText().isEmpty())
         StartResultSearch();
     ReportSkipped();
+}
+
+void TFrmTSCMain::ScanAgainExactly()
+{
+    btnExactMatch->hide();
+    // As if chosen in the menu, so that the ribbon shows the mode the next result was made with.
+    if (uirb)
+        RibbonToggled(RibbonIds::Cmd_ComAll, true);
+    else
+        fConfig.CompareMode = 2;
+    btnScanClick();
 }
 
 void TFrmTSCMain::ReportSkipped()
@@ -188,6 +212,7 @@ void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
         ClearResultList();
         fRows.FCount = 0;
         stat1->SetText(QString());
+        btnExactMatch->hide();
         InfoMsg.clear();
         gPos = 0;
         tmrInfo->start();
@@ -227,6 +252,7 @@ void TFrmTSCMain::OpenScanDialog()
     TfrmWaitting* dialog = WaitDialog();
     dialog->setWindowTitle(Text("Scanning", "Scanning..."));
     dialog->lblinfo->clear();
+    dialog->lblprogress->clear();
     dialog->g1->setVisible(true);
     dialog->SetMarquee(true);
     dialog->btn1->setText(
@@ -238,8 +264,17 @@ void TFrmTSCMain::OpenScanDialog()
 void TFrmTSCMain::tmrInfoTimer()
 {
     TfrmWaitting* dialog = WaitDialog();
+    const TScanCounters* counters = fSearchHolper ? fSearchHolper->Counters() : nullptr;
+    QString info = InfoMsg;
+    if (counters && fScanRunning) {
+        const TScanProgressView view = ScanProgressView(*counters);
+        // The walk reports a folder only once those before it are done; this count moves.
+        if (view.Stage == ssListing && view.FilesListed > 0)
+            info = FormatText(Text("CountFiles", "%d files were scanned..."),
+                              {QString::number(view.FilesListed)});
+        dialog->lblprogress->setText(ScanProgressText(view));
+    }
     const QFontMetrics metrics(dialog->lblinfo->font());
-    dialog->lblinfo->setText(
-        metrics.elidedText(InfoMsg, Qt::ElideMiddle, dialog->lblinfo->width()));
+    dialog->lblinfo->setText(metrics.elidedText(info, Qt::ElideMiddle, dialog->lblinfo->width()));
     dialog->SetPosition(gPos != 0 ? gPos : dialog->Maximum());
 }

@@ -59,6 +59,18 @@ void DrawCompareAll(QPainter& painter)
     Pages(painter, 1.0);
 }
 
+void DrawCompareSizeOnly(QPainter& painter)
+{
+    Pages(painter, 0.0);
+    Pen(painter, kBlue, 2.0);
+    painter.drawLine(QPointF(5, 26), QPointF(29, 26));
+}
+
+void DrawCompareEmpty(QPainter& painter)
+{
+    Pages(painter, 0.0);
+}
+
 void Glyph(QPainter& painter, const QString& text, const QColor& colour, bool ring)
 {
     if (ring) {
@@ -252,9 +264,8 @@ void DrawFunnel(QPainter& painter)
 {
     Pen(painter, kInk, 2);
     painter.setBrush(kBlue);
-    painter.drawPolygon(
-        QPolygonF({QPointF(4, 5), QPointF(28, 5), QPointF(19, 16), QPointF(19, 27),
-                   QPointF(13, 24), QPointF(13, 16)}));
+    painter.drawPolygon(QPolygonF({QPointF(4, 5), QPointF(28, 5), QPointF(19, 16), QPointF(19, 27),
+                                   QPointF(13, 24), QPointF(13, 16)}));
 }
 
 void DrawMarkRing(QPainter& painter)
@@ -285,6 +296,8 @@ constexpr TPicture kPictures[] = {
     {"Cmd_ComSize", nullptr, nullptr, DrawCompareNameSize},
     {"Cmd_ComFast", nullptr, nullptr, DrawComparePart},
     {"Cmd_ComAll", nullptr, nullptr, DrawCompareAll},
+    {"Cmd_ComSizeOnly", nullptr, nullptr, DrawCompareSizeOnly},
+    {"Cmd_ComEmpty", nullptr, nullptr, DrawCompareEmpty},
     {"Cmd_FontSize", "preferences-desktop-font", nullptr, DrawFont},
     {"Cmd_GroupColor1", nullptr, nullptr, DrawSwatch},
     {"Cmd_GroupColor2", nullptr, nullptr, DrawSwatch},

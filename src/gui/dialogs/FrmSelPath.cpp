@@ -133,7 +133,7 @@ void TFrmSelPath::InitPaths()
 
     AppendRow(FolderRow(ExpandPathTokens(QStringLiteral("%MYDOCUMENTS%")),
                         Translate(QStringLiteral("Message"), QStringLiteral("MyDocument"),
-                                  QStringLiteral("My Document")),
+                                  QStringLiteral("Documents")),
                         false));
     AppendRow(FolderRow(
         ExpandPathTokens(QStringLiteral("%DESKTOP%")),

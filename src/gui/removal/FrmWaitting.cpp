@@ -10,23 +10,34 @@ TfrmWaitting::TfrmWaitting(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmWaitting"));
     setWindowTitle(QStringLiteral("Waitting..."));
-    setFixedSize(497, 117);
     setModal(true);
+    const int line = qMax(13, fontMetrics().height() + 2);
 
     lblinfo = new QLabel(this);
     lblinfo->setObjectName(QStringLiteral("lblinfo"));
     // One line that long paths must not widen; the text is cut at the end instead.
-    lblinfo->setGeometry(43, 20, 406, qMax(13, fontMetrics().height() + 2));
+    lblinfo->setGeometry(43, 20, 406, line);
     lblinfo->setTextFormat(Qt::PlainText);
 
+    // Figures and the time left take two lines at most in any language.
+    const int progressTop = 20 + line + 4;
+    lblprogress = new QLabel(this);
+    lblprogress->setObjectName(QStringLiteral("lblprogress"));
+    lblprogress->setGeometry(43, progressTop, 406, 2 * line);
+    lblprogress->setTextFormat(Qt::PlainText);
+    lblprogress->setWordWrap(true);
+    lblprogress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const int barTop = progressTop + 2 * line + 6;
     g1 = new QProgressBar(this);
     g1->setObjectName(QStringLiteral("g1"));
-    g1->setGeometry(43, 48, 406, 17);
+    g1->setGeometry(43, barTop, 406, 17);
     g1->setTextVisible(false);
 
     btn1 = new QPushButton(QStringLiteral("Cancel"), this);
     btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setGeometry(374, 78, 75, 25);
+    btn1->setGeometry(374, barTop + 30, 75, 25);
+    setFixedSize(497, barTop + 30 + 25 + 14);
     btn1->setAutoDefault(false);
     ApplyBar();
 }
@@ -51,6 +62,8 @@ void TfrmWaitting::SetPosition(int position)
 
 void TfrmWaitting::CloseDialog()
 {
+    // The next job that opens the dialog may have no figures to show.
+    lblprogress->clear();
     if (isVisible())
         done(QDialog::Accepted);
 }

@@ -27,6 +27,8 @@ public:
     void CloseDialog();
 
     QLabel* lblinfo;
+    // How far the work got and the time left, beside Cancel; empty where nothing is known.
+    QLabel* lblprogress;
     QProgressBar* g1;
     QPushButton* btn1;
 
