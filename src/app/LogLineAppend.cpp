@@ -1,6 +1,7 @@
 #include "LogLineAppend.h"
 
 #include "config/LosslessUtf8.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,23 +16,6 @@ namespace {
 const QByteArray kUtf16Mark("\xFF\xFE", 2);
 const QByteArray kUtf16LineEnd("\r\0\n\0", 4);
 const QByteArray kUtf8LineEnd("\r\n", 2);
-
-class TDescriptor
-{
-public:
-    explicit TDescriptor(int fd) : fFd(fd) {}
-    ~TDescriptor()
-    {
-        if (fFd >= 0)
-            ::close(fFd); // also lets go of the lock
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Fd() const { return fFd; }
-
-private:
-    int fFd;
-};
 
 QByteArray ReadAt(int fd, qint64 offset, qint64 length)
 {
@@ -68,26 +52,26 @@ bool LockWhole(int fd)
 
 bool AppendLogLine(const QString& path, const QString& line)
 {
-    const TDescriptor file(
+    const TFileDescriptor file(
         ::open(QFile::encodeName(path).constData(),
                O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     struct stat info
     {
     };
-    if (file.Fd() < 0 || ::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        !LockWhole(file.Fd()) || ::fstat(file.Fd(), &info) != 0)
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !LockWhole(file.Get()) || ::fstat(file.Get(), &info) != 0)
         return false;
     // Looked at under the lock: another writer may have started the file meanwhile.
     const qint64 size = info.st_size;
-    const bool utf16 = ReadAt(file.Fd(), 0, 2) == kUtf16Mark;
+    const bool utf16 = ReadAt(file.Get(), 0, 2) == kUtf16Mark;
     const QByteArray& lineEnd = utf16 ? kUtf16LineEnd : kUtf8LineEnd;
     QByteArray bytes;
-    const qint64 contentStart = utf16 ? 2 : ReadAt(file.Fd(), 0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    const qint64 contentStart = utf16 ? 2 : ReadAt(file.Get(), 0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
     if (size > contentStart &&
-        ReadAt(file.Fd(), qMax<qint64>(0, size - lineEnd.size()), lineEnd.size()) != lineEnd)
+        ReadAt(file.Get(), qMax<qint64>(0, size - lineEnd.size()), lineEnd.size()) != lineEnd)
         bytes += lineEnd;
     const QString text = line + QStringLiteral("\r\n");
     bytes +=
         utf16 ? QByteArray(QStringEncoder(QStringConverter::Utf16LE)(text)) : EncodeLossless(text);
-    return WriteAll(file.Fd(), bytes);
+    return WriteAll(file.Get(), bytes);
 }

@@ -3,6 +3,7 @@
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
+#include "platform/FileDescriptor.h"
 #include "removal/RemovalProgress.h"
 #include "removal/ScannedFile.h"
 #include "search/FileRecordStore.h"
@@ -175,7 +176,7 @@ private:
     // descriptor: for libzip, which takes paths and writes its own temporary file beside.
     QByteArray InFolder(const QByteArray& leaf) const
     {
-        return "/proc/self/fd/" + QByteArray::number(fFolderLock) + '/' + leaf;
+        return DescriptorPath(fFolderLock) + '/' + leaf;
     }
 
     // `folder`, or where the archive really went when that no longer leads to it (a folder

@@ -3,6 +3,7 @@
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
+#include "platform/FileDescriptor.h"
 #include "platform/NoFollowPath.h"
 #include "platform/Trash.h"
 #include "removal/ArchiveReader.h"
@@ -199,32 +200,6 @@ TItemOwner ItemOwner(zip_t* zip, zip_uint64_t index)
     return {};
 }
 
-// Closes a descriptor however the caller leaves.
-class TFd
-{
-public:
-    explicit TFd(int fd = -1) : fFd(fd) {}
-    ~TFd()
-    {
-        if (fFd >= 0)
-            close(fFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-
-    int Get() const { return fFd; }
-    // Closes now: a write error may first show when the file is closed.
-    bool Close()
-    {
-        const int result = close(fFd);
-        fFd = -1;
-        return result == 0;
-    }
-
-private:
-    int fFd;
-};
-
 // A new file with a name of ours in the open folder, never through a link.
 int CreateTempFile(int folderFd, QByteArray* name)
 {
@@ -347,8 +322,8 @@ TPlaceState PlaceState(int folderFd, const QByteArray& leaf)
 TPlaceState CompareWithPlace(int folderFd, const QByteArray& leaf, int tempFd, bool* same)
 {
     *same = false;
-    const TFd existing(openat(folderFd, leaf.constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const TFileDescriptor existing(openat(
+        folderFd, leaf.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (existing.Get() < 0)
         return errno == ELOOP ? psOther : errno == ENOENT ? psEmpty : psFile;
     struct stat info
@@ -378,7 +353,7 @@ TExtractItem RestoreItem(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat,
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray leaf = target.mid(slash + 1);
     TNoFollowError why;
-    const TFd folder(
+    const TFileDescriptor folder(
         OpenFolderNoFollow(slash > 0 ? target.left(slash) : QByteArray("/"), true, &why));
     if (folder.Get() < 0) {
         result.error = FolderFault(name, why);
@@ -395,7 +370,7 @@ TExtractItem RestoreItem(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat,
     }
 
     QByteArray tempName;
-    TFd temp(CreateTempFile(folder.Get(), &tempName));
+    TFileDescriptor temp(CreateTempFile(folder.Get(), &tempName));
     if (temp.Get() < 0) {
         result.error = WriteError(name, ErrnoText(errno));
         return result;
@@ -553,7 +528,9 @@ TRestoreReport RestoreCheckedArchives(const QStringList& archives, const std::at
             events.Extracting(archive);
         TExtractProgress progress;
         if (events.ItemProgress)
-            progress = [&](qint64 done, qint64 count) { events.ItemProgress(archive, done, count); };
+            progress = [&](qint64 done, qint64 count) {
+                events.ItemProgress(archive, done, count);
+            };
         const TExtractResult result = ExtractArchive(archive, FStop, progress);
         for (const TExtractItem& item : result.items) {
             if (!item.replacedToTrash.isEmpty())

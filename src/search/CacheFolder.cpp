@@ -1,5 +1,6 @@
 #include "CacheFolder.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/NoFollowPath.h"
 
 #include <cerrno>
@@ -43,11 +44,6 @@ QString KindOf(mode_t mode)
     if (S_ISSOCK(mode))
         return QStringLiteral("a socket");
     return QStringLiteral("not a regular file");
-}
-
-QByteArray ProcPath(int fd)
-{
-    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
 } // namespace
@@ -98,7 +94,7 @@ QString TCacheFolder::Open(const QString& folder)
     }
     QByteArray real(4096, Qt::Uninitialized);
     const ssize_t length =
-        readlink(ProcPath(fd).constData(), real.data(), static_cast<size_t>(real.size()));
+        readlink(DescriptorPath(fd).constData(), real.data(), static_cast<size_t>(real.size()));
     if (length <= 0 || length >= real.size() || real.at(0) != '/') {
         close(fd);
         return ErrnoText(length < 0 ? errno : ENAMETOOLONG);
@@ -112,7 +108,7 @@ QString TCacheFolder::Open(const QString& folder)
 bool TCacheFolder::Writable() const
 {
     // SQLite makes its journal files beside the database.
-    return fFd >= 0 && access(ProcPath(fFd).constData(), W_OK | X_OK) == 0;
+    return fFd >= 0 && access(DescriptorPath(fFd).constData(), W_OK | X_OK) == 0;
 }
 
 QString TCacheFolder::Foreign(const QString& name) const

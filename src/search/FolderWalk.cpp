@@ -190,6 +190,13 @@ bool TFolderWalk::IsFileRejected(qint64 size, const char* name) const
     return fExclude.Matches(text);
 }
 
+void TFolderWalk::TellListed(size_t& listed) const
+{
+    if (fRequest.Listed && listed > 0)
+        fRequest.Listed->fetch_add(qint64(listed), std::memory_order_relaxed);
+    listed = 0;
+}
+
 void TFolderWalk::Skip(TSkipReason reason, const QString& path, int error,
                        const QString& detail) const
 {
@@ -244,6 +251,7 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
     // Entries of this folder for files on other devices, made when first needed.
     std::vector<const TFolderEntry*> twins;
     bool keptOpen = false;
+    size_t listed = 0;
     for (;;) {
         errno = 0;
         const dirent* entry = readdir(dir);
@@ -322,14 +330,16 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         file->CreateNs = BirthOrModifiedNs(info);
         file->Inode = info.stx_ino;
         file->OtherLinks = info.stx_nlink > 1;
-        if (fRequest.Listed)
-            fRequest.Listed->fetch_add(1, std::memory_order_relaxed);
+        // Told in batches: one shared counter per file would make the threads wait on it.
+        if (++listed == kListedBatch)
+            TellListed(listed);
         if (!node.Items.empty() && node.Items.back().Extends(file))
             ++node.Items.back().Count;
         else
             node.Items.push_back({file, 1, nullptr});
     }
     closedir(dir);
+    TellListed(listed);
     node.Path = QString(); // the folder entry has it from here on
 }
 

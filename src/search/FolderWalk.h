@@ -96,6 +96,9 @@ private:
     void AddRoot(const QString& root, const TMountTable& mounts);
     TNode* NewNode(const QString& path);
     int OpenFolder(const TNode& node, const QByteArray& native) const;
+    // Adds `listed` files to the live count and starts it again.
+    void TellListed(size_t& listed) const;
+    static constexpr size_t kListedBatch = 256;
     void Skip(TSkipReason reason, const QString& path, int error = 0,
               const QString& detail = QString()) const;
     void Advance(bool wait);
