@@ -15,3 +15,10 @@ twinscout_add_test(tst_orbskin gui/tst_orbskin.cpp)
 target_link_libraries(tst_orbskin PRIVATE twinscout-gui)
 twinscout_add_test(tst_frmcatch gui/tst_frmcatch.cpp)
 target_link_libraries(tst_frmcatch PRIVATE twinscout-gui)
+# Loads the web windows' library as the program does, so it exports its symbols as the
+# program does.
+twinscout_add_test(tst_webwindows gui/tst_webwindows.cpp)
+target_link_libraries(tst_webwindows PRIVATE twinscout-gui)
+set_target_properties(tst_webwindows PROPERTIES ENABLE_EXPORTS ON)
+add_dependencies(tst_webwindows twinscout-web)
+set_property(TEST tst_webwindows APPEND PROPERTY ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1")

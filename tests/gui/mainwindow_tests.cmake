@@ -17,9 +17,9 @@ target_link_libraries(tst_folderdrop PRIVATE twinscout-gui)
 twinscout_add_test(tst_onlinestartup gui/tst_onlinestartup.cpp)
 target_link_libraries(tst_onlinestartup PRIVATE twinscout-gui)
 twinscout_add_test(tst_frmupdate gui/tst_frmupdate.cpp)
-target_link_libraries(tst_frmupdate PRIVATE twinscout-gui)
+target_link_libraries(tst_frmupdate PRIVATE twinscout-webwindows)
 twinscout_add_test(tst_pellsupportform gui/tst_pellsupportform.cpp)
-target_link_libraries(tst_pellsupportform PRIVATE twinscout-gui)
+target_link_libraries(tst_pellsupportform PRIVATE twinscout-webwindows)
 # The web engine's sandbox refuses to start as root, as tests in containers run.
 set_property(TEST tst_frmupdate tst_pellsupportform APPEND PROPERTY ENVIRONMENT
   "QTWEBENGINE_DISABLE_SANDBOX=1")

@@ -37,7 +37,6 @@ struct TRibbonCommand;
 class TOperationLog;
 class TOrbWindowHint;
 class TFrmPellSupport;
-class TPellSupportForm;
 class TRibbonComboBox;
 class TResultListView;
 class TResultModel;
@@ -214,7 +213,7 @@ private:
     bool fShowUpdateHint = false;
     TNewsInfo newinfo;
     TFrmPellSupport* fPellSupport = nullptr;
-    QPointer<TPellSupportForm> fSupportForm;
+    QPointer<QWidget> fSupportForm;
     bool fSupportMarked = false;
     QStringList fLanguageList;
     std::unique_ptr<TOperationLog> fLog;

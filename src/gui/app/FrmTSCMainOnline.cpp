@@ -3,11 +3,10 @@
 #include "config/LanguageTables.h"
 #include "FrmTSCMain.h"
 #include "MainRibbon.h"
-#include "online/FrmUpdate.h"
-#include "online/PellSupportForm.h"
 #include "online/SupportCenter.h"
 #include "online/UpdateCheck.h"
 #include "online/UpdateDecision.h"
+#include "online/WebWindows.h"
 #include "platform/DateTime.h"
 #include "ribbon/RibbonBar.h"
 #include "ribbon/RibbonCommandIds.h"
@@ -109,8 +108,7 @@ void TFrmTSCMain::ShowNews()
 
 void TFrmTSCMain::ShowNewsletter(const TNewsInfo& item)
 {
-    Tfrmupdate::ShowNewsletter(this, item.title, item.url, item.id, item.width, item.height,
-                               item.color);
+    OpenNewsWindow(this, item.title, item.url, item.id, item.width, item.height, item.color);
 }
 
 void TFrmTSCMain::InitPellSupport()
@@ -138,7 +136,7 @@ bool TFrmTSCMain::ShowSupportWindow(TFrmPellSupport& client)
     const TRibbonCommand* command = FindRibbonCommand(RibbonIds::Cmd_support);
     const QString caption = command && command->Label.IsSet() ? command->Label.Translated()
                                                               : QStringLiteral("Support Center");
-    return TPellSupportForm::ShowForm(client, fSupportForm, this, caption);
+    return OpenSupportWindow(client, fSupportForm, this, caption);
 }
 
 void TFrmTSCMain::MarkSupportUnread(bool unread)

@@ -1,5 +1,6 @@
 #include "app/AppIcon.h"
 #include "app/Elevation.h"
+#include "app/FirstPaintProbe.h"
 #include "app/FrmTSCMain.h"
 #include "app/SingleInstance.h"
 #include "app/StartArguments.h"
@@ -98,6 +99,7 @@ int main(int argc, char* argv[])
         [&window](const QStringList& folders, bool scan) { window.ChooseFolders(folders, scan); });
     QObject::connect(&instance, &TSingleInstance::RestoreRequested, &window,
                      &TFrmTSCMain::RestoreWindow);
+    WatchFirstPaint(&window);
     window.show();
     // After the window is up, so that a scan asked for shows its wait dialog over it.
     if (!start.Folders.isEmpty())

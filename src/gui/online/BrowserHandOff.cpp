@@ -4,7 +4,6 @@
 #include "config/MessageDialog.h"
 #include "config/ShellActions.h"
 #include "config/TextFormat.h"
-#include "online/FetchUrlText.h"
 
 bool OpenInBrowser(QWidget* parent, const QString& url)
 {
@@ -30,30 +29,4 @@ bool OfferBrowser(QWidget* parent, const QString& link, const QString& why,
         TTaskMessageDialog::Result(mbYes))
         return false;
     return open(link);
-}
-
-void WhenPageProcessFails(QWebEnginePage* page, QObject* context,
-                          std::function<void(const QString& why)> failed)
-{
-    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, context,
-                     [failed = std::move(failed)](QWebEnginePage::RenderProcessTerminationStatus status,
-                                                  int) {
-                         if (status != QWebEnginePage::NormalTerminationStatus)
-                             failed(Translate(QStringLiteral("Message"),
-                                              QStringLiteral("PageProcessEnded"),
-                                              QStringLiteral("the page's process ended")));
-                     });
-}
-
-TNewWindowCatcher::TNewWindowCatcher(std::function<bool(const QString&)> open, QObject* parent)
-    : QWebEnginePage(parent), fOpen(std::move(open))
-{
-}
-
-bool TNewWindowCatcher::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
-{
-    if (IsWebUrl(url.toString()) && fOpen)
-        fOpen(url.toString());
-    deleteLater();
-    return false;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QWebEnginePage>
 
 #include <functional>
 
@@ -13,21 +12,3 @@ bool OpenInBrowser(QWidget* parent, const QString& url);
 // Says a page cannot be shown in the program and why, and opens it with `open` on Yes.
 bool OfferBrowser(QWidget* parent, const QString& link, const QString& why,
                   const std::function<bool(const QString&)>& open);
-
-// Runs `failed` with the reason to show when the page's process ends other than normally:
-// the page cannot come back by itself.
-void WhenPageProcessFails(QWebEnginePage* page, QObject* context,
-                          std::function<void(const QString& why)> failed);
-
-// A window a page asked for: it never shows; the web address it would load goes to `open`.
-class TNewWindowCatcher : public QWebEnginePage
-{
-public:
-    TNewWindowCatcher(std::function<bool(const QString&)> open, QObject* parent);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-
-private:
-    std::function<bool(const QString&)> fOpen;
-};

@@ -1,6 +1,7 @@
 #include "FrmUpdate.h"
 
 #include "BrowserHandOff.h"
+#include "WebPageGuards.h"
 #include "CaptionBar.h"
 #include "WebEngineStart.h"
 #include "online/FetchUrlText.h"

@@ -1,9 +1,11 @@
 #include "PellSupportForm.h"
 
 #include "BrowserHandOff.h"
+#include "WebPageGuards.h"
 #include "CaptionBar.h"
 #include "ScreenCapture.h"
 #include "WebEngineStart.h"
+#include "WebWindows.h"
 #include "config/MessageDialog.h"
 #include "online/FetchUrlText.h"
 #include "online/SupportUpload.h"
@@ -216,14 +218,7 @@ bool TPellSupportForm::ShowForm(TFrmPellSupport& info, QPointer<TPellSupportForm
 {
     QString why;
     if (!frm && !WebEngineCanStart(&why)) {
-        const QString first = FirstSupportPage(info.Site(), info.MessageIds());
-        const TSupportNavigation step =
-            FilterSupportNavigation(info.Site(), first, info.Identification(GetOSVersionText()));
-        const QString page =
-            step.Action == TSupportAction::OpenIdentified ? step.Url : first;
-        if (OfferBrowser(owner, page, why,
-                         [owner](const QString& url) { return OpenInBrowser(owner, url); }))
-            info.ClearMessages();
+        OfferSupportInBrowser(info, owner, why);
         return false;
     }
     if (!frm) {

@@ -1,0 +1,104 @@
+#include "WebWindows.h"
+
+#include "BrowserHandOff.h"
+#include "WebEngineStart.h"
+#include "config/LanguageTables.h"
+#include "online/FetchUrlText.h"
+#include "online/SupportCenter.h"
+#include "platform/WindowsVersions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QWidget>
+
+namespace {
+
+constexpr char kLibraryName[] = "libtwinscout-web.so";
+
+// Loaded once, on the first window; a failure is tried again next time, at little cost.
+TWebWindows* WebWindows(QString* why)
+{
+    static TWebWindows* windows = nullptr;
+    if (!windows)
+        windows = LoadWebWindows(WebLibraryCandidates(), why);
+    return windows;
+}
+
+// The web engine's checks first: where it cannot run, its library is not even loaded.
+TWebWindows* UsableWebWindows(QString* why)
+{
+    return WebEngineCanStart(why) ? WebWindows(why) : nullptr;
+}
+
+} // namespace
+
+QStringList WebLibraryCandidates()
+{
+    const QString name = QString::fromLatin1(kLibraryName);
+    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return {programFolder + name,
+            QDir::cleanPath(programFolder + QStringLiteral(TWINSCOUT_WEB_LIBRARY_DIR "/") + name)};
+}
+
+TWebWindows* LoadWebWindows(const QStringList& candidates, QString* why)
+{
+    for (const QString& path : candidates) {
+        QLibrary library(path);
+        // Every symbol now: a library that does not fit the program fails here, not mid-click.
+        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        if (!library.load()) {
+            // A library that is there and does not load is worth a line for whoever looks.
+            if (QFileInfo::exists(path))
+                qWarning("%s", qPrintable(library.errorString()));
+            continue;
+        }
+        using TEntry = TWebWindows* (*)();
+        if (const auto entry = reinterpret_cast<TEntry>(library.resolve("TwinscoutWebWindows")))
+            return entry();
+    }
+    if (why)
+        *why = Translate(QStringLiteral("Message"), QStringLiteral("WebLibraryMissing"),
+                         QStringLiteral("the program's part that shows web pages "
+                                        "(libtwinscout-web.so) is missing"));
+    return nullptr;
+}
+
+void OpenNewsWindow(QWidget* parent, const QString& title, const QString& newsUrl, int msgId,
+                    int formWidth, int formHeight, int captionColor)
+{
+    QString why;
+    if (TWebWindows* windows = UsableWebWindows(&why)) {
+        windows->ShowNewsletter(parent, title, newsUrl, msgId, formWidth, formHeight,
+                                captionColor);
+        return;
+    }
+    if (IsWebUrl(newsUrl))
+        OfferBrowser(parent, newsUrl, why,
+                     [parent](const QString& url) { return OpenInBrowser(parent, url); });
+}
+
+bool OpenSupportWindow(TFrmPellSupport& client, QPointer<QWidget>& form, QWidget* owner,
+                       const QString& caption)
+{
+    QString why;
+    // A window already made shows again as it is.
+    TWebWindows* windows = form ? WebWindows(&why) : UsableWebWindows(&why);
+    if (!windows) {
+        OfferSupportInBrowser(client, owner, why);
+        return false;
+    }
+    return windows->ShowSupportForm(client, form, owner, caption);
+}
+
+void OfferSupportInBrowser(TFrmPellSupport& client, QWidget* owner, const QString& why)
+{
+    const QString first = FirstSupportPage(client.Site(), client.MessageIds());
+    const TSupportNavigation step =
+        FilterSupportNavigation(client.Site(), first, client.Identification(GetOSVersionText()));
+    const QString page = step.Action == TSupportAction::OpenIdentified ? step.Url : first;
+    if (OfferBrowser(owner, page, why,
+                     [owner](const QString& url) { return OpenInBrowser(owner, url); }))
+        client.ClearMessages();
+}
