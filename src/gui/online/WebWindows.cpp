@@ -2,15 +2,12 @@
 
 #include "BrowserHandOff.h"
 #include "WebEngineStart.h"
+#include "app/PrivateLibrary.h"
 #include "config/LanguageTables.h"
 #include "online/FetchUrlText.h"
 #include "online/SupportCenter.h"
 #include "platform/WindowsVersions.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QWidget>
 
 namespace {
@@ -36,28 +33,15 @@ TWebWindows* UsableWebWindows(QString* why)
 
 QStringList WebLibraryCandidates()
 {
-    const QString name = QString::fromLatin1(kLibraryName);
-    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    return {programFolder + name,
-            QDir::cleanPath(programFolder + QStringLiteral(TWINSCOUT_WEB_LIBRARY_DIR "/") + name)};
+    return PrivateLibraryCandidates(QString::fromLatin1(kLibraryName));
 }
 
 TWebWindows* LoadWebWindows(const QStringList& candidates, QString* why)
 {
-    for (const QString& path : candidates) {
-        QLibrary library(path);
-        // Every symbol now: a library that does not fit the program fails here, not mid-click.
-        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-        if (!library.load()) {
-            // A library that is there and does not load is worth a line for whoever looks.
-            if (QFileInfo::exists(path))
-                qWarning("%s", qPrintable(library.errorString()));
-            continue;
-        }
-        using TEntry = TWebWindows* (*)();
-        if (const auto entry = reinterpret_cast<TEntry>(library.resolve("TwinscoutWebWindows")))
-            return entry();
-    }
+    using TEntry = TWebWindows* (*)();
+    if (const auto entry =
+            reinterpret_cast<TEntry>(ResolvePrivateLibrary(candidates, "TwinscoutWebWindows")))
+        return entry();
     if (why)
         *why = Translate(QStringLiteral("Message"), QStringLiteral("WebLibraryMissing"),
                          QStringLiteral("the program's part that shows web pages "

@@ -9,11 +9,6 @@ target_sources(twinscout-gui PRIVATE
   online/WebEngineStart.cpp
   online/WebWindows.cpp
 )
-# Installed, the library lies in a folder of its own under the library folder, found from
-# the program's folder so that any prefix works.
-include(GNUInstallDirs)
-set(twinscout_web_dir ${CMAKE_INSTALL_LIBDIR}/twinscout)
-target_compile_definitions(twinscout-gui PRIVATE TWINSCOUT_WEB_LIBRARY_DIR="../${twinscout_web_dir}")
 
 find_package(Qt6 REQUIRED COMPONENTS WebChannel WebEngineWidgets)
 # The web windows as a static library too, for the tests that drive them directly.
@@ -35,4 +30,4 @@ add_library(twinscout-web MODULE online/WebWindowsEntry.cpp)
 target_link_libraries(twinscout-web PRIVATE twinscout-webwindows twinscout_compile_options)
 set_target_properties(twinscout-web PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
-install(TARGETS twinscout-web LIBRARY DESTINATION ${twinscout_web_dir})
+install(TARGETS twinscout-web LIBRARY DESTINATION ${twinscout_private_library_dir})
