@@ -1,7 +1,7 @@
 #include "LibraryVersions.h"
 
 #include <QtGlobal>
-#include <zip.h>
+#include "removal/LazyZip.h"
 
 QList<QPair<QString, QString>> LibraryVersions()
 {

@@ -4,7 +4,6 @@
 #include "EnvironmentStrings.h"
 #include "IniFile.h"
 #include "LanguageTables.h"
-#include "online/InstallReport.h"
 #include "platform/RegFun.h"
 
 #include <algorithm>
@@ -95,10 +94,6 @@ TConfigEnvironment TConfigEnvironment::ForThisProgram(TLanguageTables* languages
     };
     environment.WriteSetupGuid = [key](const QString& guid) {
         return WriteRegString(HKEY_CURRENT_USER, key, QStringLiteral("guid"), guid);
-    };
-    environment.StartInstallReport = [](const QString& host, int product, const QString& version,
-                                        const QString& guid, bool isNewUser) {
-        SendInstallReport(host, product, version, guid, isNewUser);
     };
     return environment;
 }

@@ -69,11 +69,13 @@ struct TConfigEnvironment
     QString UiLanguageCode; // "0409"
     std::function<QString()> ReadSetupGuid;
     std::function<bool(const QString&)> WriteSetupGuid;
-    // Host, product number, version text, install id, new user.
+    // Host, product number, version text, install id, new user. Only the window sends the
+    // report, so that the command line needs no network library.
     std::function<void(const QString&, int, const QString&, const QString&, bool)>
         StartInstallReport;
 
-    // This machine: the program's folder, the XDG configuration folder, the registry.
+    // This machine: the program's folder, the XDG configuration folder, the registry; no
+    // install report.
     static TConfigEnvironment ForThisProgram(TLanguageTables* languages);
 };
 

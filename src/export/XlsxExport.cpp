@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <xlsxwriter.h>
+#include "export/LazyXlsx.h"
 
 namespace {
 

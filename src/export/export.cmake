@@ -13,4 +13,9 @@ target_sources(twinscout-core PRIVATE
   export/TextExport.cpp
   export/XlsxExport.cpp
 )
-target_link_libraries(twinscout-core PRIVATE PkgConfig::XLSXWRITER)
+# Loaded on the first workbook (export/LazyXlsx.h): its headers only.
+list(GET XLSXWRITER_LINK_LIBRARIES 0 twinscout_xlsxwriter_file)
+twinscout_soname(twinscout_xlsxwriter_soname ${twinscout_xlsxwriter_file})
+target_include_directories(twinscout-core PRIVATE ${XLSXWRITER_INCLUDE_DIRS})
+target_compile_definitions(twinscout-core PRIVATE
+  TWINSCOUT_LIBXLSXWRITER_SONAME="${twinscout_xlsxwriter_soname}")

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <zip.h>
+#include "removal/LazyZip.h"
 
 // A ZIP archive open for reading, closed however the caller leaves.
 class TArchiveReader

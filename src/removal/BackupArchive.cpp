@@ -27,7 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <zip.h>
+#include "removal/LazyZip.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <zip.h>
+#include "removal/LazyZip.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
+#include "removal/LazyZip.h"
 
 namespace {
 

@@ -9,4 +9,11 @@ target_sources(twinscout-core PRIVATE
   removal/BackupList.cpp
   removal/RestoreArchive.cpp
 )
-target_link_libraries(twinscout-core PRIVATE libzip::zip ZLIB::ZLIB)
+# libzip is loaded on the first archive call (removal/LazyZip.h): its headers only.
+get_target_property(twinscout_libzip_file libzip::zip LOCATION)
+twinscout_soname(twinscout_libzip_soname ${twinscout_libzip_file})
+target_include_directories(twinscout-core PRIVATE
+  $<TARGET_PROPERTY:libzip::zip,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(twinscout-core PUBLIC
+  TWINSCOUT_LIBZIP_SONAME="${twinscout_libzip_soname}")
+target_link_libraries(twinscout-core PRIVATE ZLIB::ZLIB ${CMAKE_DL_LIBS})

@@ -8,7 +8,6 @@ target_sources(twinscout-core PRIVATE
   dialogs/preview/TextFileTest.cpp
   dialogs/preview/ThumbnailCache.cpp
 )
-target_link_libraries(twinscout-core PRIVATE libzip::zip)
 
 # The media readers over ffmpeg, loaded when the preview first reads a media file. Hidden but
 # for their entries: the program has functions of the same names that lead here.

@@ -6,6 +6,7 @@
 #include "app/StartArguments.h"
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
+#include "online/InstallReport.h"
 
 #include <cstdio>
 #include <cstring>
@@ -93,7 +94,12 @@ int main(int argc, char* argv[])
             return 0;
     }
 
-    TFrmTSCMain window(TConfigEnvironment::ForThisProgram(&LanguageTables()));
+    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(&LanguageTables());
+    environment.StartInstallReport = [](const QString& host, int product, const QString& version,
+                                        const QString& guid, bool isNewUser) {
+        SendInstallReport(host, product, version, guid, isNewUser);
+    };
+    TFrmTSCMain window(environment);
     QObject::connect(
         &instance, &TSingleInstance::FoldersHandedOver, &window,
         [&window](const QStringList& folders, bool scan) { window.ChooseFolders(folders, scan); });
