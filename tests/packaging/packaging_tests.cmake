@@ -15,3 +15,10 @@ endforeach()
 # Both tools pass some warnings with status 0; they count as failures here.
 set_tests_properties(packaging_desktop_entry PROPERTIES FAIL_REGULAR_EXPRESSION "(error|warning):")
 set_tests_properties(packaging_metainfo PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)[EW]: ")
+# The libraries loaded only when needed stay out of a scan and out of the window's start.
+add_test(NAME packaging_cli_libraries
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check-libraries.sh cli
+          $<TARGET_FILE:twinscout-cli>)
+add_test(NAME packaging_window_libraries
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check-libraries.sh window
+          $<TARGET_FILE:twinscout>)
