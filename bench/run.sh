@@ -2,6 +2,7 @@
 # Times twinscout-cli against jdupes, fdupes, rdfind and rmlint on generated
 # corpora and checks that they find the same duplicate groups.
 #   bench/run.sh [big|small|million|usr|both|all]
+#   bench/run.sh window [start | scan FOLDER]   the desktop program (bench/window/run.sh)
 # big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine.
 # Beside the full scan (without the digest cache), twinscout runs as a rescan with a warm
 # digest cache and in the partial mode, and `find` lists the same tree for the partial mode's
@@ -18,10 +19,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/.." && pwd)
 
 case "${1:-both}" in
+  # The desktop program's start and memory: bench/window/run.sh start | scan FOLDER.
+  window) shift; exec "$here/window/run.sh" "$@" ;;
   big | small | million | usr) corpora=("$1") ;;
   both) corpora=(big small) ;;
   all) corpora=(big small million usr) ;;
-  *) echo "usage: $0 [big|small|million|usr|both|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [big|small|million|usr|both|all] | window [start | scan FOLDER]" >&2; exit 2 ;;
 esac
 
 cli=${TWINSCOUT_CLI:-build/bin/twinscout-cli}
