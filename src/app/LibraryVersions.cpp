@@ -1,7 +1,8 @@
 #include "LibraryVersions.h"
 
-#include <QtGlobal>
 #include "removal/LazyZip.h"
+
+#include <QtGlobal>
 
 QList<QPair<QString, QString>> LibraryVersions()
 {

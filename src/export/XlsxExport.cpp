@@ -1,6 +1,7 @@
 #include "XlsxExport.h"
 
 #include "config/LanguageTables.h"
+#include "export/LazyXlsx.h"
 #include "ShownText.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include "export/LazyXlsx.h"
 
 namespace {
 

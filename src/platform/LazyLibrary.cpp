@@ -1,11 +1,10 @@
 #include "platform/LazyLibrary.h"
 
+#include <cstdio>
+#include <dlfcn.h>
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
-
-#include <cstdio>
-#include <dlfcn.h>
 
 void* LazySymbol(const char* library, const char* symbol)
 {

@@ -31,8 +31,8 @@ template <typename TFunction> TFunction LazyFunction(const char* library, const 
 // The function `name` of `library`, looked up once per place of call. Headers that wrap a
 // library define each function the program uses as TWINSCOUT_LAZY(soname, name); the name
 // inside is not expanded again and still means the library's declaration.
-#define TWINSCOUT_LAZY(library, name)                                                          \
-    ([] {                                                                                      \
-        static const auto function = LazyFunction<decltype(&::name)>(library, #name);          \
-        return function;                                                                       \
+#define TWINSCOUT_LAZY(library, name)                                                              \
+    ([] {                                                                                          \
+        static const auto function = LazyFunction<decltype(&::name)>(library, #name);              \
+        return function;                                                                           \
     }())

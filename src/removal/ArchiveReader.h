@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include "removal/LazyZip.h"
+
+#include <QString>
 
 // A ZIP archive open for reading, closed however the caller leaves.
 class TArchiveReader

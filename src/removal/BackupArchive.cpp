@@ -4,6 +4,7 @@
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
 #include "platform/FileDescriptor.h"
+#include "removal/LazyZip.h"
 #include "removal/RemovalProgress.h"
 #include "removal/ScannedFile.h"
 #include "search/FileRecordStore.h"
@@ -27,7 +28,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include "removal/LazyZip.h"
 
 namespace {
 

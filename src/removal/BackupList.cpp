@@ -3,6 +3,7 @@
 #include "config/PublicFuns.h"
 #include "config/UserDateText.h"
 #include "removal/BackupArchive.h"
+#include "removal/LazyZip.h"
 
 #include <cmath>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include "removal/LazyZip.h"
 
 namespace {
 

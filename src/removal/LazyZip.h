@@ -29,7 +29,7 @@
 #define zip_libzip_version TWINSCOUT_ZIP(zip_libzip_version)
 #define zip_name_locate TWINSCOUT_ZIP(zip_name_locate)
 #define zip_open TWINSCOUT_ZIP(zip_open)
-#define zip_register_cancel_callback_with_state                                                 \
+#define zip_register_cancel_callback_with_state                                                    \
     TWINSCOUT_ZIP(zip_register_cancel_callback_with_state)
 #define zip_source_free TWINSCOUT_ZIP(zip_source_free)
 #define zip_source_function_create TWINSCOUT_ZIP(zip_source_function_create)

@@ -9,6 +9,7 @@
 #include "removal/ArchiveReader.h"
 #include "removal/BackupArchive.h"
 #include "removal/DeletionJob.h"
+#include "removal/LazyZip.h"
 #include "removal/ScannedFile.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "removal/LazyZip.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The web windows as the program reaches them: from libtwinscout-web.so beside it, loaded on
 // the first window, or a translated reason when the library is not there.
+#include "../online/CannedHttpServer.h"
 #include "config/LanguageTables.h"
 #include "online/SupportCenter.h"
 #include "online/WebWindows.h"
-#include "../online/CannedHttpServer.h"
 
 #include <QDir>
-#include <QWidget>
 #include <QtTest>
+#include <QWidget>
 
 class TestWebWindows : public QObject
 {
@@ -27,10 +27,10 @@ void TestWebWindows::supportWindowFromLibrary()
 
     TCannedHttpServer server;
     const QByteArray page = "<html><head><title>Support</title></head></html>";
-    server.Replies = {{"/site/index.php?to=",
-                       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                           QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" +
-                           page}};
+    server.Replies = {
+        {"/site/index.php?to=", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                    QByteArray::number(page.size()) +
+                                    "\r\nConnection: close\r\n\r\n" + page}};
     TFrmPellSupport client(QString::fromLatin1(server.Url("/site/index.php")),
                            QStringLiteral("{GUID-7}"), kSupportProduct, QStringLiteral("3.1"),
                            true);

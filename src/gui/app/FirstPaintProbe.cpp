@@ -1,13 +1,12 @@
 #include "FirstPaintProbe.h"
 
+#include <cstdio>
+#include <ctime>
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
-
-#include <cstdio>
-#include <ctime>
 
 namespace {
 

@@ -38,8 +38,8 @@ int AnswerWithoutWindow(int argc, char* argv[])
 // to do instead. A platform named by the user (-platform, QT_QPA_PLATFORM) is left to Qt.
 bool DisplayReachable(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
                 return true;

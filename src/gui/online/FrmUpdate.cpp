@@ -1,11 +1,11 @@
 #include "FrmUpdate.h"
 
 #include "BrowserHandOff.h"
-#include "WebPageGuards.h"
 #include "CaptionBar.h"
-#include "WebEngineStart.h"
 #include "online/FetchUrlText.h"
 #include "ui/BuiltInSkins.h"
+#include "WebEngineStart.h"
+#include "WebPageGuards.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -74,8 +74,8 @@ QString Tfrmupdate::Title() const
     return fCaption->Title();
 }
 
-void Tfrmupdate::Setup(const QString& title, const QString& link, int formWidth,
-                       int formHeight, int captionColor)
+void Tfrmupdate::Setup(const QString& title, const QString& link, int formWidth, int formHeight,
+                       int captionColor)
 {
     fCaption->SetTitle(title);
     setWindowTitle(title);
@@ -102,8 +102,8 @@ void Tfrmupdate::RenderFailed(const QString& why)
     reject();
 }
 
-void Tfrmupdate::ShowNewsletter(QWidget* parent, const QString& title, const QString& newsUrl,
-                                int, int formWidth, int formHeight, int captionColor)
+void Tfrmupdate::ShowNewsletter(QWidget* parent, const QString& title, const QString& newsUrl, int,
+                                int formWidth, int formHeight, int captionColor)
 {
     QString why;
     if (!WebEngineCanStart(&why)) {

@@ -1,16 +1,16 @@
 #include "PellSupportForm.h"
 
 #include "BrowserHandOff.h"
-#include "WebPageGuards.h"
 #include "CaptionBar.h"
-#include "ScreenCapture.h"
-#include "WebEngineStart.h"
-#include "WebWindows.h"
 #include "config/MessageDialog.h"
 #include "online/FetchUrlText.h"
 #include "online/SupportUpload.h"
 #include "platform/WindowsVersions.h"
+#include "ScreenCapture.h"
 #include "ui/BuiltInSkins.h"
+#include "WebEngineStart.h"
+#include "WebPageGuards.h"
+#include "WebWindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,7 +80,8 @@ public:
     {
         const TSupportNavigation step =
             FilterSupportNavigation(fForm.Client().Site(), address, fForm.Identification());
-        if (step.Action != TSupportAction::Navigate && step.Action != TSupportAction::OpenIdentified)
+        if (step.Action != TSupportAction::Navigate &&
+            step.Action != TSupportAction::OpenIdentified)
             fForm.RunAction(step.Action);
     }
 
@@ -150,8 +151,7 @@ private:
 
 } // namespace
 
-TPellSupportForm::TPellSupportForm(TFrmPellSupport& client, const QString& caption,
-                                   QWidget* parent)
+TPellSupportForm::TPellSupportForm(TFrmPellSupport& client, const QString& caption, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), info(client),
       FOsVer(GetOSVersionText())
 {
@@ -275,15 +275,15 @@ void TPellSupportForm::UploadFile(const QString& path)
         return;
     }
     FUploadFileName = path;
-    auto* upload = new TUploadThread(info.Site() + QLatin1String(kSupportUploadQuery),
-                                     std::move(file), this);
+    auto* upload =
+        new TUploadThread(info.Site() + QLatin1String(kSupportUploadQuery), std::move(file), this);
     fUpload = upload;
     // The begin signal comes from the upload's thread; both are handled here.
     connect(upload, &TUploadThread::OnBeginUpload, this, &TPellSupportForm::UploadBegun,
             Qt::QueuedConnection);
-    connect(upload, &TUploadThread::OnEndUpload, this,
-            [this, upload] { UploadEnded(upload, upload->UploadResult()); },
-            Qt::QueuedConnection);
+    connect(
+        upload, &TUploadThread::OnEndUpload, this,
+        [this, upload] { UploadEnded(upload, upload->UploadResult()); }, Qt::QueuedConnection);
     connect(upload, &QThread::finished, upload, &QObject::deleteLater);
     upload->start();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 #include <QWebEnginePage>
-
-#include <functional>
 
 // Runs `failed` with the reason to show when the page's process ends other than normally:
 // the page cannot come back by itself.

@@ -1,12 +1,12 @@
 #include "WebWindows.h"
 
-#include "BrowserHandOff.h"
-#include "WebEngineStart.h"
 #include "app/PrivateLibrary.h"
+#include "BrowserHandOff.h"
 #include "config/LanguageTables.h"
 #include "online/FetchUrlText.h"
 #include "online/SupportCenter.h"
 #include "platform/WindowsVersions.h"
+#include "WebEngineStart.h"
 
 #include <QWidget>
 
@@ -54,8 +54,7 @@ void OpenNewsWindow(QWidget* parent, const QString& title, const QString& newsUr
 {
     QString why;
     if (TWebWindows* windows = UsableWebWindows(&why)) {
-        windows->ShowNewsletter(parent, title, newsUrl, msgId, formWidth, formHeight,
-                                captionColor);
+        windows->ShowNewsletter(parent, title, newsUrl, msgId, formWidth, formHeight, captionColor);
         return;
     }
     if (IsWebUrl(newsUrl))
