@@ -3,7 +3,8 @@
 # cost every run its memory and start time:
 #   check-libraries.sh cli CLI       a scan maps no network or TLS library, no archive or
 #                                    workbook library
-#   check-libraries.sh window GUI    the window links no web engine, no media or archive library
+#   check-libraries.sh window GUI    the window links no web engine, no media or archive library,
+#                                    and exports its symbols to the libraries it loads
 set -euo pipefail
 mode=$1 program=$2
 failures=0
@@ -37,6 +38,11 @@ window)
             fail "the window links $(grep -o "$library[^ ]*" <<<"$linked" | head -1)"
         fi
     done
+    # libtwinscout-web.so meets the program's language table, settings and types only through
+    # the program's exported symbols; without them it would use copies of its own.
+    exported=$(nm -D --defined-only "$program")
+    grep -q ' _Z14LanguageTablesv$' <<<"$exported" ||
+        fail "the window exports no symbols for libtwinscout-web.so"
     ;;
 *)
     echo "usage: $0 cli|window PROGRAM" >&2
