@@ -54,9 +54,10 @@ scan)
   read -r cli_wall cli_kb <"$scratch/cli.time"
 
   fresh_home
-  # The CLI's full-content mode in the window too.
+  # The CLI's full-content mode without the digest cache in the window too.
   mkdir -p "$XDG_CONFIG_HOME/Twinscout"
-  printf '[AdvSettings]\nCompareMode=2\n' >"$XDG_CONFIG_HOME/Twinscout/Config.ini"
+  printf '[General]\nDigestCache=0\n[AdvSettings]\nCompareMode=2\n' \
+    >"$XDG_CONFIG_HOME/Twinscout/Config.ini"
   begin=$(date +%s.%N)
   "$gui" --scan "$folder" >/dev/null 2>&1 &
   pid=$!
