@@ -27,6 +27,8 @@ void ShareOpenGLContext()
 class TEngineWebWindows final : public TWebWindows
 {
 public:
+    TEngineWebWindows() { ShareOpenGLContext(); }
+
     void ShowNewsletter(QWidget* parent, const QString& title, const QString& newsUrl, int msgId,
                         int formWidth, int formHeight, int captionColor) override
     {
@@ -49,7 +51,5 @@ public:
 extern "C" Q_DECL_EXPORT TWebWindows* TwinscoutWebWindows()
 {
     static TEngineWebWindows windows;
-    static const bool shared = (ShareOpenGLContext(), true);
-    Q_UNUSED(shared);
     return &windows;
 }

@@ -20,6 +20,7 @@ add_library(twinscout-webwindows STATIC
 target_link_libraries(twinscout-webwindows
   PUBLIC twinscout-gui Qt6::WebChannel Qt6::WebEngineWidgets
   PRIVATE twinscout_compile_options)
+# What the library below takes copies of must be built for a shared object.
 set_target_properties(twinscout-core twinscout-gui twinscout-webwindows PROPERTIES
   POSITION_INDEPENDENT_CODE ON)
 
