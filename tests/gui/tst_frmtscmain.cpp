@@ -431,7 +431,8 @@ void TestFrmTSCMain::backupComesBeforeRemoval()
         QCOMPARE(window->Model()->rowCount(), 0); // the copy left is alone
         QCOMPARE(window->Shown.size(), 1);        // the confirmation only
     } else {
-        QVERIFY(window->StatusText().startsWith("Found 1 groups")); // no deletion status
+        QVERIFY(
+            window->StatusText().startsWith("Found 1 group of duplicates")); // no deletion status
         QCOMPARE(window->Shown.size(), 2);
         QCOMPARE(window->Shown[1].Type, mtError);
         QVERIFY(window->Shown[1].Text.startsWith("Backup Failed:"));
