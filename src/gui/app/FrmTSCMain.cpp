@@ -49,6 +49,7 @@ TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
     BuildLayout();
     FormCreate(environment);
     BuildRibbon();
+    RestoreWindowSettings();
 }
 
 TFrmTSCMain::~TFrmTSCMain()
@@ -206,6 +207,7 @@ void TFrmTSCMain::FormDestroy()
         fSearchHolper->Stop();
         fSearchHolper->WaitForIdle(-1);
     }
+    KeepWindowSettings();
     // Nothing is lost quietly: the user learns that this run's settings or log lines are gone.
     if (!SaveAppConfig(fConfig))
         ShowMessageDlg(mtError,
@@ -392,25 +394,6 @@ void TFrmTSCMain::UpdateDeleteButton()
         if (action->data().toInt() == 5)
             action->setEnabled(usable);
     }
-}
-
-void TFrmTSCMain::FitToScreen()
-{
-    const QSize designed(800, 600);
-    const QScreen* display = screen();
-    if (!display) {
-        setMinimumSize(designed);
-        return;
-    }
-    // At a high scale factor the designed minimum can be larger than a whole laptop screen;
-    // the frame the desktop adds must fit as well.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize room = (display->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
-    setMinimumSize(designed.boundedTo(room));
-    if (!isVisible())
-        resize(QSize(1008, 601).boundedTo(room));
-    else if (width() > room.width() || height() > room.height())
-        resize(size().boundedTo(room));
 }
 
 void TFrmTSCMain::FillRowMenu()

@@ -169,8 +169,12 @@ private:
     void OpenRemovalDialog();
     void UpdateDeleteButton();
     void UpdateSelectionStatus();
-    // The minimum and first size of the window, cut to the screen it is on.
+    // The minimum and first size of the window, cut to the screen it is on, and its place
+    // inside that screen.
     void FitToScreen();
+    // The place, size, columns and split the window was left with (Config.ini, [Window]).
+    void RestoreWindowSettings();
+    void KeepWindowSettings();
     // The chosen folders that can be searched; the others are reported. Empty: no scan.
     QStringList SearchableFolders();
     // How many files, how many bytes and where they go, for the confirmation; `staying` are
