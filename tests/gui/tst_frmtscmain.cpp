@@ -233,7 +233,8 @@ void TestFrmTSCMain::scanWithoutFoldersAsksForThem()
 
     window->PickedFolders = {};
     window->btnFolderClick();
-    QCOMPARE(window->findChild<QLineEdit*>("edPath")->text(),
+    QVERIFY(window->findChild<QLineEdit*>("edPath")->text().isEmpty());
+    QCOMPARE(window->findChild<QLineEdit*>("edPath")->placeholderText(),
              QString("Please select one or more folders to search."));
     window->btnScanClick();
     QCOMPARE(window->Shown.size(), 1);

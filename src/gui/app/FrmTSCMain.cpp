@@ -84,8 +84,8 @@ void TFrmTSCMain::BuildLayout()
     bar->setContentsMargins(8, 8, 8, 8);
     edPath = new QLineEdit(pnl1);
     edPath->setObjectName(QStringLiteral("edPath"));
-    // Read-only rather than disabled: the folders stay legible and Enter still scans.
-    edPath->setReadOnly(true);
+    // Typed or pasted folders, ";" between them, are taken on Enter, which also scans, and when
+    // the field is left.
     // Dropped folders go to the window, which chooses them.
     edPath->setAcceptDrops(false);
     btnFolder = new QPushButton(pnl1);
@@ -157,7 +157,11 @@ void TFrmTSCMain::BuildLayout()
     connect(btnFolder, &QPushButton::clicked, this, &TFrmTSCMain::btnFolderClick);
     connect(btnScan, &QPushButton::clicked, this, &TFrmTSCMain::btnScanClick);
     connect(btnDel, &QPushButton::clicked, this, &TFrmTSCMain::btnDelClick);
-    connect(edPath, &QLineEdit::returnPressed, this, &TFrmTSCMain::btnScanClick);
+    connect(edPath, &QLineEdit::returnPressed, this, [this] {
+        if (TakeTypedFolders())
+            btnScanClick();
+    });
+    connect(edPath, &QLineEdit::editingFinished, this, &TFrmTSCMain::TakeTypedFolders);
     connect(tmrInfo, &QTimer::timeout, this, &TFrmTSCMain::tmrInfoTimer);
     connect(tmr1, &QTimer::timeout, this, &TFrmTSCMain::tmr1Timer);
     connect(fModel, &TResultModel::CheckedCountChanged, this, &TFrmTSCMain::UpdateDeleteButton);
@@ -180,7 +184,7 @@ void TFrmTSCMain::FormCreate(const TConfigEnvironment& environment)
     fLog = std::make_unique<TOperationLog>(fConfig.LogPath);
     fLog->OpenLog();
     fSearchHolper = std::make_unique<TSearchHolper>();
-    edPath->setText(FolderListText(fConfig.includePath));
+    ShowChosenFolders();
     lvfile->ApplyFontStep(fConfig.FontSize, font());
     fModel->SetGroupColors(fConfig.GroupColor1, fConfig.GroupColor2);
 
@@ -259,7 +263,7 @@ void TFrmTSCMain::localize()
 
     TTaskMessageDialog::Localize(Translate);
     edPath->setFont(windowFont);
-    edPath->setText(FolderListText(fConfig.includePath));
+    ShowChosenFolders();
 
     for (QPushButton* button : {btnFolder, btnScan, btnDel})
         LocalizeButton(*button, objectName(), button->text());
@@ -292,7 +296,7 @@ QString TFrmTSCMain::FolderListText(const QStringList& folders) const
 void TFrmTSCMain::btnFolderClick()
 {
     if (ShowFolderDialog())
-        edPath->setText(FolderListText(fConfig.includePath));
+        ShowChosenFolders();
 }
 
 bool TFrmTSCMain::ShowFolderDialog()
