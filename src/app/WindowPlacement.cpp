@@ -15,6 +15,20 @@ QRect FitIntoArea(const QRect& window, const QRect& area)
     return {QPoint(left, top), size};
 }
 
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& area, int keepClearBottom)
+{
+    const QSize fitted = area.isEmpty() ? size : size.boundedTo(area.size());
+    if (area.isEmpty() || owner.right() + fitted.width() <= area.right())
+        return FitIntoArea({QPoint(owner.right() + 1, owner.top()), fitted}, area);
+    if (owner.left() - fitted.width() >= area.left())
+        return FitIntoArea({QPoint(owner.left() - fitted.width(), owner.top()), fitted}, area);
+    const QRect inside = owner.intersected(area);
+    const int top = std::max(keepClearBottom + 1, inside.top());
+    const QSize room(std::min(fitted.width(), inside.width()),
+                     std::max(1, std::min(fitted.height(), inside.bottom() - top + 1)));
+    return {QPoint(inside.right() - room.width() + 1, top), room};
+}
+
 QString ColumnPlacesText(const QList<TColumnPlace>& columns)
 {
     QStringList parts;

@@ -8,6 +8,12 @@
 // usable part of a screen: no larger than the area, and shifted in from any edge it crosses.
 QRect FitIntoArea(const QRect& window, const QRect& area);
 
+// Where a floating pane of `size` (frame included) opens beside `owner`, the main window's
+// frame, on the usable `area`: to its right when the area has room there, else to its left,
+// else inside the owner at its right edge, below `keepClearBottom`, the lowest line of the
+// commands it must not cover.
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& area, int keepClearBottom);
+
 // One column of a list as shown: which column (its model index) and how wide.
 struct TColumnPlace
 {

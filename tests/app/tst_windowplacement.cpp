@@ -12,6 +12,8 @@ class TestWindowPlacement : public QObject
 private Q_SLOTS:
     void fitIntoArea_data();
     void fitIntoArea();
+    void placeBeside_data();
+    void placeBeside();
     void columnPlaces_data();
     void columnPlaces();
 };
@@ -42,6 +44,33 @@ void TestWindowPlacement::fitIntoArea()
     QFETCH(QRect, window);
     QFETCH(QRect, area);
     QTEST(FitIntoArea(window, area), "placed");
+}
+
+void TestWindowPlacement::placeBeside_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QRect>("placed");
+    // A 300x400 pane on a 1600x1000 screen; the commands end at y 200 of the screen.
+    QTest::newRow("room on the right") << QRect(100, 50, 900, 700) << QRect(1000, 50, 300, 400);
+    QTest::newRow("right edge exactly") << QRect(0, 50, 1300, 700) << QRect(1300, 50, 300, 400);
+    QTest::newRow("only on the left") << QRect(400, 50, 1100, 700) << QRect(100, 50, 300, 400);
+    QTest::newRow("beside, pulled up into the screen")
+        << QRect(100, 800, 900, 200) << QRect(1000, 600, 300, 400);
+    QTest::newRow("no room: inside, below the commands")
+        << QRect(0, 0, 1600, 1000) << QRect(1300, 201, 300, 400);
+    QTest::newRow("no room and short: inside, cut to fit")
+        << QRect(100, 0, 1400, 500) << QRect(1200, 201, 300, 299);
+}
+
+void TestWindowPlacement::placeBeside()
+{
+    QFETCH(QRect, owner);
+    const QRect area(0, 0, 1600, 1000);
+    const QRect commands(owner.x(), 150, owner.width(), 51);
+    const QRect placed = PlaceBeside(owner, QSize(300, 400), area, commands.bottom());
+    QTEST(placed, "placed");
+    QVERIFY(area.contains(placed));
+    QVERIFY(!placed.intersects(commands));
 }
 
 void TestWindowPlacement::columnPlaces_data()
