@@ -22,6 +22,7 @@ const QString kInKey = QStringLiteral("InKey");
 const QString kExPath = QStringLiteral("ExPath");
 const QString kExKey = QStringLiteral("ExKey");
 const QString kProtectPath = QStringLiteral("ProtectPath");
+const QString kWindow = QStringLiteral("Window");
 
 void SortIgnoringCase(QStringList& list)
 {
@@ -62,6 +63,37 @@ QStringList SplitMasks(const QString& masks)
     if (!pieces.isEmpty() && pieces.last().isEmpty())
         pieces.removeLast();
     return pieces;
+}
+
+TWindowSettings ReadWindowSettings(const TIniFile64& ini)
+{
+    TWindowSettings window;
+    const QRect normal(ini.ReadInteger(kWindow, QStringLiteral("Left"), 0),
+                       ini.ReadInteger(kWindow, QStringLiteral("Top"), 0),
+                       ini.ReadInteger(kWindow, QStringLiteral("Width"), 0),
+                       ini.ReadInteger(kWindow, QStringLiteral("Height"), 0));
+    if (normal.isValid())
+        window.Normal = normal;
+    window.Maximized = ini.ReadBool(kWindow, QStringLiteral("Maximized"), false);
+    window.Columns = ini.ReadString(kWindow, QStringLiteral("Columns"), QString());
+    window.Splitter = QByteArray::fromBase64(
+        ini.ReadString(kWindow, QStringLiteral("Splitter"), QString()).toLatin1());
+    return window;
+}
+
+void WriteWindowSettings(const TWindowSettings& window, TIniFile64& ini)
+{
+    // Never stored: the file keeps no section for it.
+    if (!window.Normal.isValid())
+        return;
+    ini.WriteInteger(kWindow, QStringLiteral("Left"), window.Normal.x());
+    ini.WriteInteger(kWindow, QStringLiteral("Top"), window.Normal.y());
+    ini.WriteInteger(kWindow, QStringLiteral("Width"), window.Normal.width());
+    ini.WriteInteger(kWindow, QStringLiteral("Height"), window.Normal.height());
+    ini.WriteBool(kWindow, QStringLiteral("Maximized"), window.Maximized);
+    ini.WriteString(kWindow, QStringLiteral("Columns"), window.Columns);
+    ini.WriteString(kWindow, QStringLiteral("Splitter"),
+                    QString::fromLatin1(window.Splitter.toBase64()));
 }
 
 void ReadIncludeSets(TAppConfig& config, const TIniFile64& ini)
@@ -165,6 +197,7 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
     config.DigestCache = ini.ReadBool(kGeneral, QStringLiteral("DigestCache"), true);
     config.FontSize = ini.ReadInteger(kGeneral, QStringLiteral("FontSize"), 0);
     config.keep = ini.ReadInteger(kGeneral, QStringLiteral("Keep"), 1);
+    config.Window = ReadWindowSettings(ini);
     config.CompareMode = ini.ReadInteger(kAdvanced, QStringLiteral("CompareMode"), 0);
     config.MinSize = ini.ReadInt64(kAdvanced, QStringLiteral("MinSize"), -1);
     config.Min_str = ini.ReadString(kAdvanced, QStringLiteral("MinStr"), QString());
@@ -232,6 +265,7 @@ void WriteAppConfig(const TAppConfig& config, TIniFile64& ini)
     ini.WriteBool(kGeneral, QStringLiteral("DigestCache"), config.DigestCache);
     ini.WriteInteger(kGeneral, QStringLiteral("FontSize"), config.FontSize);
     ini.WriteInteger(kGeneral, QStringLiteral("Keep"), config.keep);
+    WriteWindowSettings(config.Window, ini);
     ini.WriteInteger(kAdvanced, QStringLiteral("CompareMode"), config.CompareMode);
     ini.WriteInt64(kAdvanced, QStringLiteral("MinSize"), config.MinSize);
     ini.WriteString(kAdvanced, QStringLiteral("MinStr"), config.Min_str);

@@ -4,10 +4,24 @@
 #include "PublicFuns.h"
 
 #include <functional>
+#include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 class TLanguageTables;
+
+// How the main window was left: its normal place and size (position and size of its inside, in
+// logical pixels; empty: never stored), maximised or not, the result list's columns in shown
+// order with their widths ("1:200,0:381,..."), and the list/preview splitter's saved state.
+// Section [Window] of Config.ini.
+struct TWindowSettings
+{
+    QRect Normal;
+    bool Maximized = false;
+    QString Columns;
+    QByteArray Splitter;
+};
 
 // Every setting of the program; loaded from Config.ini at start and saved at exit.
 struct TAppConfig
@@ -47,6 +61,7 @@ struct TAppConfig
     // Keep file digests between runs, so unchanged files are not read again.
     bool DigestCache = true;
     int FontSize = 0;
+    TWindowSettings Window;
     // Where install reports go ("Online"/"StatisticsHost"); empty: none is sent.
     QString StatisticsHost;
     // Where the Help menu's links point ("Online"; read only, like StatisticsHost); empty: the

@@ -9,6 +9,7 @@ target_sources(twinscout-gui PRIVATE
   app/FrmTSCMainPreview.cpp
   app/FrmTSCMainRibbon.cpp
   app/FrmTSCMainSearch.cpp
+  app/FrmTSCMainWindow.cpp
   app/MainRibbon.cpp
   app/RibbonIcons.cpp
   app/StatusLabel.cpp

@@ -1,5 +1,6 @@
 #include "app/ScanSettings.h"
 #include "app/ScanSummary.h"
+#include "config/LanguageTables.h"
 
 #include <QtTest>
 
@@ -13,8 +14,8 @@ private Q_SLOTS:
     void impossibleSizeRange_data();
     void impossibleSizeRange();
     void modeNames();
-    void summaryCountsSeconds_data();
-    void summaryCountsSeconds();
+    void summaryCountsEachNumber_data();
+    void summaryCountsEachNumber();
 };
 
 void TestScanSettings::compareModeChoosesSearch_data()
@@ -96,21 +97,41 @@ void TestScanSettings::modeNames()
     QVERIFY(CompareModeText(5).isEmpty());
 }
 
-void TestScanSettings::summaryCountsSeconds_data()
+void TestScanSettings::summaryCountsEachNumber_data()
 {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<qint64>("groups");
+    QTest::addColumn<qint64>("files");
     QTest::addColumn<qint64>("seconds");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << 0LL
-                          << "Found 3 groups of duplicates, a total of 7 files, in 0 seconds.";
-    QTest::newRow("one") << 1LL << "Found 3 groups of duplicates, a total of 7 files, in 1 second.";
-    QTest::newRow("many") << 61LL
-                          << "Found 3 groups of duplicates, a total of 7 files, in 61 seconds.";
+    QTest::newRow("none") << "English" << 0LL << 0LL << 0LL
+                          << "Found 0 groups of duplicates, a total of 0 files, in 0 seconds.";
+    QTest::newRow("one group, one second")
+        << "English" << 1LL << 2LL << 1LL
+        << "Found 1 group of duplicates, a total of 2 files, in 1 second.";
+    QTest::newRow("one group, many seconds")
+        << "English" << 1LL << 3LL << 61LL
+        << "Found 1 group of duplicates, a total of 3 files, in 61 seconds.";
+    QTest::newRow("many groups, one second")
+        << "English" << 3LL << 7LL << 1LL
+        << "Found 3 groups of duplicates, a total of 7 files, in 1 second.";
+    QTest::newRow("German, one group")
+        << "German" << 1LL << 2LL << 5LL
+        << "1 Gruppe doppelter Dateien mit insgesamt 2 Dateien in 5 Sekunden gefunden.";
+    QTest::newRow("German, many groups, one second")
+        << "German" << 4LL << 9LL << 1LL
+        << "4 Gruppen doppelter Dateien mit insgesamt 9 Dateien in 1 Sekunde gefunden.";
 }
 
-void TestScanSettings::summaryCountsSeconds()
+void TestScanSettings::summaryCountsEachNumber()
 {
+    QFETCH(QString, language);
+    QFETCH(qint64, groups);
+    QFETCH(qint64, files);
     QFETCH(qint64, seconds);
-    QTEST(ScanSummaryText(3, 7, seconds), "text");
+    LanguageTables().SelectLanguageFile(language);
+    QTEST(ScanSummaryText(groups, files, seconds), "text");
+    LanguageTables().SelectLanguageFile("English");
 }
 
 QTEST_GUILESS_MAIN(TestScanSettings)

@@ -330,18 +330,18 @@ void TestCliScan::languageAndConfiguration()
     const QString home = tree.Path("config");
     const TCliRun german = RunCli({"--lang", "German", "scan", tree.Path("data")}, {}, cli, home);
     QCOMPARE(german.Status, 0);
-    QVERIFY2(german.Err.contains("1 Gruppen doppelter Dateien mit insgesamt 2 Dateien"),
+    QVERIFY2(german.Err.contains("1 Gruppe doppelter Dateien mit insgesamt 2 Dateien"),
              german.Err.constData());
     QVERIFY2(german.Err.contains("Die Kopien belegen") && german.Err.contains("(4 Bytes)"),
              german.Err.constData());
     const TCliRun english = RunCli({"scan", tree.Path("data")}, {}, cli, home);
-    QVERIFY2(english.Err.contains("Found 1 groups") || english.Err.contains("1 Gruppen"),
+    QVERIFY2(english.Err.contains("Found 1 group of") || english.Err.contains("1 Gruppe doppelter"),
              english.Err.constData());
 
     // The configured language is used when none is given.
     tree.Write("config/Twinscout/Config.ini", "[General]\nLanguage=German\n[ExKey]\n*.tmp=\n");
     const TCliRun configured = RunCli({"scan", tree.Path("data")}, {}, cli, home);
-    QVERIFY2(configured.Err.contains("Gruppen"), configured.Err.constData());
+    QVERIFY2(configured.Err.contains("1 Gruppe doppelter"), configured.Err.constData());
     const TCliRun config = RunCli({"config"}, {}, cli, home);
     QCOMPARE(config.Status, 0);
     const QByteArray folderLine = QByteArray("# data folder: ") + home.toUtf8() + "/Twinscout/\n";

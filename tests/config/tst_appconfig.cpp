@@ -101,6 +101,7 @@ void TestAppConfig::defaultsWithoutAFile()
     QCOMPARE(config.MaxSize, qint64(-1));
     QVERIFY(config.preview);
     QVERIFY(config.DigestCache);
+    QVERIFY(config.Window.Normal.isNull() && !config.Window.Maximized);
     // The defaults that have a Linux counterpart, sorted.
     QStringList expected = DefaultExcludedFolders();
     QCOMPARE(expected.size(), 6);
@@ -202,6 +203,8 @@ void TestAppConfig::saveAndLoadAgain()
     AddProtectedFolder(config, "/srv/photos");
     config.FontSize = 2;
     config.DigestCache = false;
+    config.Window = {QRect(-1200, 40, 900, 640), true, "1:381,0:200",
+                     QByteArray("\0\xff split", 8)};
     QVERIFY(SaveAppConfig(config));
 
     TAppConfig again;
@@ -225,6 +228,10 @@ void TestAppConfig::saveAndLoadAgain()
     QCOMPARE(again.protectPath, QStringList({"/home/me/Originals", "/srv/photos"}));
     QCOMPARE(again.FontSize, 2);
     QCOMPARE(again.DigestCache, false);
+    QCOMPARE(again.Window.Normal, config.Window.Normal);
+    QCOMPARE(again.Window.Maximized, true);
+    QCOMPARE(again.Window.Columns, config.Window.Columns);
+    QCOMPARE(again.Window.Splitter, config.Window.Splitter);
     QCOMPARE(again.SetupGUID, config.SetupGUID);
     QCOMPARE(again.ForumHost, "forum.test"); // never written, yet kept
     QCOMPARE(again.SupportHost, "http://127.0.0.1:8765");

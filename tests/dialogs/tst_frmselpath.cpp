@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -63,6 +65,23 @@ TAppConfig StartConfig()
     return config;
 }
 
+// Where the list paints the check box of a row.
+QPoint CheckBoxCentre(QTreeWidget& list, QTreeWidgetItem* item)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualItemRect(item);
+    option.rect.setWidth(list.header()->sectionSize(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay |
+                      QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = list.iconSize();
+    option.text = item->text(0);
+    option.font = list.font();
+    return list.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list)
+        .center();
+}
+
 QStringList RowPaths(const TFrmSelPath& dialog)
 {
     QStringList paths;
@@ -85,6 +104,8 @@ private Q_SLOTS:
     void buttons_data();
     void buttons();
     void closingLeavesTheListsAlone();
+    void clickOnRowTicksIt_data();
+    void clickOnRowTicksIt();
 };
 
 void TestFrmSelPath::initTestCase()
@@ -243,6 +264,48 @@ void TestFrmSelPath::closingLeavesTheListsAlone()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.RowCount(), 4);
+}
+
+void TestFrmSelPath::clickOnRowTicksIt_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("onBox");
+    QTest::addColumn<bool>("selectedFirst");
+    QTest::newRow("box of an unticked row") << 0 << true << false;
+    QTest::newRow("box of a ticked row") << 1 << true << false;
+    QTest::newRow("box of the selected row") << 4 << true << true;
+    QTest::newRow("name of a row") << 2 << false << false;
+}
+
+void TestFrmSelPath::clickOnRowTicksIt()
+{
+    QFETCH(int, row);
+    QFETCH(bool, onBox);
+    QFETCH(bool, selectedFirst);
+    TAppConfig config = StartConfig();
+    TFrmSelPath dialog(config, FakeDisks);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidget& list = *dialog.PathList();
+    QTreeWidgetItem* item = list.topLevelItem(row);
+    if (selectedFirst)
+        list.setCurrentItem(item);
+    const bool before = dialog.Row(row)->Checked;
+    const QPoint where = onBox ? CheckBoxCentre(list, item) : list.visualItemRect(item).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, where);
+    QCOMPARE(dialog.Row(row)->Checked, !before);
+    QCOMPARE(item->checkState(0), before ? Qt::Unchecked : Qt::Checked);
+    // A second click soon after, which arrives as a double click, takes the tick back.
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, where);
+    QCOMPARE(dialog.Row(row)->Checked, before);
+    // Pressed on one row and let go on another: nothing changes.
+    QTreeWidgetItem* other = list.topLevelItem(row == 0 ? 1 : 0);
+    const bool otherBefore = other->checkState(0) == Qt::Checked;
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(other).center());
+    QCOMPARE(dialog.Row(row)->Checked, before);
+    QCOMPARE(other->checkState(0) == Qt::Checked, otherBefore);
 }
 
 QTEST_MAIN(TestFrmSelPath)

@@ -23,3 +23,12 @@ target_link_libraries(tst_pellsupportform PRIVATE twinscout-webwindows)
 # The web engine's sandbox refuses to start as root, as tests in containers run.
 set_property(TEST tst_frmupdate tst_pellsupportform APPEND PROPERTY ENVIRONMENT
   "QTWEBENGINE_DISABLE_SANDBOX=1")
+# Where the window opens and what it remembers, on a 1600x1000 screen at scales 1 and 2.
+twinscout_add_test(tst_windowhabits gui/tst_windowhabits.cpp)
+target_link_libraries(tst_windowhabits PRIVATE twinscout-gui)
+add_dependencies(tst_windowhabits twinscout-languages)
+set_property(TEST tst_windowhabits APPEND PROPERTY ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/gui/screen-1600x1000.json")
+add_test(NAME tst_windowhabits_scale2 COMMAND tst_windowhabits)
+set_tests_properties(tst_windowhabits_scale2 PROPERTIES TIMEOUT 60 ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/gui/screen-1600x1000.json;QT_SCALE_FACTOR=2")

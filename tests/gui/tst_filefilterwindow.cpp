@@ -161,7 +161,7 @@ void TestFileFilterWindow::refillKeepsGroupsWhoseFirstFileMatches_data()
         << "Pictures: Found 2 groups of duplicates, a total of 4 files";
     QTest::newRow("typed pattern names itself")
         << QStringList{"*.txt"} << QStringList{"z.txt"}
-        << "*.txt: Found 1 groups of duplicates, a total of 2 files";
+        << "*.txt: Found 1 group of duplicates, a total of 2 files";
     QTest::newRow("*.* anywhere shows all")
         << QStringList{"*.txt;*.*"} << all
         << "*.txt; *.*: Found 4 groups of duplicates, a total of 8 files";
@@ -288,7 +288,7 @@ void TestFileFilterWindow::searchFieldNarrowsTheList()
     QCOMPARE(ShownFiles(*window),
              (QStringList{"a/" + ticked + (inA ? "x" : ""), "b/" + ticked + (inA ? "" : "x")}));
     QCOMPARE(window->StatusText(),
-             "\"B/" + ticked.toUpper() + "\": 1 groups of duplicates, a total of 2 files");
+             "\"B/" + ticked.toUpper() + "\": 1 group of duplicates, a total of 2 files");
     QTest::keyClicks(field, "nothing");
     QTRY_COMPARE(window->Rows().RowCount(), size_t(0));
     QTest::keyClick(field, Qt::Key_Escape);

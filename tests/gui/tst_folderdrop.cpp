@@ -1,5 +1,5 @@
-// Folders reach the main window from outside its folder dialog: dropped from a file manager or
-// handed over by a later start, with or without a scan.
+// Folders reach the main window from outside its folder dialog: dropped from a file manager,
+// handed over by a later start, with or without a scan, or typed into the folder field.
 #include "app/FrmTSCMain.h"
 #include "FixtureTree.h"
 #include "search/SearchHolper.h"
@@ -35,6 +35,8 @@ private Q_SLOTS:
     void dropChoosesFolders_data();
     void dropChoosesFolders();
     void handedOverFoldersAreScanned();
+    void typedFoldersAreChosen_data();
+    void typedFoldersAreChosen();
 
 private:
     QTemporaryDir fHome;
@@ -118,6 +120,71 @@ void TestFolderDrop::handedOverFoldersAreScanned()
     // A missing folder is no choice: the chosen ones stay.
     QVERIFY(!window.ChooseFolders({tree.Path("missing")}));
     QCOMPARE(window.Config().includePath, QStringList{tree.Path("data")});
+}
+
+void TestFolderDrop::typedFoldersAreChosen_data()
+{
+    // "<root>" stands for the fixture's root.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enter"); // else the field is left
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("missing"); // named in the warning
+    QTest::newRow("two, left by Tab") << " <root>/a ;<root>/b c;" << false
+                                      << QStringList{"<root>/a", "<root>/b c"} << QStringList{};
+    QTest::newRow("one, Enter scans")
+        << "<root>/a" << true << QStringList{"<root>/a"} << QStringList{};
+    QTest::newRow("a missing one is kept and named")
+        << "<root>/a;<root>/gone;relative" << true
+        << QStringList{"<root>/a", "<root>/gone", "relative"}
+        << QStringList{"<root>/gone", "relative"};
+    QTest::newRow("cleared") << " ; " << false << QStringList{} << QStringList{};
+}
+
+void TestFolderDrop::typedFoldersAreChosen()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enter);
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, missing);
+    TFixtureTree tree;
+    tree.Write("a/one.bin", PatternBytes(3000, 1));
+    tree.Write("a/sub/one.bin", PatternBytes(3000, 1));
+    tree.MakeFolder("b c");
+    tree.MakeFolder("exe");
+    TTestWindow window(TestEnvironment(tree.Path("exe") + "/", tree.MakeFolder("config") + "/"));
+    window.Config().includePath = {tree.Path("b c")};
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString root = tree.Root();
+    auto* field = window.findChild<QLineEdit*>("edPath");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString(typed).replace("<root>/", root + "/"));
+    QTest::keyClick(field, enter ? Qt::Key_Return : Qt::Key_Tab);
+    QStringList expected;
+    for (const QString& folder : chosen)
+        expected.append(QString(folder).replace("<root>/", root + "/"));
+    QCOMPARE(window.Config().includePath, expected);
+    for (const QString& folder : expected)
+        QVERIFY(window.Config().includePathCustom.contains(folder));
+    // Nothing typed is lost: the field shows the chosen list, or the hint when it is empty.
+    QCOMPARE(field->text(), expected.join(';'));
+    QVERIFY(!field->placeholderText().isEmpty());
+    if (missing.isEmpty()) {
+        QVERIFY(window.Shown.isEmpty());
+    } else {
+        QCOMPARE(window.Shown.size(), 1);
+        for (const QString& folder : missing)
+            QVERIFY(window.Shown.first().contains(QString(folder).replace("<root>/", root + "/")));
+    }
+    // Enter scans as before, unless something typed needs the user first.
+    if (enter && missing.isEmpty()) {
+        QTRY_VERIFY(!window.StatusText().isEmpty());
+        QVERIFY(window.SearchHolper()->WaitForIdle(5000));
+        QCOMPARE(window.Rows().RowCount(), size_t(2));
+    } else {
+        QVERIFY(window.StatusText().isEmpty());
+    }
 }
 
 QTEST_MAIN(TestFolderDrop)

@@ -409,9 +409,9 @@ void TestFrmDFSettings::enterKey_data()
     QTest::addColumn<bool>("closes");
     QTest::addColumn<int>("result");
     QTest::newRow("Return in the edit")
-        << "edittype" << int(Qt::Key_Return) << false << int(QDialog::Rejected);
+        << "edittype" << int(Qt::Key_Return) << true << int(QDialog::Accepted);
     QTest::newRow("Enter in the edit")
-        << "edittype" << int(Qt::Key_Enter) << false << int(QDialog::Rejected);
+        << "edittype" << int(Qt::Key_Enter) << true << int(QDialog::Accepted);
     QTest::newRow("Return on OK") << "btnOK" << int(Qt::Key_Return) << true
                                   << int(QDialog::Accepted);
     QTest::newRow("Enter on OK") << "btnOK" << int(Qt::Key_Enter) << true << int(QDialog::Accepted);
@@ -430,6 +430,7 @@ void TestFrmDFSettings::enterKey()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.btnOK->text(), QString("OK"));
     QCOMPARE(form.btnCancel->text(), QString("Cancel"));
+    QVERIFY(form.btnOK->isDefault());
     auto* target = form.findChild<QWidget*>(focus);
     target->setFocus();
     QVERIFY(target->hasFocus());

@@ -233,7 +233,8 @@ void TestFrmTSCMain::scanWithoutFoldersAsksForThem()
 
     window->PickedFolders = {};
     window->btnFolderClick();
-    QCOMPARE(window->findChild<QLineEdit*>("edPath")->text(),
+    QVERIFY(window->findChild<QLineEdit*>("edPath")->text().isEmpty());
+    QCOMPARE(window->findChild<QLineEdit*>("edPath")->placeholderText(),
              QString("Please select one or more folders to search."));
     window->btnScanClick();
     QCOMPARE(window->Shown.size(), 1);
@@ -431,7 +432,8 @@ void TestFrmTSCMain::backupComesBeforeRemoval()
         QCOMPARE(window->Model()->rowCount(), 0); // the copy left is alone
         QCOMPARE(window->Shown.size(), 1);        // the confirmation only
     } else {
-        QVERIFY(window->StatusText().startsWith("Found 1 groups")); // no deletion status
+        QVERIFY(
+            window->StatusText().startsWith("Found 1 group of duplicates")); // no deletion status
         QCOMPARE(window->Shown.size(), 2);
         QCOMPARE(window->Shown[1].Type, mtError);
         QVERIFY(window->Shown[1].Text.startsWith("Backup Failed:"));

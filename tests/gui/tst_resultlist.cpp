@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -297,13 +298,22 @@ void TestResultList::pathColumnTakesSpareWidth()
     QHeaderView* header = list.view.header();
     const QList<int> fixed{200, 80, 80, 80, 90};
     QCOMPARE(header->sectionSize(0), fixed[0]);
-    QCOMPARE(header->sectionSize(1), list.view.viewport()->width() - 530);
+    QCOMPARE(header->sectionSize(1),
+             std::max(list.view.viewport()->width() - 530, list.view.viewport()->width() / 4));
     // A width the user gave a column survives the next resize.
     header->resizeSection(0, 150);
     list.view.resize(list.view.width() - 100, list.view.height());
-    QTRY_COMPARE(header->sectionSize(1), list.view.viewport()->width() - 480);
+    QTRY_COMPARE(header->sectionSize(1),
+                 std::max(list.view.viewport()->width() - 480, list.view.viewport()->width() / 4));
     QCOMPARE(header->sectionSize(0), 150);
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::Interactive);
+    // Far narrower than the other columns: the paths keep a quarter, and the list scrolls to the
+    // columns that no longer fit.
+    list.view.resize(300, list.view.height());
+    QTRY_COMPARE(header->sectionSize(1), list.view.viewport()->width() / 4);
+    QTRY_VERIFY(list.view.horizontalScrollBar()->isVisible());
+    QTRY_COMPARE(list.view.horizontalScrollBar()->maximum(),
+                 header->length() - list.view.viewport()->width());
 }
 
 void TestResultList::rowSignals()

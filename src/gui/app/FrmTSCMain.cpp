@@ -49,6 +49,7 @@ TFrmTSCMain::TFrmTSCMain(const TConfigEnvironment& environment, QWidget* parent)
     BuildLayout();
     FormCreate(environment);
     BuildRibbon();
+    RestoreWindowSettings();
 }
 
 TFrmTSCMain::~TFrmTSCMain()
@@ -83,8 +84,8 @@ void TFrmTSCMain::BuildLayout()
     bar->setContentsMargins(8, 8, 8, 8);
     edPath = new QLineEdit(pnl1);
     edPath->setObjectName(QStringLiteral("edPath"));
-    // Read-only rather than disabled: the folders stay legible and Enter still scans.
-    edPath->setReadOnly(true);
+    // Typed or pasted folders, ";" between them, are taken on Enter, which also scans, and when
+    // the field is left.
     // Dropped folders go to the window, which chooses them.
     edPath->setAcceptDrops(false);
     btnFolder = new QPushButton(pnl1);
@@ -156,7 +157,11 @@ void TFrmTSCMain::BuildLayout()
     connect(btnFolder, &QPushButton::clicked, this, &TFrmTSCMain::btnFolderClick);
     connect(btnScan, &QPushButton::clicked, this, &TFrmTSCMain::btnScanClick);
     connect(btnDel, &QPushButton::clicked, this, &TFrmTSCMain::btnDelClick);
-    connect(edPath, &QLineEdit::returnPressed, this, &TFrmTSCMain::btnScanClick);
+    connect(edPath, &QLineEdit::returnPressed, this, [this] {
+        if (TakeTypedFolders())
+            btnScanClick();
+    });
+    connect(edPath, &QLineEdit::editingFinished, this, &TFrmTSCMain::TakeTypedFolders);
     connect(tmrInfo, &QTimer::timeout, this, &TFrmTSCMain::tmrInfoTimer);
     connect(tmr1, &QTimer::timeout, this, &TFrmTSCMain::tmr1Timer);
     connect(fModel, &TResultModel::CheckedCountChanged, this, &TFrmTSCMain::UpdateDeleteButton);
@@ -179,7 +184,7 @@ void TFrmTSCMain::FormCreate(const TConfigEnvironment& environment)
     fLog = std::make_unique<TOperationLog>(fConfig.LogPath);
     fLog->OpenLog();
     fSearchHolper = std::make_unique<TSearchHolper>();
-    edPath->setText(FolderListText(fConfig.includePath));
+    ShowChosenFolders();
     lvfile->ApplyFontStep(fConfig.FontSize, font());
     fModel->SetGroupColors(fConfig.GroupColor1, fConfig.GroupColor2);
 
@@ -206,6 +211,7 @@ void TFrmTSCMain::FormDestroy()
         fSearchHolper->Stop();
         fSearchHolper->WaitForIdle(-1);
     }
+    KeepWindowSettings();
     // Nothing is lost quietly: the user learns that this run's settings or log lines are gone.
     if (!SaveAppConfig(fConfig))
         ShowMessageDlg(mtError,
@@ -257,7 +263,7 @@ void TFrmTSCMain::localize()
 
     TTaskMessageDialog::Localize(Translate);
     edPath->setFont(windowFont);
-    edPath->setText(FolderListText(fConfig.includePath));
+    ShowChosenFolders();
 
     for (QPushButton* button : {btnFolder, btnScan, btnDel})
         LocalizeButton(*button, objectName(), button->text());
@@ -290,7 +296,7 @@ QString TFrmTSCMain::FolderListText(const QStringList& folders) const
 void TFrmTSCMain::btnFolderClick()
 {
     if (ShowFolderDialog())
-        edPath->setText(FolderListText(fConfig.includePath));
+        ShowChosenFolders();
 }
 
 bool TFrmTSCMain::ShowFolderDialog()
@@ -392,25 +398,6 @@ void TFrmTSCMain::UpdateDeleteButton()
         if (action->data().toInt() == 5)
             action->setEnabled(usable);
     }
-}
-
-void TFrmTSCMain::FitToScreen()
-{
-    const QSize designed(800, 600);
-    const QScreen* display = screen();
-    if (!display) {
-        setMinimumSize(designed);
-        return;
-    }
-    // At a high scale factor the designed minimum can be larger than a whole laptop screen;
-    // the frame the desktop adds must fit as well.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize room = (display->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
-    setMinimumSize(designed.boundedTo(room));
-    if (!isVisible())
-        resize(QSize(1008, 601).boundedTo(room));
-    else if (width() > room.width() || height() > room.height())
-        resize(size().boundedTo(room));
 }
 
 void TFrmTSCMain::FillRowMenu()

@@ -168,8 +168,18 @@ private:
     void OpenRemovalDialog();
     void UpdateDeleteButton();
     void UpdateSelectionStatus();
-    // The minimum and first size of the window, cut to the screen it is on.
+    // The minimum and first size of the window, cut to the screen it is on, and its place
+    // inside that screen.
     void FitToScreen();
+    // The place, size, columns and split the window was left with (Config.ini, [Window]).
+    void RestoreWindowSettings();
+    void KeepWindowSettings();
+    // The chosen folders become `folders`, and the folder dialog is built anew with them.
+    void SetChosenFolders(const QStringList& folders);
+    void ShowChosenFolders();
+    // The folders typed into the folder field become the chosen ones; false when some do not
+    // exist (the user has been told) or a job runs.
+    bool TakeTypedFolders();
     // The chosen folders that can be searched; the others are reported. Empty: no scan.
     QStringList SearchableFolders();
     // How many files, how many bytes and where they go, for the confirmation; `staying` are

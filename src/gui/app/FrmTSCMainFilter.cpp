@@ -3,6 +3,7 @@
 #include "app/MessageRelay.h"
 #include "app/OperationLog.h"
 #include "app/RibbonIcons.h"
+#include "app/ScanSummary.h"
 #include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/TextFormat.h"
@@ -118,8 +119,8 @@ void TFrmTSCMain::ApplyFileTypeFilter(TRibbonComboBox* gallery)
 qintptr TFrmTSCMain::FilterRefill(const TWindowMessage& message)
 {
     ListShownGroups(*reinterpret_cast<const QList<int>*>(message.LParam), false);
-    stat1->SetText(FormatText(
-        Text("filterend", "%s: Found %d groups of duplicates, a total of %d files"),
-        {fFilterTitle, QString::number(fRows.FCount), QString::number(fRows.RowCount())}));
+    stat1->SetText(FormatText(Text("FilterShown", "%s: Found %s, a total of %s"),
+                              {fFilterTitle, CountedGroupsText(fRows.FCount),
+                               CountedFilesText(static_cast<qint64>(fRows.RowCount()))}));
     return 1;
 }

@@ -1,5 +1,6 @@
 // Search in the result: the field above the list that narrows the shown groups to those with a
 // file whose path holds the typed text, and the row menu's keep entries.
+#include "app/ScanSummary.h"
 #include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/TextFormat.h"
@@ -102,18 +103,17 @@ void TFrmTSCMain::ResultSearchDone(int generation, const QList<int>& shown)
         return;
     ListShownGroups(shown, true);
     const QString text = SearchedText();
-    const QString counts[] = {QString::number(fRows.FCount), QString::number(fRows.RowCount())};
+    const QString groups = CountedGroupsText(fRows.FCount);
+    const QString files = CountedFilesText(static_cast<qint64>(fRows.RowCount()));
     if (!text.isEmpty()) {
-        stat1->SetText(
-            FormatText(Text("SearchShown", "\"%s\": %d groups of duplicates, a total of %d files"),
-                       {text, counts[0], counts[1]}));
+        stat1->SetText(FormatText(Text("SearchShownCounted", "\"%s\": %s, a total of %s"),
+                                  {text, groups, files}));
         return;
     }
     const QString title =
         fListedPatterns.isEmpty() ? Text("FilterAllFiles", "All files") : fFilterTitle;
     stat1->SetText(
-        FormatText(Text("filterend", "%s: Found %d groups of duplicates, a total of %d files"),
-                   {title, counts[0], counts[1]}));
+        FormatText(Text("FilterShown", "%s: Found %s, a total of %s"), {title, groups, files}));
 }
 
 void TFrmTSCMain::ListShownGroups(const QList<int>& shown, bool keepTicks)

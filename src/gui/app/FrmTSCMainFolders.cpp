@@ -1,11 +1,14 @@
 // The chosen folders as they arrive from outside the folder dialog: the command line, a later
-// start, a drop from a file manager.
+// start, a drop from a file manager, or typed and pasted into the folder field.
+#include "app/FolderFieldText.h"
 #include "app/StartArguments.h"
 #include "dialogs/FrmSelPath.h"
 #include "FrmTSCMain.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
@@ -31,6 +34,14 @@ bool TFrmTSCMain::ChooseFolders(const QStringList& paths, bool scan)
     // The open dialog would write back the folders it was made with; a running job keeps its own.
     if (folders.isEmpty() || fScanRunning || fRemovalRunning || (fSelPath && fSelPath->isVisible()))
         return false;
+    SetChosenFolders(folders);
+    if (scan)
+        QTimer::singleShot(0, this, &TFrmTSCMain::btnScanClick);
+    return true;
+}
+
+void TFrmTSCMain::SetChosenFolders(const QStringList& folders)
+{
     fConfig.includePath = folders;
     // The folder dialog lists only its own rows: the new folders join them, ticked.
     for (const QString& folder : folders) {
@@ -39,10 +50,44 @@ bool TFrmTSCMain::ChooseFolders(const QStringList& paths, bool scan)
     }
     delete fSelPath;
     fSelPath = nullptr;
-    edPath->setText(FolderListText(fConfig.includePath));
-    if (scan)
-        QTimer::singleShot(0, this, &TFrmTSCMain::btnScanClick);
-    return true;
+    ShowChosenFolders();
+}
+
+void TFrmTSCMain::ShowChosenFolders()
+{
+    // Empty, the field shows what to do as a hint, so typing needs no clearing first.
+    edPath->setPlaceholderText(FolderListText({}));
+    edPath->setText(fConfig.includePath.isEmpty() ? QString()
+                                                  : FolderListText(fConfig.includePath));
+}
+
+bool TFrmTSCMain::TakeTypedFolders()
+{
+    // Untouched, the field keeps the chosen folders as they are, even one whose name holds a
+    // ";". Also reached again when the message below takes the focus from the field.
+    if (!edPath->isModified())
+        return true;
+    const QStringList typed = FoldersFromFieldText(edPath->text());
+    if (fScanRunning || fRemovalRunning) {
+        ShowChosenFolders();
+        return false;
+    }
+    QStringList missing;
+    for (const QString& folder : typed) {
+        if (!QDir::isAbsolutePath(folder) || !QFileInfo(folder).isDir())
+            missing.append(folder);
+    }
+    // Taken as typed, missing ones too, so that nothing typed is lost; the scan skips those.
+    SetChosenFolders(typed);
+    if (missing.isEmpty())
+        return true;
+    ShowMessageDlg(mtWarning,
+                   Text("TypedFolderMissing",
+                        "These typed folders do not exist or are not folders. They stay in the "
+                        "folder list, but a scan skips them:") +
+                       QLatin1Char('\n') + missing.join(QLatin1Char('\n')),
+                   Buttons({mbOK}));
+    return false;
 }
 
 void TFrmTSCMain::dragEnterEvent(QDragEnterEvent* event)

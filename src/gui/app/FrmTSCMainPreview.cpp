@@ -1,13 +1,12 @@
 // The main window's side of the preview pane: it shows the row the user is on, and lets go of
 // a file before it is removed.
 #include "app/FrmTSCMain.h"
-
 #include "app/MainRibbon.h"
 #include "app/MessageRelay.h"
 #include "preview/FramePreview.h"
-#include "ribbon/RibbonCommandIds.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
+#include "ribbon/RibbonCommandIds.h"
 
 #include <QItemSelectionModel>
 #include <QSplitter>
@@ -17,6 +16,8 @@ void TFrmTSCMain::CreatePreviewPane()
     FramePreview = TFramePreview::Dock(pnl3);
     FramePreview->SetParWin(fRelay->Port());
     FramePreview->SetOnDoc([this](QObject*, bool doc) { PreviewDocked(doc); });
+    // Floating, the pane keeps off the search bar with its Scan and Delete buttons.
+    FramePreview->SetKeepClear([this] { return QRect(pnl1->mapToGlobal(QPoint()), pnl1->size()); });
     // A click shows the row's file; so do the arrow keys, which move the current row.
     connect(lvfile->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

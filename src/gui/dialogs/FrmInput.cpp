@@ -27,7 +27,8 @@ Tfrminput::Tfrminput(QWidget* parent) : QDialog(parent)
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    // No default button: the filter below decides what Enter does.
+    // Shown as the default; the filter below decides what Enter does.
+    btnOK->setDefault(true);
     for (QPushButton* button : {btnOK, btnCancel}) {
         button->setAutoDefault(false);
         button->installEventFilter(this);
@@ -65,8 +66,10 @@ bool Tfrminput::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == btnOK || watched == btnCancel)
-                static_cast<QPushButton*>(watched)->click();
+            if (watched == btnCancel)
+                btnCancel->click();
+            else
+                btnOK->click();
             return true;
         }
     }

@@ -6,8 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Asks for one line of text. Enter only works a button that has the focus: a half-typed
-// pattern must not be taken because Enter was pressed out of habit.
+// Asks for one line of text. OK is the default button: Enter in the edit takes the text; on a
+// focused button Enter works that button, so Cancel stays Cancel.
 class Tfrminput : public QDialog
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -91,6 +92,7 @@ TFrmSelPath::TFrmSelPath(TAppConfig& config, TDiskSource disks, QWidget* parent)
     connect(btnRemove, &QPushButton::clicked, this, &TFrmSelPath::btnRemoveClick);
     connect(btnOK, &QPushButton::clicked, this, &TFrmSelPath::btnOKClick);
     connect(lvpath, &QTreeWidget::itemChanged, this, &TFrmSelPath::RowChanged);
+    lvpath->viewport()->installEventFilter(this);
 
     InitPaths();
 }
@@ -264,4 +266,30 @@ void TFrmSelPath::RowChanged(QTreeWidgetItem* item, int column)
 {
     if (column == 0)
         static_cast<TDriveItem*>(item)->Info.Checked = item->checkState(0) == Qt::Checked;
+}
+
+bool TFrmSelPath::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched != lvpath->viewport() ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+         type != QEvent::MouseButtonRelease))
+        return QDialog::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QDialog::eventFilter(watched, event);
+    // The view's own box handling is bypassed: it reacts only inside the small box as the style
+    // measures it, and it loses a second click that comes soon enough to be a double click.
+    QTreeWidgetItem* item = lvpath->itemAt(mouse->position().toPoint());
+    const int row = item ? lvpath->indexOfTopLevelItem(item) : -1;
+    if (type != QEvent::MouseButtonRelease) {
+        fPressedRow = row;
+        if (item)
+            lvpath->setCurrentItem(item);
+        return true;
+    }
+    if (item && row == fPressedRow)
+        item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    fPressedRow = -1;
+    return true;
 }

@@ -56,6 +56,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A click anywhere on a row, its small box included, flips the row's tick.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class TDriveItem;
@@ -76,4 +78,5 @@ private:
     QPushButton* btnAdd = nullptr;
     QPushButton* btnRemove = nullptr;
     QPushButton* btnOK = nullptr;
+    int fPressedRow = -1;
 };

@@ -1,9 +1,10 @@
 #include "preview/FramePreview.h"
 
+#include "app/WindowPlacement.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
-#include "config/ShellNames.h"
 #include "config/ShellActions.h"
+#include "config/ShellNames.h"
 #include "config/UserDateText.h"
 #include "dialogs/preview/PreviewHandlerId.h"
 #include "dialogs/preview/TextFileTest.h"
@@ -79,6 +80,11 @@ TFramePreview::TFramePreview() : QWidget(nullptr, Qt::Tool)
     fRedecode->setSingleShot(true);
     fRedecode->setInterval(150);
     connect(fRedecode, &QTimer::timeout, this, &TFramePreview::ShowThumbnail);
+    tmrBusy = new QTimer(this);
+    tmrBusy->setObjectName(QStringLiteral("tmrBusy"));
+    tmrBusy->setSingleShot(true);
+    tmrBusy->setInterval(300);
+    connect(tmrBusy, &QTimer::timeout, this, &TFramePreview::ShowLoading);
     FErrMsg = QStringLiteral("No preview available.");
     BuildLayout();
     localize();
@@ -193,6 +199,8 @@ void TFramePreview::localize()
     const QString dockHint = Docked() ? Text("btnFloat", "Float as a window of its own")
                                       : Text("btnDock", "Dock in the main window");
     btn1->setToolTip(dockHint);
+    if (!Docked())
+        PlaceForDock(false);
     btn1->setAccessibleName(dockHint);
     btnclose->setToolTip(Text("btnClose", "Close the preview"));
     btnclose->setAccessibleName(btnclose->toolTip());
@@ -240,6 +248,7 @@ void TFramePreview::ClearPreview()
 {
     fJobs->Cancel();
     fRedecode->stop();
+    tmrBusy->stop();
     ReleaseHandler();
     FFileName.clear();
     FPreviewGUIDStr.clear();
@@ -288,6 +297,9 @@ void TFramePreview::ShowThumbnail()
     const QSize box = AreaDeviceSize();
     const qreal ratio = devicePixelRatioF();
     fPictureBox = box;
+    // A picture already on show stays until the new decode is in; else a slow one is told.
+    if (img1->isHidden())
+        tmrBusy->start();
     fJobs->Start(
         [path, kind, box](const TPreviewJobs::TCancelled&) {
             QImage image;
@@ -300,6 +312,8 @@ void TFramePreview::ShowThumbnail()
             return QVariant::fromValue(image);
         },
         [this, ratio](const QVariant& answer) {
+            tmrBusy->stop();
+            pnl22->SetCaption({});
             const auto image = answer.value<QImage>();
             if (image.isNull()) {
                 img1->hide();
@@ -310,6 +324,12 @@ void TFramePreview::ShowThumbnail()
             img1->show();
         },
         this);
+}
+
+void TFramePreview::ShowLoading()
+{
+    if (fJobs->Busy() && img1->isHidden())
+        pnl22->SetCaption(Text("loading", "Loading..."));
 }
 
 void TFramePreview::StartPreviewHandler()
@@ -359,7 +379,8 @@ void TFramePreview::AreaResized()
     // A picture decoded for a smaller space is decoded again for the new one.
     if (img1->isVisible() && IsThumbnailId(FPreviewGUIDStr) && fPictureBox.isValid()) {
         const QSize box = AreaDeviceSize();
-        if (box.width() > fPictureBox.width() * 5 / 4 || box.height() > fPictureBox.height() * 5 / 4)
+        if (box.width() > fPictureBox.width() * 5 / 4 ||
+            box.height() > fPictureBox.height() * 5 / 4)
             fRedecode->start();
     }
 }
@@ -371,7 +392,7 @@ void TFramePreview::BitBtn2Click()
     const bool docked = !Docked();
     if (docked) {
         if (fFloated)
-            fFloatingGeometry = geometry();
+            fFloatingSize = size();
         setParent(p, Qt::Widget);
         if (p) {
             if (!p->layout()) {
@@ -384,14 +405,8 @@ void TFramePreview::BitBtn2Click()
         QWidget* mainWindow = p ? p->window() : nullptr;
         setParent(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
         fFloated = true;
-        if (fFloatingGeometry.isValid()) {
-            setGeometry(fFloatingGeometry);
-        } else if (mainWindow) {
-            // First time: beside the main window's right edge, as tall as the pane was.
-            const QRect frame = mainWindow->frameGeometry();
-            resize(qMax(minimumWidth(), width()), qMax(minimumHeight(), frame.height() / 2));
-            move(frame.right() - width() - 24, frame.top() + 96);
-        }
+        if (mainWindow)
+            PlaceFloating(mainWindow);
         if (mainWindow && mainWindow->windowHandle()) {
             create();
             windowHandle()->setTransientParent(mainWindow->windowHandle());
@@ -401,6 +416,9 @@ void TFramePreview::BitBtn2Click()
     if (FOnDoc)
         FOnDoc(this, docked);
     show();
+    // Shown, the window has its frame, which the place must leave room for too.
+    if (!docked && p && p->window() != this)
+        PlaceFloating(p->window());
     if (!IsThumbnailId(FPreviewGUIDStr))
         StartPreviewHandler();
     localize();
@@ -408,7 +426,26 @@ void TFramePreview::BitBtn2Click()
 
 void TFramePreview::PlaceForDock(bool docked)
 {
-    pnl33->setVisible(docked);
+    // Floating, the strip stays: its first button docks the pane again and says so.
+    btn1->setToolButtonStyle(docked ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    btn1->setText(Text("btnDockText", "Dock"));
+    btn1->setFixedSize(docked ? QSize(24, 24) : QSize(btn1->sizeHint().width(), 24));
+}
+
+void TFramePreview::PlaceFloating(QWidget* mainWindow)
+{
+    // The size the pane had when it last floated; the first time, half the window's height.
+    const QRect owner = mainWindow->frameGeometry();
+    const QSize inside = fFloatingSize.isValid() ? fFloatingSize
+                                                 : QSize(qMax(minimumWidth(), width()),
+                                                         qMax(minimumHeight(), owner.height() / 2));
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QScreen* display = mainWindow->screen();
+    const QRect area = display ? display->availableGeometry() : QRect();
+    const int keepClear = fKeepClear ? fKeepClear().bottom() : owner.top();
+    const QRect place = PlaceBeside(owner, inside + frame, area, keepClear);
+    resize(place.size() - frame);
+    move(place.topLeft());
 }
 
 void TFramePreview::btncloseClick()

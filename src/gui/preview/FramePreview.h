@@ -31,7 +31,13 @@ class TFramePreview : public QWidget
     Q_OBJECT
 
 public:
-    enum class TPreviewState { Clear, InfoOnly, Live, Picture };
+    enum class TPreviewState
+    {
+        Clear,
+        InfoOnly,
+        Live,
+        Picture
+    };
 
     // Creates the pane and docks it into `p`.
     static TFramePreview* Dock(QWidget* p);
@@ -45,6 +51,8 @@ public:
     void SetOnDoc(TFrameDocEvent onDoc) { FOnDoc = std::move(onDoc); }
     // The main window, receiver of the close notice.
     void SetParWin(TMessagePort port) { parWin = std::move(port); }
+    // Where the main window's commands are on the screen: the floating pane never covers them.
+    void SetKeepClear(std::function<QRect()> commands) { fKeepClear = std::move(commands); }
     void localize();
 
     bool Docked() const { return parentWidget() != nullptr; }
@@ -78,6 +86,10 @@ private:
     void ReleaseHandler();
     void ShowErrMsg();
     void PlaceForDock(bool docked);
+    // Beside the main window, or inside it below its commands when the screen has no room.
+    void PlaceFloating(QWidget* mainWindow);
+    // A picture that takes a while says so in the preview area.
+    void ShowLoading();
     void AreaResized();
     QSize AreaDeviceSize() const;
 
@@ -91,7 +103,9 @@ private:
 
     TPreviewJobs* fJobs = nullptr;
     QSize fPictureBox; // the space the picture on show was decoded for
-    QRect fFloatingGeometry;
+    QSize fFloatingSize;
+    std::function<QRect()> fKeepClear;
+    QTimer* tmrBusy = nullptr;
     bool fFloated = false;
     QTimer* fRedecode = nullptr;
 

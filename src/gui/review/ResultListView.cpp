@@ -82,7 +82,7 @@ TResultListView::TResultListView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -286,6 +286,9 @@ void TResultListView::FillSpareWidth()
         if (i != kPathColumn)
             others += fHeader->sectionSize(i);
     }
+    // The paths tell the copies apart: on a narrow list they keep a share of it, and the
+    // columns that no longer fit are reached by scrolling.
+    const int share = viewport()->width() / 4;
     const int spare = viewport()->width() - others;
-    fHeader->resizeSection(kPathColumn, std::max(spare, fHeader->minimumSectionSize()));
+    fHeader->resizeSection(kPathColumn, std::max({spare, share, fHeader->minimumSectionSize()}));
 }

@@ -1,11 +1,10 @@
 #include "app/FrmTSCMain.h"
 #include "app/MainRibbon.h"
+#include "BackupFixture.h"
 #include "config/MessageDialog.h"
 #include "dialogs/preview/PreviewHandlerId.h"
 #include "dialogs/preview/ThumbnailCache.h"
 #include "FixtureTree.h"
-#include "BackupFixture.h"
-#include "TestEnvironment.h"
 #include "MediaFixture.h"
 #include "preview/FramePreview.h"
 #include "preview/PictureView.h"
@@ -16,6 +15,7 @@
 #include "ribbon/RibbonBar.h"
 #include "ribbon/RibbonCommandIds.h"
 #include "search/SearchHolper.h"
+#include "TestEnvironment.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -27,8 +27,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QtTest>
+#include <QVBoxLayout>
 
 using State = TFramePreview::TPreviewState;
 Q_DECLARE_METATYPE(TFramePreview::TPreviewState)
@@ -125,6 +125,7 @@ private Q_SLOTS:
     void showsEachKindOfFile_data();
     void showsEachKindOfFile();
     void newestFileWins();
+    void slowPictureSaysLoading();
     void floatsAndDocksWithPanelFollowing();
     void titleCloseTurnsPreviewOff();
     void rowClickShowsFileAndDeletionClearsIt();
@@ -166,31 +167,32 @@ void TestFramePreview::showsEachKindOfFile_data()
     const QByteArray pdf = Pdf(2);
     QTest::newRow("png") << "picture.png" << Encoded(Landscape(64, 48), "png") << "image"
                          << State::Picture << false;
-    QTest::newRow("jpeg turned by EXIF") << "turned.jpg" << RotatedJpeg() << "image"
-                                         << State::Picture << false;
+    QTest::newRow("jpeg turned by EXIF")
+        << "turned.jpg" << RotatedJpeg() << "image" << State::Picture << false;
     QTest::newRow("corrupt picture") << "corrupt.png" << QByteArray("\x89PNG\r\n\x1a\nbroken")
                                      << "image" << State::InfoOnly << true;
     QTest::newRow("text") << "notes.txt" << QByteArray("Hello, world\n") << text << State::Live
                           << false;
-    QTest::newRow("3 bytes, unknown type") << "three.dat" << QByteArray("abc") << ""
-                                           << State::InfoOnly << true;
-    QTest::newRow("4 bytes, unknown type") << "four.dat" << QByteArray("abcd") << text
-                                           << State::Live << false;
-    QTest::newRow("UTF-8 mark, then binary") << "marked.dat" << QByteArray("\xef\xbb\xbf\x01\x02\xff")
-                                             << text << State::Live << false;
+    QTest::newRow("3 bytes, unknown type")
+        << "three.dat" << QByteArray("abc") << "" << State::InfoOnly << true;
+    QTest::newRow("4 bytes, unknown type")
+        << "four.dat" << QByteArray("abcd") << text << State::Live << false;
+    QTest::newRow("UTF-8 mark, then binary")
+        << "marked.dat" << QByteArray("\xef\xbb\xbf\x01\x02\xff") << text << State::Live << false;
     QTest::newRow("binary") << "blob.dat" << QByteArray("\x01\x02\x03\x04\x05\xfe\xff", 7) << ""
                             << State::InfoOnly << true;
     QTest::newRow("pdf") << "doc.pdf" << pdf << kPdfHandlerId << State::Live << false;
-    QTest::newRow("truncated pdf") << "cut.pdf" << pdf.left(pdf.size() / 3) << kPdfHandlerId
-                                   << State::InfoOnly << true;
-    QTest::newRow("video it cannot open") << "clip.mp4" << QByteArray("not a video at all")
-                                          << "video" << State::InfoOnly << true;
-    QTest::newRow("audio") << "song.wav" << SilentWave() << kAudioInfoHandlerId << State::Live << false;
+    QTest::newRow("truncated pdf")
+        << "cut.pdf" << pdf.left(pdf.size() / 3) << kPdfHandlerId << State::InfoOnly << true;
+    QTest::newRow("video it cannot open")
+        << "clip.mp4" << QByteArray("not a video at all") << "video" << State::InfoOnly << true;
+    QTest::newRow("audio") << "song.wav" << SilentWave() << kAudioInfoHandlerId << State::Live
+                           << false;
     QTest::newRow("empty file") << "empty.txt" << QByteArray() << "" << State::InfoOnly << false;
     QTest::newRow("missing file") << "" << QByteArray() << "" << State::Clear << false;
     // Written by the test below: a zip document with its thumbnail, a video, a cached thumbnail.
-    QTest::newRow("OpenDocument thumbnail") << "letter.odt" << QByteArray() << kPackageThumbnailHandlerId
-                                            << State::Live << false;
+    QTest::newRow("OpenDocument thumbnail")
+        << "letter.odt" << QByteArray() << kPackageThumbnailHandlerId << State::Live << false;
     QTest::newRow("video") << "movie.mp4" << QByteArray() << "video" << State::Picture << false;
     QTest::newRow("cached thumbnail") << "model.xyz1" << QByteArray("\x01\x02\x03\x04\x05\xfe", 6)
                                       << "" << State::Picture << false;
@@ -283,6 +285,40 @@ void TestFramePreview::newestFileWins()
     delete pane;
 }
 
+void TestFramePreview::slowPictureSaysLoading()
+{
+    const QString picture = fTree.Write("slow.png", Encoded(Landscape(64, 48), "png"));
+    const QString corrupt = fTree.Write("slow-broken.png", QByteArray("\x89PNG\r\n\x1a\nbroken"));
+    QWidget host;
+    auto* panel = new QWidget(&host);
+    TFramePreview* pane = TFramePreview::Dock(panel);
+    host.show();
+    auto* busy = pane->findChild<QTimer*>("tmrBusy");
+    QVERIFY(busy);
+    for (const QString& path : {picture, corrupt}) {
+        // The answer comes back through this thread's events, so the decode is still under way
+        // when the timer is made to run out here.
+        pane->SetFilename(path);
+        QVERIFY(pane->Busy());
+        QVERIFY(pane->AreaCaption().isEmpty()); // a quick picture shows no flicker of text
+        QVERIFY(busy->isActive());
+        QCOMPARE(busy->interval(), 300);
+        QVERIFY(QMetaObject::invokeMethod(busy, "timeout", Qt::DirectConnection));
+        QCOMPARE(pane->AreaCaption(), QString("Loading..."));
+        Settle(*pane);
+        QVERIFY(!busy->isActive());
+        QCOMPARE(pane->AreaCaption(),
+                 path == picture ? QString() : QString("No preview available."));
+    }
+    // Another file, or none, takes the text away with the request.
+    pane->SetFilename(picture);
+    QVERIFY(QMetaObject::invokeMethod(busy, "timeout", Qt::DirectConnection));
+    pane->SetFilename(QString());
+    QVERIFY(!busy->isActive());
+    QVERIFY(pane->AreaCaption().isEmpty());
+    delete pane;
+}
+
 std::unique_ptr<TPreviewWindow> TestFramePreview::NewWindow()
 {
     // Each window starts from the default settings.
@@ -316,7 +352,24 @@ void TestFramePreview::floatsAndDocksWithPanelFollowing()
     // The document's view is built again in the floating window.
     QCOMPARE(pane->State(), State::Live);
     QCOMPARE(pane->Handler()->View()->window(), pane);
-    QVERIFY(pane->findChild<QWidget*>("pnl33")->isHidden());
+    // Floating, it keeps its strip, whose first button docks it again and says so.
+    auto* dock = pane->findChild<QToolButton*>("btn1");
+    QVERIFY(pane->findChild<QWidget*>("pnl33")->isVisible());
+    QCOMPARE(dock->text(), QString("Dock"));
+    QCOMPARE(dock->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    // It opens on the screen and off the Scan and Delete buttons.
+    const QRect paneFrame = pane->frameGeometry();
+    QVERIFY(pane->screen()->availableGeometry().contains(paneFrame));
+    for (const char* name : {"btnScan", "btnDel"}) {
+        auto* button = window->findChild<QWidget*>(name);
+        QVERIFY(!paneFrame.intersects(QRect(button->mapToGlobal(QPoint()), button->size())));
+    }
+    dock->click();
+    QVERIFY(pane->Docked());
+    QCOMPARE(dock->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(pane->State(), State::Live);
+    dock->click();
+    QVERIFY(!pane->Docked());
 
     // Closing the floating window docks it back instead.
     QCloseEvent close;
