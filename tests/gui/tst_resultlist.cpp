@@ -299,18 +299,25 @@ void TestResultList::pathColumnTakesSpareWidth()
     const QList<int> fixed{200, 80, 80, 80, 90};
     QCOMPARE(header->sectionSize(0), fixed[0]);
     QCOMPARE(header->sectionSize(1),
-             std::max(list.view.viewport()->width() - 530, list.view.viewport()->width() / 4));
+             std::max(list.view.viewport()->width() - 530, list.view.viewport()->width() / 5));
     // A width the user gave a column survives the next resize.
     header->resizeSection(0, 150);
     list.view.resize(list.view.width() - 100, list.view.height());
     QTRY_COMPARE(header->sectionSize(1),
-                 std::max(list.view.viewport()->width() - 480, list.view.viewport()->width() / 4));
+                 std::max(list.view.viewport()->width() - 480, list.view.viewport()->width() / 5));
     QCOMPARE(header->sectionSize(0), 150);
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::Interactive);
-    // Far narrower than the other columns: the paths keep a quarter, and the list scrolls to the
-    // columns that no longer fit.
+    // A little narrower: the name column gives way before anything has to scroll.
+    list.view.resize(list.view.width() - list.view.viewport()->width() + 560, list.view.height());
+    QTRY_COMPARE(list.view.viewport()->width(), 560);
+    QTRY_COMPARE(header->sectionSize(1), 560 / 5);
+    QCOMPARE(header->sectionSize(0), 560 - 330 - 560 / 5);
+    QCOMPARE(header->length(), 560);
+    // Far narrower than the other columns: the paths keep a fifth, the names a seventh, and the
+    // list scrolls to the columns that no longer fit.
     list.view.resize(300, list.view.height());
-    QTRY_COMPARE(header->sectionSize(1), list.view.viewport()->width() / 4);
+    QTRY_COMPARE(header->sectionSize(1), list.view.viewport()->width() / 5);
+    QCOMPARE(header->sectionSize(0), list.view.viewport()->width() / 7);
     QTRY_VERIFY(list.view.horizontalScrollBar()->isVisible());
     QTRY_COMPARE(list.view.horizontalScrollBar()->maximum(),
                  header->length() - list.view.viewport()->width());

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kBaseRowHeight = 30;
 constexpr int kBaseHeaderHeight = 22;
+constexpr int kNameColumn = 0;
 constexpr int kPathColumn = 1;
 constexpr int kInitialWidths[] = {200, 381, 80, 80, 80, 90};
 constexpr QSize kArtSize(208, 182);
@@ -286,9 +287,20 @@ void TResultListView::FillSpareWidth()
         if (i != kPathColumn)
             others += fHeader->sectionSize(i);
     }
-    // The paths tell the copies apart: on a narrow list they keep a share of it, and the
-    // columns that no longer fit are reached by scrolling.
-    const int share = viewport()->width() / 4;
-    const int spare = viewport()->width() - others;
+    // The paths tell the copies apart: on a narrow list they keep a share of it. The name
+    // column gives way first, down to a share of its own; only then do the columns that no
+    // longer fit have to be reached by scrolling.
+    const int width = viewport()->width();
+    const int share = width / 5;
+    int spare = width - others;
+    if (spare < share) {
+        const int name = fHeader->sectionSize(kNameColumn);
+        const int nameFloor = std::max(width / 7, fHeader->minimumSectionSize());
+        const int give = std::min(share - spare, std::max(0, name - nameFloor));
+        if (give > 0) {
+            fHeader->resizeSection(kNameColumn, name - give);
+            spare += give;
+        }
+    }
     fHeader->resizeSection(kPathColumn, std::max({spare, share, fHeader->minimumSectionSize()}));
 }
