@@ -37,6 +37,12 @@ QString ReasonPhrase(TKeepReason reason, int count)
         return Counted("KeptInUse", "%d in use", count);
     case krNotInBackup:
         return Counted("KeptNotInBackup", "%d not in the backup", count);
+    case krAlreadyLinked:
+        return Counted("KeptAlreadyLinked", "%d already linked", count);
+    case krOtherFileSystem:
+        return Counted("KeptOtherFileSystem", "%d on another file system", count);
+    case krNoReflink:
+        return Counted("KeptNoReflink", "%d where blocks cannot be shared", count);
     case krFailed:
         break;
     }

@@ -15,6 +15,10 @@ enum TKeepReason
     krInUse,         // another process holds a lock on it
     krNotInBackup,   // it is not in the backup archive, so it is not removed for good
     krFailed,        // the system refused to remove it
+    // Replacing by links only:
+    krAlreadyLinked,   // it is already the kept copy under another name
+    krOtherFileSystem, // on another file system than the kept copy, which the link cannot cross
+    krNoReflink,       // its file system cannot share blocks between files
 };
 
 // The files one reason kept: how many, and the first few by name.
