@@ -237,6 +237,7 @@ void TLinkJob::LinkJob()
     fSummary.Untouched = static_cast<int>(order.size() - handled);
     if (!fSummary.IsEmpty())
         Send(rpDeleteSummary, reinterpret_cast<quintptr>(&fSummary));
-    Send(rpDeleteEnd, PackDeleteCounts(Linked, Refused));
+    // The bytes ride beside the counts, for the window's status line.
+    Send(rpDeleteEnd, PackDeleteCounts(Linked, Refused), {}, BytesFreed);
     Send(rpJobEnd, 0);
 }

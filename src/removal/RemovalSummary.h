@@ -38,6 +38,8 @@ public:
     static constexpr qsizetype kExamples = 3;
 
     void Add(TKeepReason reason, const QString& text, const QString& path);
+    // Adds what another summary holds, as if its files had been added here.
+    void Merge(const TRemovalSummary& other);
     const QList<TKeptFiles>& Entries() const { return fEntries; }
     // Left on purpose, for a reason the removal checks.
     int Kept() const;
@@ -49,5 +51,7 @@ public:
     int Untouched = 0;
 
 private:
+    TKeptFiles& Entry(TKeepReason reason, const QString& text);
+
     QList<TKeptFiles> fEntries;
 };

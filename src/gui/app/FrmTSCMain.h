@@ -5,6 +5,7 @@
 #include "online/NewsCheck.h"
 #include "platform/WindowMessage.h"
 #include "removal/DeletionJob.h"
+#include "removal/LinkKind.h"
 #include "review/FileTypeFilter.h"
 #include "review/ResultRows.h"
 #include "ribbon/ActionDispatcher.h"
@@ -185,6 +186,13 @@ private:
     void SetRemovalTitle(bool backingUp);
     int SelectedRow() const;
     void DeleteOneFile(int row);
+    // Replacing the ticked files by links (FrmTSCMainLinks.cpp).
+    void BuildLinkButton();
+    void OfferLinkKinds();
+    void LinkCheckedFiles(TLinkKind kind);
+    QString LinkDetails(TLinkKind kind, const TCheckedFiles& checked,
+                        const QSet<PFileData>& staying) const;
+    qintptr LinkProgress(const TWindowMessage& message);
     // The path of a file row; empty for any other row.
     QString RowPath(int row) const;
     void CreatePreviewPane();
@@ -231,6 +239,8 @@ private:
     QPushButton* btnFolder = nullptr;
     QPushButton* btnScan = nullptr;
     QPushButton* btnDel = nullptr;
+    QPushButton* btnLink = nullptr;
+    QMenu* pmLink = nullptr;
     QSplitter* spl1 = nullptr;
     TResultListView* lvfile = nullptr;
     TResultModel* fModel = nullptr;
@@ -256,6 +266,10 @@ private:
     TRemovalWay fRemovalWay = rwTrash;
     TRemovalSummary fRemovalSummary;
     QString fRemovalStatus;
+    // The running job replaces files by links of this kind instead of removing them.
+    bool fLinking = false;
+    TLinkKind fLinkKind = TLinkKind::Reflink;
+    int fLinked = 0;
     bool fScanRunning = false;
     // The user cancelled the running scan: its result may miss copies.
     bool fScanStopped = false;
