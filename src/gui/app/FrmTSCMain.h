@@ -61,6 +61,8 @@ public:
     void StartScan();
     void btnFolderClick();
     void btnDelClick();
+    // Replaces the ticked files by links of `kind` to their groups' kept copies, once confirmed.
+    void LinkCheckedFiles(TLinkKind kind);
     QString FolderListText(const QStringList& folders) const;
     bool ShowFileProperties(const QString& path);
     // Every message box of the program; returns the clicked button's result.
@@ -189,7 +191,6 @@ private:
     // Replacing the ticked files by links (FrmTSCMainLinks.cpp).
     void BuildLinkButton();
     void OfferLinkKinds();
-    void LinkCheckedFiles(TLinkKind kind);
     QString LinkDetails(TLinkKind kind, const TCheckedFiles& checked,
                         const QSet<PFileData>& staying) const;
     qintptr LinkProgress(const TWindowMessage& message);
