@@ -84,6 +84,7 @@ struct TLinkFixture
     TFileRecordStore Store;
     TResultRows Rows;
     TDuplicateResult Groups;
+    QStringList Protected;
 
     void AddGroup(const QStringList& paths)
     {
@@ -105,9 +106,9 @@ struct TLinkFixture
         Tick();
         static const std::atomic<bool> kRunning{false};
         const TCheckedFiles checked = Rows.CollectCheckedFiles();
-        auto job =
-            std::make_unique<TLinkJob>(checked, CollectKeptCopies(Rows, checked), TMessagePort(),
-                                       TLinkSettings{kind, Tree.Path("journal/")}, kRunning, log);
+        auto job = std::make_unique<TLinkJob>(
+            checked, CollectKeptCopies(Rows, checked), TMessagePort(),
+            TLinkSettings{kind, Tree.Path("journal/"), Protected}, kRunning, log);
         job->FBeforeReplace = before;
         job->LinkJob();
         return job;
@@ -163,13 +164,12 @@ private Q_SLOTS:
     void undoSkipsPathsChangedSince();
 
 private:
-    // A fresh folder on the named file system: "tree" (the test's temporary folder), "shm"
-    // (tmpfs without root), or a mounted image; empty with a skip reason when unavailable.
+    // A fresh folder on the named file system: "tree" (the test's temporary folder) or a
+    // mounted image; empty with a skip reason when unavailable.
     QString Folder(const QString& fileSystem, QString* skip);
 
     std::map<QString, std::unique_ptr<TLoopMount>> fMounts;
     TFixtureTree fTree;
-    std::unique_ptr<QTemporaryDir> fShm;
     int fFolders = 0;
 };
 
@@ -179,7 +179,6 @@ void TestLinkJob::initTestCase()
     // Mounted once for all cases: making and mounting an image is the slow part.
     for (const char* type : {"btrfs", "xfs", "ext4", "tmpfs"})
         fMounts[type] = std::make_unique<TLoopMount>(type);
-    fShm = std::make_unique<QTemporaryDir>("/dev/shm/tst_linkjob-XXXXXX");
 }
 
 void TestLinkJob::cleanupTestCase()
@@ -193,12 +192,6 @@ QString TestLinkJob::Folder(const QString& fileSystem, QString* skip)
     QString folder;
     if (fileSystem == "tree") {
         folder = fTree.Path(name);
-    } else if (fileSystem == "shm") {
-        if (!fShm->isValid()) {
-            *skip = "no tmpfs at /dev/shm";
-            return {};
-        }
-        folder = fShm->filePath(name);
     } else {
         const TLoopMount& mount = *fMounts.at(fileSystem);
         if (!mount.IsMounted()) {
@@ -325,6 +318,7 @@ void TestLinkJob::filesNoLongerCopiesAreKept_data()
     QTest::newRow("gone after the scan") << "remove" << krChanged;
     QTest::newRow("listed with other bytes") << "differ" << krNotACopy;
     QTest::newRow("the kept copy under another name") << "hardlink" << krAlreadyLinked;
+    QTest::newRow("in a protected folder") << "protect" << krProtected;
 }
 
 void TestLinkJob::filesNoLongerCopiesAreKept()
@@ -343,6 +337,8 @@ void TestLinkJob::filesNoLongerCopiesAreKept()
         Overwrite(copy, "SAME CONTENT");
     if (change == "remove")
         QFile::remove(copy);
+    if (change == "protect")
+        fixture.Protected = {fixture.Tree.Root()};
     const QByteArray before = Content(copy);
     const auto job = fixture.Run(TLinkKind::HardLink);
     QCOMPARE(job->Linked, 0);
