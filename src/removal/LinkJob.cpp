@@ -182,9 +182,6 @@ bool TLinkJob::ReplaceFile(const TDuplicateFile& file, TScannedFile& kept, int g
         fJournal.Withdraw(record.Path);
         return Refuse(refusal, krFailed, SystemErrorText(error), error);
     }
-    // A name of its own more does not count as a change of the kept copy.
-    if (kind == TLinkKind::HardLink)
-        kept.AcceptOwnChange();
     // A file with other names keeps its blocks through them.
     *freed = kind == TLinkKind::Reflink || was.st_nlink <= 1 ? was.st_size : 0;
     return true;
@@ -213,6 +210,10 @@ void TLinkJob::LinkJob()
         TRefusal refusal;
         qint64 freed = 0;
         const bool linked = ReplaceFile(*row->FileData, kept, row->Group, &refusal, &freed);
+        // A name more or less for the kept copy, made and maybe dropped again by this file's
+        // hard link, moves its change time; that is no change of its content.
+        if (fSettings.Kind == TLinkKind::HardLink && kept.State() == sfSame)
+            kept.AcceptOwnChange();
         ++handled;
         if (fLog)
             fLog->AddLinkLog(path, LogKind(fSettings.Kind), linked);
