@@ -43,6 +43,12 @@ bool RecordFromJson(const QJsonObject& object, TLinkRecord* record)
            record->Path.startsWith(QLatin1Char('/')) && record->Inode != 0;
 }
 
+QByteArray WithdrawnLine(const QString& path)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("withdrawn"), path}})
+        .toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 TLinkJournal::TLinkJournal(QString folder) : fFolder(std::move(folder)) {}
@@ -66,9 +72,7 @@ bool TLinkJournal::Append(const TLinkRecord& record, QString* reason)
 bool TLinkJournal::Withdraw(const QString& path)
 {
     QString reason;
-    return WriteLine(QJsonDocument(QJsonObject{{QStringLiteral("withdrawn"), path}})
-                         .toJson(QJsonDocument::Compact),
-                     &reason);
+    return WriteLine(WithdrawnLine(path), &reason);
 }
 
 bool TLinkJournal::WriteLine(const QByteArray& line, QString* reason)
@@ -150,6 +154,21 @@ bool ReadLinkJournal(const QString& file, QList<TLinkRecord>* records, QString* 
             records->append(record);
     }
     return true;
+}
+
+bool WithdrawFromJournal(const QString& file, const QStringList& paths)
+{
+    QByteArray lines;
+    for (const QString& path : paths)
+        lines += WithdrawnLine(path) + '\n';
+    // Appended as one write, so that a crash leaves whole lines.
+    const int fd =
+        open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written =
+        write(fd, lines.constData(), size_t(lines.size())) == lines.size() && fdatasync(fd) == 0;
+    return close(fd) == 0 && written;
 }
 
 QStringList LinkJournals(const QString& folder)

@@ -53,5 +53,7 @@ private:
 
 // The records of a journal still standing, in the order written; false when it cannot be read.
 bool ReadLinkJournal(const QString& file, QList<TLinkRecord>* records, QString* reason);
+// Marks the records of these paths in a written journal as no longer standing (undone).
+bool WithdrawFromJournal(const QString& file, const QStringList& paths);
 // The journals in a folder, newest first.
 QStringList LinkJournals(const QString& folder);

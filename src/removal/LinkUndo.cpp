@@ -169,6 +169,7 @@ TUndoResult UndoLinks(const QString& journal, TOperationLog* log, const std::ato
         return result;
     }
     qsizetype handled = 0;
+    QStringList undone;
     for (const TLinkRecord& record : std::as_const(records)) {
         if (canceled && canceled->load())
             break;
@@ -177,13 +178,18 @@ TUndoResult UndoLinks(const QString& journal, TOperationLog* log, const std::ato
         const bool restored = UndoRecord(record, &refusal);
         if (log)
             log->AddLinkLog(record.Path, QStringLiteral("Unlink"), restored);
-        if (restored)
+        if (restored) {
             ++result.Restored;
-        else
+            undone.append(record.Path);
+        } else {
             result.Summary.Add(refusal.Reason, refusal.Text, record.Path);
+        }
     }
     result.Summary.Untouched = static_cast<int>(records.size() - handled);
+    // What is left stands for the links still to undo.
     if (result.Summary.IsEmpty())
         unlink(QFile::encodeName(journal).constData());
+    else if (!undone.isEmpty())
+        WithdrawFromJournal(journal, undone);
     return result;
 }

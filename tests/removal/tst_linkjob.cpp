@@ -505,6 +505,12 @@ void TestLinkJob::undoSkipsPathsChangedSince()
     QCOMPARE(Lstat(changed).st_ino, was.st_ino);
     QVERIFY(QFile::exists(job->JournalPath()));
     QCOMPARE(Leftovers(folder), QStringList());
+    // The journal keeps only what is left, so a second undo restores nothing twice.
+    QList<TLinkRecord> left;
+    QString reason;
+    QVERIFY(ReadLinkJournal(job->JournalPath(), &left, &reason));
+    QCOMPARE(left.size(), 2 - restored);
+    QCOMPARE(left.first().Path, changed);
 }
 
 QTEST_GUILESS_MAIN(TestLinkJob)
