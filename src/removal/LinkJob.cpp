@@ -220,6 +220,9 @@ void TLinkJob::LinkJob()
         if (linked) {
             ++Linked;
             BytesFreed += freed;
+        } else if (refusal.Reason == krAlreadyLinked) {
+            ++AlreadyLinked;
+            fSummary.Add(refusal.Reason, refusal.Text, path);
         } else {
             ++Refused;
             fSummary.Add(refusal.Reason, refusal.Text, path);

@@ -32,6 +32,8 @@ public:
 
     int Linked = 0;
     int Refused = 0;
+    // Names of the kept copy already: nothing to do, so neither linked nor refused.
+    int AlreadyLinked = 0;
     // What the replaced files took alone; for reflinks, the bytes they now share.
     qint64 BytesFreed = 0;
     const TRemovalSummary& Summary() const { return fSummary; }

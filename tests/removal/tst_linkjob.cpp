@@ -343,6 +343,8 @@ void TestLinkJob::filesNoLongerCopiesAreKept()
     const auto job = fixture.Run(TLinkKind::HardLink);
     QCOMPARE(job->Linked, 0);
     QCOMPARE(job->Summary().Entries().first().Reason, reason);
+    // A name of the kept copy is as a replacement would leave it: skipped, not refused.
+    QCOMPARE(job->Refused, reason == krAlreadyLinked ? 0 : 1);
     QCOMPARE(Content(copy), before);
     QCOMPARE(QFileInfo(copy).isSymLink(), false);
 }
