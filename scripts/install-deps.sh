@@ -19,6 +19,7 @@ packages=(
   desktop-file-utils appstream       # the package: validators of the desktop entry and metainfo
   mandoc man-db                      # the manual pages' checks
   zsh fish                           # the shell completions' syntax checks
+  btrfs-progs xfsprogs               # the link tests' btrfs and xfs images (reflinks)
   python3
 )
 bench_packages=(jdupes fdupes rdfind rmlint hyperfine time)

@@ -30,6 +30,9 @@ _twinscout_cli()
         --delete)
             COMPREPLY=($(compgen -W "trash permanent backup" -- "$cur"))
             return ;;
+        --link)
+            COMPREPLY=($(compgen -W "reflink hardlink symlink" -- "$cur"))
+            return ;;
         --exclude-dir | --backup-dir | --protect)
             _filedir -d
             return ;;
@@ -42,11 +45,11 @@ _twinscout_cli()
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W "scan config cache backups restore --lang --help -h --version" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "scan config cache backups restore undo-links --lang --help -h --version" -- "$cur")) ;;
         scan)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--mode --min-size --max-size --include --exclude
-                    --exclude-dir --format -o --output --force --select --delete --backup-dir --protect
+                    --exclude-dir --format -o --output --force --select --delete --link --backup-dir --protect
                     -y --yes --threads --no-cache -q --quiet --quiet-skips -h --help" -- "$cur"))
             else
                 _filedir -d
@@ -62,6 +65,12 @@ _twinscout_cli()
                 COMPREPLY=($(compgen -W "--keep-archive -h --help" -- "$cur"))
             else
                 _filedir zip
+            fi ;;
+        undo-links)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--list -h --help" -- "$cur"))
+            else
+                _filedir jsonl
             fi ;;
     esac
 } &&

@@ -1,6 +1,6 @@
 # fish completion for twinscout-cli and twinscout
 
-set -l commands scan config cache backups restore
+set -l commands scan config cache backups restore undo-links
 
 complete -c twinscout-cli -f
 complete -c twinscout-cli -n "not __fish_seen_subcommand_from $commands" -l lang -x -a "English German" -d "Language of the texts"
@@ -11,6 +11,7 @@ complete -c twinscout-cli -n "not __fish_seen_subcommand_from $commands" -a conf
 complete -c twinscout-cli -n "not __fish_seen_subcommand_from $commands" -a cache -d "Show the digest cache, or empty it"
 complete -c twinscout-cli -n "not __fish_seen_subcommand_from $commands" -a backups -d "List the backup archives"
 complete -c twinscout-cli -n "not __fish_seen_subcommand_from $commands" -a restore -d "Put the files of backup archives back"
+complete -c twinscout-cli -n "not __fish_seen_subcommand_from $commands" -a undo-links -d "Turn the links of a --link run back into copies"
 
 set -l scan "__fish_seen_subcommand_from scan"
 complete -c twinscout-cli -n $scan -a "(__fish_complete_directories)"
@@ -25,6 +26,7 @@ complete -c twinscout-cli -n $scan -s o -l output -r -F -d "Write the groups to 
 complete -c twinscout-cli -n $scan -l force -d "Replace a symbolic link at the output file"
 complete -c twinscout-cli -n $scan -l select -x -a "newest-created oldest-created newest-modified oldest-modified" -d "Keep one file per group by a rule"
 complete -c twinscout-cli -n $scan -l delete -x -a "trash permanent backup" -d "Remove the marked files"
+complete -c twinscout-cli -n $scan -l link -x -a "reflink hardlink symlink" -d "Replace the marked files by links"
 complete -c twinscout-cli -n $scan -l protect -x -a "(__fish_complete_directories)" -d "Never mark or remove files under a folder"
 complete -c twinscout-cli -n $scan -s y -l yes -d "Remove without asking first"
 complete -c twinscout-cli -n $scan -l threads -x -d "Files read at once"
@@ -36,6 +38,8 @@ complete -c twinscout-cli -n "__fish_seen_subcommand_from scan backups" -l backu
 complete -c twinscout-cli -n "__fish_seen_subcommand_from cache" -l clear -d "Empty the digest cache"
 complete -c twinscout-cli -n "__fish_seen_subcommand_from restore" -l keep-archive -d "Leave the archives where they are"
 complete -c twinscout-cli -n "__fish_seen_subcommand_from restore" -F -d "Backup archive"
+complete -c twinscout-cli -n "__fish_seen_subcommand_from undo-links" -l list -d "The journals of the runs, newest first"
+complete -c twinscout-cli -n "__fish_seen_subcommand_from undo-links" -F -d "Journal of a run"
 
 complete -c twinscout -f -a "(__fish_complete_directories)"
 complete -c twinscout -l scan -d "Search the given folders at once"

@@ -47,11 +47,22 @@ void TOperationLog::OpenLog()
 
 bool TOperationLog::AddLog(const QString& fileName, bool success)
 {
+    return AddLine(QStringLiteral(" File:") + fileName + QStringLiteral(" DelSuccess:") +
+                   (success ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+bool TOperationLog::AddLinkLog(const QString& fileName, const QString& kind, bool success)
+{
+    return AddLine(QStringLiteral(" File:") + fileName + QStringLiteral(" ") + kind +
+                   QStringLiteral("Success:") +
+                   (success ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+bool TOperationLog::AddLine(const QString& entry)
+{
     std::lock_guard guard(fLock);
     const QDateTime now = Now();
-    const QString line = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                         QStringLiteral(" File:") + fileName + QStringLiteral(" DelSuccess:") +
-                         (success ? QStringLiteral("True") : QStringLiteral("False"));
+    const QString line = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + entry;
     if (LogDay != 0 && DateTimeToQDateTime(LogDay).date() != now.date())
         LogList.clear();
     LogDay = ToDateTime(now);

@@ -25,6 +25,9 @@ public:
     // Appends a line to today's file (and to LogList); false when it could not be written yet.
     // Such a line is tried again, before the next one and at CloseLog.
     bool AddLog(const QString& fileName, bool success);
+    // The same for a file replaced by a link of `kind` ("Reflink", "Hardlink", "Symlink"), or
+    // turned back into a copy of its own ("Unlink").
+    bool AddLinkLog(const QString& fileName, const QString& kind, bool success);
     // Writes the lines that could not be written before; false when some still cannot be.
     bool CloseLog();
 
@@ -43,6 +46,7 @@ private:
         QString Line;
     };
 
+    bool AddLine(const QString& entry);
     bool WritePending();
 
     QString fLogPath;

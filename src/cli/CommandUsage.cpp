@@ -14,6 +14,8 @@ QString MainUsage()
         "  backups [--backup-dir DIR] list the backup archives (date, size, files)\n"
         "  restore [--keep-archive] ARCHIVE...\n"
         "                             put the files back, then move the archives to the trash\n"
+        "  undo-links [--list] JOURNAL...\n"
+        "                             turn the links of a scan --link run back into copies\n"
         "options:\n"
         "  --lang NAME                texts from Languages/NAME.ini (default: as configured)\n"
         "  -h, --help                 this text; COMMAND --help shows a command's options\n"
@@ -53,6 +55,18 @@ QString RestoreUsage()
         "  puts the files of each archive back where they were, then moves the archive to\n"
         "  the trash\n"
         "  --keep-archive             leave the archives where they are\n"
+        "  -h, --help                 this text\n");
+}
+
+QString UndoLinksUsage()
+{
+    return QStringLiteral(
+        "usage: twinscout-cli undo-links JOURNAL...\n"
+        "       twinscout-cli undo-links --list\n"
+        "  turns each link a scan --link run made back into a file of its own, with the\n"
+        "  content and the replaced file's owner, mode, times and attributes; a path that no\n"
+        "  longer holds the link the run made is left as it is\n"
+        "  --list                     the journals of the runs, newest first\n"
         "  -h, --help                 this text\n");
 }
 

@@ -10,6 +10,7 @@ QString ConfigUsage();
 QString CacheUsage();
 QString BackupsUsage();
 QString RestoreUsage();
+QString UndoLinksUsage();
 
 // "-h" or "--help" among the arguments, before any "--".
 bool AsksForHelp(const QStringList& arguments);

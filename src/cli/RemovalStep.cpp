@@ -10,11 +10,14 @@
 #include "removal/DeletionJob.h"
 #include "removal/GeneralThread.h"
 #include "removal/KeptCopyGuard.h"
+#include "removal/LinkJob.h"
+#include "removal/LinkReport.h"
 #include "removal/RemovalProgress.h"
 #include "removal/RemovalReport.h"
 #include "review/SelectionRules.h"
 
 #include <cstdio>
+#include <functional>
 #include <QCoreApplication>
 #include <unistd.h>
 
@@ -138,6 +141,53 @@ TAppConfig ConfigForThisRun(const TScanOptions& options)
     return config;
 }
 
+// Asks before files are touched, unless --yes.
+bool Confirmed(const QString& question, qsizetype count, const TScanOptions& options)
+{
+    return options.Yes || Ask(QStringLiteral("%1 (%2) [y/N] ").arg(question).arg(count)) == u"y";
+}
+
+// The question before a replacement, with what it means for the files.
+QString LinkQuestion(TLinkKind kind)
+{
+    switch (kind) {
+    case TLinkKind::Reflink:
+        return Text("LinkReflinkAsk", "Replace them by files that share the kept copy's blocks?");
+    case TLinkKind::HardLink:
+        return Text("LinkHardAsk",
+                    "Replace them by hard links? An edit through one name then changes the "
+                    "other, and owner, mode and times become the kept copy's.");
+    case TLinkKind::SymLink:
+        return Text("LinkSymAsk", "Replace them by symbolic links to the kept copy?");
+    }
+    return {};
+}
+
+// Runs a job on its own thread while this one plays its window, until the job ends.
+void RunJob(const std::function<void()>& body, TOperationLog& log, const QString& logPath)
+{
+    TGeneralThread::Create(body);
+    QCoreApplication::exec();
+    if (!log.CloseLog())
+        Print(QStringLiteral("twinscout-cli: the log could not be written to %1\n")
+                  .arg(EscapedFileName(logPath)));
+}
+
+// The status line, then what stayed and why.
+void PrintOutcome(const QString& status, const TRemovalSummary& summary,
+                  const QString& failedHeading = {})
+{
+    Print(status + QLatin1Char('\n'));
+    if (summary.Kept() + summary.Failed() == 0)
+        return;
+    // Line by line, so that the report's own line breaks stay.
+    QStringList lines =
+        RemovalReportText(summary, EscapedFileName, failedHeading).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = EscapedControls(line);
+    Print(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
 } // namespace
 
 QSet<PDuplicateFile> SelectFiles(TResultRows& rows, const TScanOptions& options)
@@ -161,16 +211,10 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
         return 0;
     RefuseGroupsWithoutKeptCopy(rows, true);
     const TCheckedFiles checked = rows.CollectCheckedFiles();
-    if (checked.isEmpty())
+    if (checked.isEmpty() ||
+        !Confirmed(Text("DeleteFiles", "Are you sure you want to delete them?"), checked.size(),
+                   options))
         return 0;
-    if (!options.Yes) {
-        const QString answer =
-            Ask(QStringLiteral("%1 (%2) [y/N] ")
-                    .arg(Text("DeleteFiles", "Are you sure you want to delete them?"))
-                    .arg(checked.size()));
-        if (answer != u"y")
-            return 0;
-    }
 
     const TAppConfig config = ConfigForThisRun(options);
     TDeletionSettings settings;
@@ -186,24 +230,41 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     TRemovalMonitor monitor(!options.Quiet && isatty(STDERR_FILENO));
     TDeletionJob job(checked, CollectKeptCopies(rows, checked), monitor.Port(), settings, canceled,
                      &log, BackupStepTo(settings.BackupFolder));
-    TGeneralThread::Create([&job] { job.DeletionJob(); });
-    QCoreApplication::exec();
-    if (!log.CloseLog())
-        Print(QStringLiteral("twinscout-cli: the log could not be written to %1\n")
-                  .arg(EscapedFileName(config.LogPath)));
-
+    RunJob([&job] { job.DeletionJob(); }, log, config.LogPath);
     // The job has sent its last message: what it counted is complete.
-    if (!monitor.BackupFailed) {
-        const TRemovalSummary& summary = job.Summary();
-        Print(RemovalStatusText(RemovalWay(settings), job.Succeeded, summary) + QLatin1Char('\n'));
-        if (summary.Kept() + summary.Failed() > 0) {
-            // Line by line, so that the report's own line breaks stay.
-            QStringList lines =
-                RemovalReportText(summary, EscapedFileName).split(QLatin1Char('\n'));
-            for (QString& line : lines)
-                line = EscapedControls(line);
-            Print(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        }
-    }
+    if (!monitor.BackupFailed)
+        PrintOutcome(RemovalStatusText(RemovalWay(settings), job.Succeeded, job.Summary()),
+                     job.Summary());
     return monitor.BackupFailed || job.Failed > 0 ? 1 : 0;
+}
+
+int LinkSelectedFiles(TResultRows& rows, const TScanOptions& options, TLinkCounts* counts)
+{
+    if (!options.LinkFiles)
+        return 0;
+    RefuseGroupsWithoutKeptCopy(rows, true);
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    if (checked.isEmpty() || !Confirmed(LinkQuestion(options.LinkKind), checked.size(), options))
+        return 0;
+
+    const TAppConfig config = ConfigForThisRun(options);
+    const TLinkSettings settings{options.LinkKind, TLinkJournal::FolderIn(config.DataPath),
+                                 config.protectPath};
+    TOperationLog log(config.LogPath);
+    log.OpenLog();
+    std::atomic<bool> canceled{false};
+    TRemovalMonitor monitor(!options.Quiet && isatty(STDERR_FILENO));
+    TLinkJob job(checked, CollectKeptCopies(rows, checked), monitor.Port(), settings, canceled,
+                 &log);
+    RunJob([&job] { job.LinkJob(); }, log, config.LogPath);
+    counts->Linked = job.Linked;
+    counts->Refused = job.Refused;
+    counts->BytesFreed = job.BytesFreed;
+    PrintOutcome(LinkStatusText(options.LinkKind, job.Linked, job.BytesFreed, job.Summary()),
+                 job.Summary(), LinkFailedHeading());
+    if (!job.JournalPath().isEmpty())
+        Print(FormatText(Text("LinkJournalAt", "To undo: twinscout-cli undo-links %s"),
+                         {EscapedFileName(job.JournalPath())}) +
+              QLatin1Char('\n'));
+    return job.Refused > 0 ? 1 : 0;
 }

@@ -133,7 +133,11 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         << ",\"skipped_folders\":" << stats.SkippedFolders
         << ",\"skipped_files\":" << stats.SkippedFiles
         << ",\"skipped_names\":" << stats.SkippedNames
-        << ",\"skipped_paths\":" << stats.SkippedPaths << "}}\n";
+        << ",\"skipped_paths\":" << stats.SkippedPaths;
+    if (stats.LinkRan)
+        out << ",\"linked\":" << stats.Linked << ",\"link_refused\":" << stats.LinkRefused
+            << ",\"bytes_freed\":" << stats.BytesFreed;
+    out << "}}\n";
 }
 
 } // namespace

@@ -20,6 +20,11 @@ struct TScanStats
     qint64 SkippedFiles = 0;
     qint64 SkippedNames = 0;
     qint64 SkippedPaths = 0;
+    // What replacing the ticked files by links did, when it ran.
+    bool LinkRan = false;
+    qint64 Linked = 0;
+    qint64 LinkRefused = 0;
+    qint64 BytesFreed = 0;
 };
 
 TScanStats SummarizeGroups(const TDuplicateResult& groups);

@@ -166,6 +166,14 @@ int RunScanCommand(const QStringList& arguments)
     if (exported || options.KeepRule != 0 || options.Removal != TScanOptions::TRemoval::None)
         rows.FillResultList(*holper.DuplicateResult(), false);
     const QSet<PDuplicateFile> toRemove = SelectFiles(rows, options);
+    // Linked before the output is written, so that its statistics tell what was replaced. A
+    // stopped search found only some of the copies; nothing is replaced on its word.
+    TLinkCounts linkCounts;
+    const int linking = stopped ? 0 : LinkSelectedFiles(rows, options, &linkCounts);
+    stats.LinkRan = options.LinkFiles && !stopped;
+    stats.Linked = linkCounts.Linked;
+    stats.LinkRefused = linkCounts.Refused;
+    stats.BytesFreed = linkCounts.BytesFreed;
     QString reason;
     const bool written = exported ? WriteExportOutput(options, rows, &reason)
                                   : WriteResult(out, options.Format, *holper.DuplicateResult(),
@@ -206,11 +214,11 @@ int RunScanCommand(const QStringList& arguments)
                 taken.toLocal8Bit().constData());
     }
     // A stopped search found only some of the copies; nothing is removed on its word.
-    if (stopped && options.Removal != TScanOptions::TRemoval::None) {
+    if (stopped && (options.Removal != TScanOptions::TRemoval::None || options.LinkFiles)) {
         PrintError(QStringLiteral("nothing removed: the search did not finish"));
         return 1;
     }
-    const int removal = RemoveSelectedFiles(rows, options);
+    const int removal = options.LinkFiles ? linking : RemoveSelectedFiles(rows, options);
     // What was passed by might have held copies: a script must not take the result as whole.
     if (removal == 0 && (dropped > 0 || !skipped.IsEmpty()) && !options.QuietSkips)
         return 1;

@@ -160,6 +160,14 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
                 *error = QStringLiteral("unknown removal: %1").arg(EscapedFileName(value));
                 return false;
             }
+        } else if (name == u"--link") {
+            if (!takeValue())
+                return false;
+            if (!ParseLinkKind(value, &options->LinkKind)) {
+                *error = QStringLiteral("unknown link: %1").arg(EscapedFileName(value));
+                return false;
+            }
+            options->LinkFiles = true;
         } else if (name == u"--backup-dir") {
             if (!takeValue())
                 return false;
@@ -216,6 +224,14 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
         *error = QStringLiteral("--delete needs --select, which leaves one file per group");
         return false;
     }
+    if (options->LinkFiles && options->KeepRule == 0) {
+        *error = QStringLiteral("--link needs --select, which leaves one file per group");
+        return false;
+    }
+    if (options->LinkFiles && options->Removal != TScanOptions::TRemoval::None) {
+        *error = QStringLiteral("--link and --delete exclude each other");
+        return false;
+    }
     if (IsImpossibleSizeRange(minSize, maxSize)) {
         *error =
             FormatText(Translate(QStringLiteral("Message"), QStringLiteral("SizeRangeImpossible"),
@@ -263,11 +279,16 @@ QString ScanUsage()
         "                                        and show them (nothing is removed)\n"
         "  --delete trash|permanent|backup       remove the ticked files: to the trash, for\n"
         "                                        good, or for good after a ZIP backup\n"
+        "  --link reflink|hardlink|symlink       replace the ticked files by links to the copy\n"
+        "                                        each group keeps: files sharing its blocks,\n"
+        "                                        names of the same file (an edit through one\n"
+        "                                        changes all), or symbolic links; undo-links\n"
+        "                                        turns them back into copies\n"
         "  --backup-dir DIR                      where backups go (default: as configured)\n"
         "  --protect DIR                         never tick or remove a file under DIR; it stays\n"
         "                                        as its group's copy (repeatable; adds to the\n"
         "                                        configured protected folders for this run)\n"
-        "  -y, --yes                             remove without asking first\n"
+        "  -y, --yes                             remove or link without asking first\n"
         "  --threads N                           files read at once (default: the cores)\n"
         "  --no-cache                            read every file again and keep no digests\n"
         "                                        for later runs\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "removal/LinkKind.h"
 #include "search/DuplicateFile.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ struct TScanOptions
         Backup
     } Removal = TRemoval::None;
     QString BackupDir;
+    // Replace the ticked files by links to the copy each group keeps, instead of removing them.
+    bool LinkFiles = false;
+    TLinkKind LinkKind = TLinkKind::Reflink;
     // Added to Config.ini's protected folders for this run only.
     QStringList ProtectFolders;
     bool Yes = false;

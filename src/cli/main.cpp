@@ -5,6 +5,7 @@
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
 #include "ConfigCommand.h"
+#include "LinkCommands.h"
 #include "ScanCommand.h"
 
 #include <cstdio>
@@ -87,6 +88,8 @@ int main(int argc, char* argv[])
         return RunBackupsCommand(arguments);
     if (command == u"restore")
         return RunRestoreCommand(arguments);
+    if (command == u"undo-links")
+        return RunUndoLinksCommand(arguments);
     if (command == u"--help" || command == u"-h" || command == u"help")
         return PrintHelp(MainUsage());
     if (command == u"--version") {

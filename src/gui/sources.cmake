@@ -1,6 +1,7 @@
 target_sources(twinscout-gui PRIVATE
   app/AppIcon.cpp
   app/FrmTSCMain.cpp
+  app/FrmTSCMainLinks.cpp
   app/FrmTSCMainRemoval.cpp
   app/FrmTSCMainFilter.cpp
   app/FrmTSCMainFind.cpp
@@ -18,5 +19,6 @@ target_sources(twinscout-gui PRIVATE
   config/MessageDialog.cpp
   config/ShellActions.cpp
   removal/FrmBackup.cpp
+  removal/FrmLinkUndo.cpp
   removal/FrmWaitting.cpp
 )

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringBuilder>
 #include <unistd.h>
 
 // Closes a descriptor however the caller leaves (and with it any lock taken on it).

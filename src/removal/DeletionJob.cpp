@@ -3,6 +3,7 @@
 #include "app/OperationLog.h"
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "CopyChecks.h"
 #include "platform/Trash.h"
 #include "RemovalProgress.h"
 #include "ScannedFile.h"
@@ -18,33 +19,6 @@ namespace {
 QString Text(const char* key, const char* def)
 {
     return Translate(QStringLiteral("Message"), QString::fromLatin1(key), QString::fromUtf8(def));
-}
-
-bool Refuse(TRefusal* refusal, TKeepReason reason, const QString& text, int code = 0)
-{
-    *refusal = {reason, text, code};
-    return false;
-}
-
-// Why a file the scan found cannot go as it stands now.
-bool RefuseFor(const TScannedFile& file, TRefusal* refusal)
-{
-    switch (file.State()) {
-    case sfChanged:
-        return Refuse(refusal, krChanged,
-                      Text("FileChanged", "The file changed after the scan, so it is no longer "
-                                          "known to be a copy."));
-    case sfFolderChanged:
-        return Refuse(refusal, krFolderChanged,
-                      Text("FolderChanged", "A folder on its path is no longer the one the scan "
-                                            "listed (moved, replaced or now a link), so the path "
-                                            "is not followed."));
-    case sfInUse:
-        return Refuse(refusal, krInUse, Text("FileInUse", "The file is in use by another process."),
-                      EBUSY);
-    default:
-        return Refuse(refusal, krFailed, SystemErrorText(file.Error()), file.Error());
-    }
 }
 
 } // namespace
@@ -80,16 +54,7 @@ TDeletionJob::TDeletionJob(TCheckedFiles files, TKeptCopies kept, TMessagePort w
     : fFiles(std::move(files)), fKept(std::move(kept)), fWindow(std::move(window)),
       fSettings(std::move(settings)), FCanceled(canceled), fLog(log), fBackup(std::move(backup))
 {
-    const TProtectedFolders protection(fSettings.ProtectedFolders);
-    if (protection.IsEmpty())
-        return;
-    for (const PFileData row : std::as_const(fFiles)) {
-        if (protection.Protects(row->FileData->FileName())) {
-            fProtected.insert(row->FileData);
-            // It stays whatever the tick says, so its group keeps it.
-            fKept[row->Group].append(row->FileData);
-        }
-    }
+    fProtected = TakeProtectedFiles(fFiles, fSettings.ProtectedFolders, fKept);
 }
 
 qintptr TDeletionJob::Send(qintptr code, quintptr datum, const QString& text, qint64 value)
@@ -146,28 +111,11 @@ void TDeletionJob::DropUnusedArchive()
         fBackupOutcome.ArchivePath.clear();
 }
 
-bool TDeletionJob::ConfirmKeptCopy(int group, TScannedFile& kept) const
-{
-    if (kept.State() == sfSame && kept.NameStillLeadsHere() && kept.Unchanged())
-        return true;
-    for (const TDuplicateFile* file : fKept.value(group)) {
-        TScannedFile candidate(*file, TScannedFile::lkShared);
-        if (candidate.State() == sfSame) {
-            kept = std::move(candidate);
-            return true;
-        }
-    }
-    kept = TScannedFile();
-    return false;
-}
-
 bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group,
                               TRefusal* refusal)
 {
     if (fProtected.contains(&file))
-        return Refuse(refusal, krProtected,
-                      Text("Protected", "The file lies in a protected folder: it is always "
-                                        "kept."));
+        return RefuseProtected(refusal);
     TScannedFile target(file, TScannedFile::lkExclusive);
     if (target.State() == sfGone)
         return true; // removed by other means: nothing left to lose
@@ -175,19 +123,10 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
         return RefuseFor(target, refusal);
     // The kept copy is held with a shared lock while its group's files go, so that a second
     // removal that keeps another copy cannot take this one.
-    if (!ConfirmKeptCopy(group, kept))
-        return Refuse(refusal, krLastCopy,
-                      Text("NoKeptCopy", "No other copy of this file is left as the scan found "
-                                         "it, so this one is kept."));
-    // Whatever made the two copies: a name and a size, a partial digest, or a whole digest that
-    // may come from the cache and belong to other bytes with the same key (a disk changed
-    // elsewhere, numbers reused). Only the bytes as they are now decide.
-    QString unread;
-    if (!SameContent(target.Fd(), kept.Fd(), &unread))
-        return unread.isEmpty() ? Refuse(refusal, krNotACopy,
-                                         Text("NotACopy", "Its content differs from the copy "
-                                                          "that is kept, so it is not a copy."))
-                                : Refuse(refusal, krFailed, unread);
+    if (!ConfirmKeptCopy(fKept.value(group), kept))
+        return RefuseWithoutKeptCopy(refusal);
+    if (!RefuseUnlessSameContent(target, kept, refusal))
+        return false;
     const bool forGood = RemovalWay(fSettings) != rwTrash;
     if (forGood && fBackedUp && !fBackupOutcome.Archived.contains(&file))
         return Refuse(refusal, krNotInBackup,
@@ -197,10 +136,8 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
     if (FBeforeRemove)
         FBeforeRemove(path);
     // The name is what goes; it must still lead to the file that was checked.
-    if (!target.NameStillLeadsHere() || !target.Unchanged())
-        return Refuse(refusal, krChanged,
-                      Text("FileChanged", "The file changed after the scan, so it "
-                                          "is no longer known to be a copy."));
+    if (!RefuseIfMovedOrChanged(target, refusal))
+        return false;
     if (forGood) {
         if (unlinkat(target.FolderFd(), target.Name().constData(), 0) != 0)
             return Refuse(refusal, krFailed, SystemErrorText(errno), errno);

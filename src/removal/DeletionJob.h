@@ -91,7 +91,6 @@ public:
 private:
     qintptr Send(qintptr code, quintptr datum, const QString& text = {}, qint64 value = 0);
     bool RemoveFile(const TDuplicateFile& file, TScannedFile& kept, int group, TRefusal* refusal);
-    bool ConfirmKeptCopy(int group, TScannedFile& kept) const;
     // The ticked files worth an archive: not protected, and their group still keeps a copy.
     TCheckedFiles FilesToArchive() const;
     // An archive from which no file went holds nothing that is gone; it goes again.

@@ -37,6 +37,12 @@ QString ReasonPhrase(TKeepReason reason, int count)
         return Counted("KeptInUse", "%d in use", count);
     case krNotInBackup:
         return Counted("KeptNotInBackup", "%d not in the backup", count);
+    case krAlreadyLinked:
+        return Counted("KeptAlreadyLinked", "%d already linked", count);
+    case krOtherFileSystem:
+        return Counted("KeptOtherFileSystem", "%d on another file system", count);
+    case krNoReflink:
+        return Counted("KeptNoReflink", "%d where blocks cannot be shared", count);
     case krFailed:
         break;
     }
@@ -75,6 +81,11 @@ QString RemovalStatusText(TRemovalWay way, int removed, const TRemovalSummary& s
         text = Counted("DoneForGood", "%d file deleted|%d files deleted", removed);
         break;
     }
+    return WithKeptPhrases(text, summary);
+}
+
+QString WithKeptPhrases(QString text, const TRemovalSummary& summary)
+{
     // One phrase a reason, however many texts it had.
     QList<TKeepReason> reasons;
     QList<int> counts;
@@ -107,7 +118,8 @@ QString RemovalStatusText(TRemovalWay way, int removed, const TRemovalSummary& s
 }
 
 QString RemovalReportText(const TRemovalSummary& summary,
-                          const std::function<QString(const QString&)>& showPath)
+                          const std::function<QString(const QString&)>& showPath,
+                          const QString& failedHeading)
 {
     QStringList kept;
     QStringList failed;
@@ -118,8 +130,9 @@ QString RemovalReportText(const TRemovalSummary& summary,
         parts.append(Message("ReportKept", "Kept on purpose:") + QLatin1Char('\n') +
                      kept.join(QLatin1Char('\n')));
     if (!failed.isEmpty())
-        parts.append(Message("ReportFailed", "Could not be removed:") + QLatin1Char('\n') +
-                     failed.join(QLatin1Char('\n')));
+        parts.append((failedHeading.isEmpty() ? Message("ReportFailed", "Could not be removed:")
+                                              : failedHeading) +
+                     QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
     if (summary.Untouched > 0)
         parts.append(Counted("ReportStopped",
                              "Stopped before %d more ticked file; it is untouched and stays "

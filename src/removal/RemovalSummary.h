@@ -15,6 +15,10 @@ enum TKeepReason
     krInUse,         // another process holds a lock on it
     krNotInBackup,   // it is not in the backup archive, so it is not removed for good
     krFailed,        // the system refused to remove it
+    // Replacing by links only:
+    krAlreadyLinked,   // it is already the kept copy under another name
+    krOtherFileSystem, // on another file system than the kept copy, which the link cannot cross
+    krNoReflink,       // its file system cannot share blocks between files
 };
 
 // The files one reason kept: how many, and the first few by name.
@@ -34,6 +38,8 @@ public:
     static constexpr qsizetype kExamples = 3;
 
     void Add(TKeepReason reason, const QString& text, const QString& path);
+    // Adds what another summary holds, as if its files had been added here.
+    void Merge(const TRemovalSummary& other);
     const QList<TKeptFiles>& Entries() const { return fEntries; }
     // Left on purpose, for a reason the removal checks.
     int Kept() const;
@@ -45,5 +51,7 @@ public:
     int Untouched = 0;
 
 private:
+    TKeptFiles& Entry(TKeepReason reason, const QString& text);
+
     QList<TKeptFiles> fEntries;
 };

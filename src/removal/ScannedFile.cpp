@@ -45,7 +45,7 @@ ssize_t ReadFully(int fd, char* buffer, size_t length, off_t offset)
 
 } // namespace
 
-TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock)
+TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock) : fFile(&file)
 {
     const TFolderEntry* folder = file.Folder();
     if (!folder || !*file.Name()) {
@@ -103,7 +103,7 @@ TScannedFile::TScannedFile(const TDuplicateFile& file, TLock lock)
 }
 
 TScannedFile::TScannedFile(TScannedFile&& other) noexcept
-    : fFolder(std::move(other.fFolder)), fFd(std::exchange(other.fFd, -1)),
+    : fFile(other.fFile), fFolder(std::move(other.fFolder)), fFd(std::exchange(other.fFd, -1)),
       fName(std::move(other.fName)), fState(other.fState), fError(other.fError), fSize(other.fSize),
       fModified(other.fModified), fChanged(other.fChanged)
 {
@@ -114,6 +114,7 @@ TScannedFile& TScannedFile::operator=(TScannedFile&& other) noexcept
     if (this != &other) {
         if (fFd >= 0)
             close(fFd);
+        fFile = other.fFile;
         fFolder = std::move(other.fFolder);
         fFd = std::exchange(other.fFd, -1);
         fName = std::move(other.fName);
@@ -163,6 +164,18 @@ bool TScannedFile::Unchanged() const
     };
     return fFd >= 0 && fstat(fFd, &info) == 0 && info.st_size == fSize &&
            Nanoseconds(info.st_mtim) == fModified && Nanoseconds(info.st_ctim) == fChanged;
+}
+
+void TScannedFile::AcceptOwnChange()
+{
+    struct stat info
+    {
+    };
+    if (fFd < 0 || fstat(fFd, &info) != 0)
+        return;
+    fSize = info.st_size;
+    fModified = Nanoseconds(info.st_mtim);
+    fChanged = Nanoseconds(info.st_ctim);
 }
 
 bool SameContent(int first, int second, QString* reason)

@@ -42,15 +42,21 @@ public:
     int Fd() const { return fFd; }
     int FolderFd() const { return fFolder.Fd; }
     const QByteArray& Name() const { return fName; }
+    // The full path the scan found it at; empty for a file never opened.
+    QString Path() const { return fFile ? fFile->FileName() : QString(); }
     // Whether its name in its folder still leads to the opened file; checked again right before
     // the file goes, since the name is what unlink and rename act on.
     bool NameStillLeadsHere() const;
     // Whether the opened file still has the size and times it had when it was opened.
     bool Unchanged() const;
+    // Takes the present size and times as the file's own after a change this program made to
+    // it on purpose (a new name for it moves its change time).
+    void AcceptOwnChange();
 
 private:
     TScanFileState Fail(TScanFileState state, int error = 0);
 
+    const TDuplicateFile* fFile = nullptr;
     TScannedFolder fFolder;
     int fFd = -1;
     QByteArray fName;

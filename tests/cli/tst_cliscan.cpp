@@ -1,5 +1,6 @@
 // The command line end to end: JSON output, exit statuses and folders that cannot be read.
 #include "FixtureTree.h"
+#include "removal/LinkJob.h"
 #include "search/ContentSample.h"
 #include "search/DigestCache.h"
 #include "search/DigestKey.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void languageAndConfiguration();
     void selectBackupDeleteAndRestore();
     void protectedFoldersKeepTheirFiles();
+    void linkAndUndoLinks_data();
+    void linkAndUndoLinks();
     void commandsShowTheirUsage_data();
     void commandsShowTheirUsage();
 };
@@ -445,6 +448,65 @@ void TestCliScan::protectedFoldersKeepTheirFiles()
     QVERIFY(!RunCli({"config"}, {}, cli, home).Out.contains(tree.Path("data/two").toUtf8()));
 }
 
+void TestCliScan::linkAndUndoLinks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("hard links") << "hardlink";
+    QTest::newRow("symbolic links") << "symlink";
+    // Replaced or refused, as the test folder's file system allows.
+    QTest::newRow("reflinks") << "reflink";
+}
+
+void TestCliScan::linkAndUndoLinks()
+{
+    QFETCH(QString, kind);
+    TFixtureTree tree;
+    const QString cli = qEnvironmentVariable("TWINSCOUT_CLI");
+    const QString home = tree.Path("config");
+    for (const char* folder : {"one", "two", "three"})
+        tree.Write(QString("data/%1/a.bin").arg(folder), PatternBytes(4000, 1));
+    SetTimes(tree.Path("data/one/a.bin"), 1000000000, 1000000000);
+    const bool refused =
+        kind == "reflink" && !ReflinkWorks(tree.Path("data/two"), tree.Path("data/one/a.bin"));
+
+    const TCliRun linked = RunCli({"scan", "--quiet", "--no-cache", "--select", "oldest-modified",
+                                   "--link", kind, "--yes", "--format", "json", tree.Path("data")},
+                                  {}, cli, home);
+    QCOMPARE(linked.Status, refused ? 1 : 0);
+    const QJsonObject stats =
+        QJsonDocument::fromJson(linked.Out).object().value("stats").toObject();
+    QCOMPARE(stats.value("linked").toInt(), refused ? 0 : 2);
+    QCOMPARE(stats.value("link_refused").toInt(), refused ? 2 : 0);
+    QCOMPARE(stats.value("bytes_freed").toInt(), refused ? 0 : 8000);
+    const QString copy = tree.Path("data/two/a.bin");
+    QCOMPARE(QFileInfo(copy).isSymLink(), kind == "symlink" && !refused);
+    if (refused) {
+        QVERIFY2(linked.Err.contains("Could not be replaced:") ||
+                     linked.Err.contains("where blocks cannot be shared"),
+                 linked.Err.constData());
+        return;
+    }
+    QVERIFY2(linked.Err.contains("To undo: twinscout-cli undo-links "), linked.Err.constData());
+    const QStringList logs = QDir(home + "/Twinscout/log").entryList({"*.txt"});
+    QCOMPARE(logs.size(), 1);
+
+    const TCliRun listed = RunCli({"undo-links", "--list"}, {}, cli, home);
+    QCOMPARE(listed.Status, 0);
+    const QString journal = QString::fromUtf8(listed.Out).trimmed();
+    QVERIFY2(journal.startsWith(home), listed.Out.constData());
+    const TCliRun undone = RunCli({"undo-links", journal}, {}, cli, home);
+    QCOMPARE(undone.Status, 0);
+    QVERIFY2(undone.Err.contains("2 links turned back into copies."), undone.Err.constData());
+    for (const char* folder : {"two", "three"}) {
+        const QFileInfo info(tree.Path(QString("data/%1/a.bin").arg(folder)));
+        QVERIFY(!info.isSymLink());
+        QVERIFY(info.isFile());
+    }
+    // A second undo finds nothing left to turn back.
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(RunCli({"undo-links", journal}, {}, cli, home).Status, 1);
+}
+
 void TestCliScan::commandsShowTheirUsage_data()
 {
     QTest::addColumn<QStringList>("help");
@@ -464,6 +526,8 @@ void TestCliScan::commandsShowTheirUsage_data()
     QTest::newRow("restore") << QStringList{"restore", "--keep-archive", "-h"}
                              << QStringList{"restore"}
                              << QByteArray("usage: twinscout-cli restore ");
+    QTest::newRow("undo-links") << QStringList{"undo-links", "--help"} << QStringList{"undo-links"}
+                                << QByteArray("usage: twinscout-cli undo-links ");
 }
 
 // Help goes to standard output with status 0; a misuse shows the same text on standard error.

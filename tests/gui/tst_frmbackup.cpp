@@ -5,7 +5,11 @@
 #include "config/PublicFuns.h"
 #include "FixtureTree.h"
 #include "removal/FrmBackup.h"
+#include "removal/FrmLinkUndo.h"
 #include "removal/FrmWaitting.h"
+#include "removal/KeptCopyGuard.h"
+#include "removal/LinkJob.h"
+#include "search/FileRecordStore.h"
 
 #include <fcntl.h>
 #include <QPushButton>
@@ -31,6 +35,20 @@ protected:
         Messages.append(text);
         if (buttons == Buttons({mbYes, mbNo}))
             return TTaskMessageDialog::Result(AnswerYes ? mbYes : mbNo);
+        return TTaskMessageDialog::Result(mbOK);
+    }
+};
+
+class TTestLinkUndo : public TFrmLinkUndo
+{
+public:
+    using TFrmLinkUndo::TFrmLinkUndo;
+    QStringList Messages;
+
+protected:
+    int ShowMessage(TMsgDlgType, const QString& text, TMsgDlgButtons) override
+    {
+        Messages.append(text);
         return TTaskMessageDialog::Result(mbOK);
     }
 };
@@ -63,6 +81,7 @@ private Q_SLOTS:
     void deleteAsksWithCountAndSize_data();
     void deleteAsksWithCountAndSize();
     void cancelStopsBetweenFiles();
+    void undoLinksListsRunsAndUndoesTicked();
 
 private:
     QStringList Trashed() const;
@@ -291,6 +310,54 @@ void TestFrmBackup::cancelStopsBetweenFiles()
     }
     QVERIFY(back > 0 && back < many.size());
     QVERIFY(dialog.Messages.last().contains("Stopped in the middle of"));
+}
+
+void TestFrmBackup::undoLinksListsRunsAndUndoesTicked()
+{
+    // A run that replaced two copies by hard links, as the window's job does.
+    TFileRecordStore store;
+    TDuplicateGroup group;
+    for (const char* name : {"links/a", "links/b", "links/c"})
+        group.append(store.NewFileFromPath(fTree->Write(name, "same content")));
+    TResultRows rows;
+    rows.FillResultList({group}, false);
+    for (size_t i = 1; i < rows.RowCount(); ++i)
+        rows.Row(i)->Checked = true;
+    const TCheckedFiles checked = rows.CollectCheckedFiles();
+    const std::atomic<bool> running{false};
+    const QString journals = fTree->Path("journals/");
+    TLinkJob job(checked, CollectKeptCopies(rows, checked), TMessagePort(),
+                 {TLinkKind::HardLink, journals}, running, nullptr);
+    job.LinkJob();
+    QCOMPARE(job.Linked, 2);
+
+    // The restore window offers the undo only when told where the journals are.
+    TTestBackup restore(fFolder);
+    QVERIFY(restore.btnUndoLinks->isHidden());
+    restore.SetLinkJournals(journals, fTree->Path("log/"));
+    QVERIFY(!restore.btnUndoLinks->isHidden());
+
+    TTestLinkUndo undo(journals, fTree->Path("log/"));
+    QCOMPARE(undo.lvRuns->topLevelItemCount(), 1);
+    QTreeWidgetItem* run = undo.lvRuns->topLevelItem(0);
+    QCOMPARE(run->text(1), QString("2"));
+    QCOMPARE(run->text(2), QString("Hard links"));
+    QVERIFY(!undo.btnUndo->isEnabled());
+    run->setCheckState(0, Qt::Checked);
+    QVERIFY(undo.btnUndo->isEnabled());
+    undo.btnUndo->click();
+    QCOMPARE(undo.Messages, QStringList{"2 links turned back into copies."});
+    QCOMPARE(undo.lvRuns->topLevelItemCount(), 0);
+    struct stat kept
+    {
+    };
+    struct stat copy
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(fTree->Path("links/a")).constData(), &kept), 0);
+    QCOMPARE(::stat(QFile::encodeName(fTree->Path("links/b")).constData(), &copy), 0);
+    QVERIFY(kept.st_ino != copy.st_ino);
+    QCOMPARE(kept.st_nlink, nlink_t(1));
 }
 
 QTEST_MAIN(TestFrmBackup)

@@ -5,6 +5,7 @@
 #include "config/PublicFuns.h"
 #include "FixtureTree.h"
 #include "removal/FrmWaitting.h"
+#include "removal/LinkJournal.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(TLinkKind)
 
 namespace {
 
@@ -139,6 +142,8 @@ private Q_SLOTS:
     void impossibleSizeRangeIsRefused();
     void selectionStatusCountsTicksAndNamesTheMode();
     void protectedFileTickedByHandStays();
+    void linksReplaceTickedCopies_data();
+    void linksReplaceTickedCopies();
 
 private:
     std::unique_ptr<TTestWindow> NewWindow();
@@ -968,6 +973,58 @@ void TestFrmTSCMain::selectionStatusCountsTicksAndNamesTheMode()
     window->Model()->setData(window->Model()->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
     QVERIFY(window->SelectionStatusText().startsWith("1 file(s) ticked"));
     QVERIFY(window->SelectionStatusText().endsWith("Match Name and Size (Fastest)"));
+}
+
+void TestFrmTSCMain::linksReplaceTickedCopies_data()
+{
+    QTest::addColumn<TLinkKind>("kind");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("hard links") << TLinkKind::HardLink << "an edit through one changes the other"
+                                << "1 file replaced by a hard link, 1,000 Bytes freed; 1 kept: 1 "
+                                   "changed since the scan.";
+    QTest::newRow("symbolic links") << TLinkKind::SymLink << "breaks its links"
+                                    << "1 file replaced by a symbolic link, 1,000 Bytes freed; 1 "
+                                       "kept: 1 changed since the scan.";
+}
+
+void TestFrmTSCMain::linksReplaceTickedCopies()
+{
+    QFETCH(TLinkKind, kind);
+    QFETCH(QString, warning);
+    QFETCH(QString, status);
+    for (int copy = 0; copy < 3; ++copy) {
+        const QString name = QString("data/a-%1.bin").arg(copy);
+        fTree->Write(name, PatternBytes(1000, 4));
+        SetTimes(fTree->Path(name), 1'600'000'000, 1'600'000'000);
+    }
+    auto window = NewWindow();
+    window->Config().keep = 5; // all times equal, so the first copy stays
+    Scan(*window, fTree->Path("data"));
+    window->KeepOne();
+    QCOMPARE(window->Rows().CheckedCount(), 2);
+    QVERIFY(window->findChild<QPushButton*>("btnLink")->isEnabled());
+    fTree->Write("data/a-2.bin", "changed");
+
+    QString shownTitle;
+    TShowHook hook(window->WaitDialog(), [&] { shownTitle = window->WaitDialog()->windowTitle(); });
+    window->LinkCheckedFiles(kind);
+    QTRY_COMPARE(window->StatusText(), status);
+    QTRY_VERIFY(window->ResultList()->isEnabled());
+    QTRY_COMPARE(window->Shown.size(), 2);
+    QVERIFY2(window->Shown[0].Text.contains(warning), qPrintable(window->Shown[0].Text));
+    QVERIFY(window->Shown[0].Text.startsWith("2 file(s) will be replaced"));
+    QCOMPARE(window->Shown[1].Text,
+             status +
+                 "\n\nKept on purpose:\nThe file changed after the scan, so it is no longer "
+                 "known to be a copy. (1 file):\n    " +
+                 fTree->Path("data/a-2.bin"));
+    QCOMPARE(window->WaitDialog()->windowTitle(), QString("Replacing files by links"));
+    const QFileInfo linked(fTree->Path("data/a-1.bin"));
+    QCOMPARE(linked.isSymLink(), kind == TLinkKind::SymLink);
+    QCOMPARE(QFileInfo(fTree->Path("data/a-2.bin")).isSymLink(), false);
+    // The run's journal is where the Restore window looks for it.
+    QCOMPARE(LinkJournals(TLinkJournal::FolderIn(window->Config().DataPath)).size(), 1);
 }
 
 QTEST_MAIN(TestFrmTSCMain)

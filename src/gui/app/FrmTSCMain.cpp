@@ -99,6 +99,8 @@ void TFrmTSCMain::BuildLayout()
     bar->addWidget(btnFolder);
     bar->addWidget(btnScan);
     bar->addWidget(btnDel);
+    BuildLinkButton();
+    bar->addWidget(btnLink);
     column->addWidget(pnl1);
     BuildResultSearch(column);
 
@@ -189,7 +191,7 @@ void TFrmTSCMain::FormCreate(const TConfigEnvironment& environment)
     fModel->SetGroupColors(fConfig.GroupColor1, fConfig.GroupColor2);
 
     const int icon = IconSizeForDpi(screen() ? screen()->logicalDotsPerInch() : 96);
-    for (QPushButton* button : {btnFolder, btnScan, btnDel})
+    for (QPushButton* button : {btnFolder, btnScan, btnDel, btnLink})
         button->setIconSize(QSize(icon, icon));
     btnFolder->setIcon(FolderIcon());
     btnScan->setIcon(ScanIcon());
@@ -267,6 +269,7 @@ void TFrmTSCMain::localize()
 
     for (QPushButton* button : {btnFolder, btnScan, btnDel})
         LocalizeButton(*button, objectName(), button->text());
+    btnLink->setText(Text("LinkButton", "Replace with links"));
 
     lvfile->ApplyFontStep(fConfig.FontSize, windowFont);
     fModel->SetHeaderTexts({Text("FileName", "Name"), Text("FolderName", "Path"),
@@ -393,6 +396,7 @@ void TFrmTSCMain::UpdateDeleteButton()
     // A scan replaces the rows the ticks refer to; a removal already has its files.
     const bool usable = !fScanRunning && !fRemovalRunning;
     btnDel->setEnabled(usable && fRows.CheckedCount() > 0);
+    btnLink->setEnabled(btnDel->isEnabled());
     UpdateSelectionStatus();
     for (QAction* action : pmPop->actions()) {
         if (action->data().toInt() == 5)

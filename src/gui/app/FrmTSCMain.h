@@ -5,6 +5,7 @@
 #include "online/NewsCheck.h"
 #include "platform/WindowMessage.h"
 #include "removal/DeletionJob.h"
+#include "removal/LinkKind.h"
 #include "review/FileTypeFilter.h"
 #include "review/ResultRows.h"
 #include "ribbon/ActionDispatcher.h"
@@ -59,6 +60,8 @@ public:
     void StartScan();
     void btnFolderClick();
     void btnDelClick();
+    // Replaces the ticked files by links of `kind` to their groups' kept copies, once confirmed.
+    void LinkCheckedFiles(TLinkKind kind);
     QString FolderListText(const QStringList& folders) const;
     bool ShowFileProperties(const QString& path);
     // Every message box of the program; returns the clicked button's result.
@@ -194,6 +197,12 @@ private:
     void SetRemovalTitle(bool backingUp);
     int SelectedRow() const;
     void DeleteOneFile(int row);
+    // Replacing the ticked files by links (FrmTSCMainLinks.cpp).
+    void BuildLinkButton();
+    void OfferLinkKinds();
+    QString LinkDetails(TLinkKind kind, const TCheckedFiles& checked,
+                        const QSet<PFileData>& staying) const;
+    qintptr LinkProgress(const TWindowMessage& message);
     // The path of a file row; empty for any other row.
     QString RowPath(int row) const;
     void CreatePreviewPane();
@@ -240,6 +249,8 @@ private:
     QPushButton* btnFolder = nullptr;
     QPushButton* btnScan = nullptr;
     QPushButton* btnDel = nullptr;
+    QPushButton* btnLink = nullptr;
+    QMenu* pmLink = nullptr;
     QSplitter* spl1 = nullptr;
     TResultListView* lvfile = nullptr;
     TResultModel* fModel = nullptr;
@@ -265,6 +276,10 @@ private:
     TRemovalWay fRemovalWay = rwTrash;
     TRemovalSummary fRemovalSummary;
     QString fRemovalStatus;
+    // The running job replaces files by links of this kind instead of removing them.
+    bool fLinking = false;
+    TLinkKind fLinkKind = TLinkKind::Reflink;
+    int fLinked = 0;
     bool fScanRunning = false;
     // The user cancelled the running scan: its result may miss copies.
     bool fScanStopped = false;

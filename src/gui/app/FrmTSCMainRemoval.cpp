@@ -11,6 +11,7 @@
 #include "removal/FrmWaitting.h"
 #include "removal/GeneralThread.h"
 #include "removal/KeptCopyGuard.h"
+#include "removal/LinkReport.h"
 #include "removal/RemovalProgress.h"
 #include "removal/RemovalReport.h"
 #include "review/ProtectedFolders.h"
@@ -56,6 +57,7 @@ void TFrmTSCMain::btnDelClick()
     ReleasePreviewedFile();
     FCanceled = false;
     btnDel->setEnabled(false);
+    fLinking = false;
     fRemovalWay = RemovalWay(settings);
     fRemovalSummary = TRemovalSummary();
     fRemovalRunning = true;
@@ -135,6 +137,8 @@ void TFrmTSCMain::SetRemovalTitle(bool backingUp)
 
 qintptr TFrmTSCMain::RemovalProgress(const TWindowMessage& message)
 {
+    if (fLinking && message.LParam != rpJobStart && message.LParam != rpJobEnd)
+        return LinkProgress(message);
     TfrmWaitting* dialog = WaitDialog();
     switch (message.LParam) {
     case rpJobStart:
@@ -205,9 +209,10 @@ void TFrmTSCMain::ShowDeletionResult()
 void TFrmTSCMain::ShowRemovalReport()
 {
     const bool failures = fRemovalSummary.Failed() > 0;
+    const QString report =
+        RemovalReportText(fRemovalSummary, {}, fLinking ? LinkFailedHeading() : QString());
     ShowMessageDlg(failures ? mtWarning : mtInformation,
-                   fRemovalStatus + QStringLiteral("\n\n") + RemovalReportText(fRemovalSummary),
-                   Buttons({mbOK}));
+                   fRemovalStatus + QStringLiteral("\n\n") + report, Buttons({mbOK}));
 }
 
 void TFrmTSCMain::DeleteOneFile(int row)

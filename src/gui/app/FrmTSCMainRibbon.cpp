@@ -9,6 +9,7 @@
 #include "dialogs/FrmDFSettings.h"
 #include "online/SupportCenter.h"
 #include "removal/FrmBackup.h"
+#include "removal/LinkJournal.h"
 #include "review/ExportDialog.h"
 #include "review/PrintResults.h"
 #include "FrmTSCMain.h"
@@ -396,6 +397,7 @@ QString TFrmTSCMain::PickBackupFolder(const QString& start)
 void TFrmTSCMain::ShowRestoreDialog()
 {
     TfrmBackup restore(fConfig.backPath, this);
+    restore.SetLinkJournals(TLinkJournal::FolderIn(fConfig.DataPath), fConfig.LogPath);
     restore.exec();
 }
 

@@ -6,6 +6,7 @@
 #include "config/MessageDialog.h"
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
+#include "FrmLinkUndo.h"
 #include "removal/ArchiveContents.h"
 #include "removal/BackupList.h"
 #include "removal/FrmWaitting.h"
@@ -101,7 +102,12 @@ TfrmBackup::TfrmBackup(const QString& backupFolder, QWidget* parent)
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
+    btnUndoLinks = new QPushButton(this);
+    btnUndoLinks->setObjectName(QStringLiteral("btnUndoLinks"));
+    btnUndoLinks->setAutoDefault(false);
+    btnUndoLinks->setVisible(false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnUndoLinks);
     buttons->addStretch(1);
     buttons->addWidget(btnRestore);
     buttons->addWidget(btnDelete);
@@ -117,6 +123,18 @@ TfrmBackup::TfrmBackup(const QString& backupFolder, QWidget* parent)
     connect(lvFiles, &QTreeWidget::itemExpanded, this, &TfrmBackup::FillArchiveRow);
     connect(btnRestore, &QPushButton::clicked, this, &TfrmBackup::btnRestoreClick);
     connect(btnDelete, &QPushButton::clicked, this, &TfrmBackup::btnDeleteClick);
+    connect(btnUndoLinks, &QPushButton::clicked, this, [this] {
+        TFrmLinkUndo undo(fJournalFolder, fLogPath, this);
+        undo.exec();
+    });
+}
+
+void TfrmBackup::SetLinkJournals(const QString& journalFolder, const QString& logPath)
+{
+    fJournalFolder = journalFolder;
+    fLogPath = logPath;
+    btnUndoLinks->setText(Message("UndoLinksButton", "Undo links..."));
+    btnUndoLinks->setVisible(true);
 }
 
 TfrmBackup::~TfrmBackup() = default;

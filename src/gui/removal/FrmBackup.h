@@ -23,6 +23,8 @@ public:
     ~TfrmBackup() override;
 
     void localize();
+    // Where replacements by links keep their journals, and the log; shows "Undo links...".
+    void SetLinkJournals(const QString& journalFolder, const QString& logPath);
     void ListBackupArchives(const QString& folder);
     void btnRestoreClick();
     void btnDeleteClick();
@@ -33,6 +35,7 @@ public:
     QTreeWidget* lvFiles = nullptr;
     QPushButton* btnRestore = nullptr;
     QPushButton* btnDelete = nullptr;
+    QPushButton* btnUndoLinks = nullptr;
     TfrmWaitting* WaitDialog();
     // What the last restore did; for the window's report and for tests.
     const TRestoreReport& LastReport() const { return fReport; }
@@ -57,6 +60,8 @@ private:
     void StopRestore();
 
     QString fFolder;
+    QString fJournalFolder;
+    QString fLogPath;
     TfrmWaitting* WaitForm = nullptr;
     std::atomic<bool> FStop{false};
     bool fRunning = false;
