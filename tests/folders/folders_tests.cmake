@@ -1,0 +1,1 @@
+twinscout_add_test(tst_foldercompare folders/tst_foldercompare.cpp)
