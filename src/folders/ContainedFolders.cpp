@@ -119,9 +119,11 @@ QList<TContainedFolder> FindContainedFolders(const TFolderTree& tree)
             pairs.append(std::move(pair));
         }
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const TContainedFolder& a, const TContainedFolder& b) {
-                         return a.Inner.Size > b.Inner.Size;
-                     });
+    std::sort(pairs.begin(), pairs.end(), [](const TContainedFolder& a, const TContainedFolder& b) {
+        if (a.Inner.Size != b.Inner.Size)
+            return a.Inner.Size > b.Inner.Size;
+        return a.Inner.Path != b.Inner.Path ? a.Inner.Path < b.Inner.Path
+                                            : a.Outer.Path < b.Outer.Path;
+    });
     return pairs;
 }
