@@ -114,8 +114,10 @@ QList<TContainedFolder> FindContainedFolders(const TFolderTree& tree)
             TContainedFolder pair;
             pair.Inner = DescribeFolder(tree[inner]);
             pair.Outer = DescribeFolder(tree[outer]);
-            pair.Share =
-                tree[outer].Size > 0 ? double(tree[inner].Size) / double(tree[outer].Size) : 0.0;
+            // Copies inside the inner folder can make it larger than the outer one.
+            pair.Share = tree[outer].Size > 0
+                             ? std::min(1.0, double(tree[inner].Size) / double(tree[outer].Size))
+                             : 0.0;
             pairs.append(std::move(pair));
         }
     }

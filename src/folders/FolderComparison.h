@@ -29,7 +29,7 @@ struct TContainedFolder
 {
     TComparedFolder Inner;
     TComparedFolder Outer;
-    // Inner's bytes as a share of Outer's, 0 to 1.
+    // Inner's bytes as a share of Outer's, at most 1.
     double Share = 0;
 };
 

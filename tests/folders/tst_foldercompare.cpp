@@ -106,6 +106,7 @@ private Q_SLOTS:
     void equalAndContained();
     void countsAndSizes_data();
     void countsAndSizes();
+    void shareOfTheOuterFolder();
     void leftOutFilesKeepFoldersApart();
     void otherModesCompareNothing();
 };
@@ -199,6 +200,19 @@ void TestFolderCompare::countsAndSizes()
     QTEST(shown->Freed, "freed");
     QTEST(shown->Files, "files");
     QTEST(shown->Folders, "folders");
+}
+
+// Copies inside the inner folder may outweigh the outer one; it still makes up all of it.
+void TestFolderCompare::shareOfTheOuterFolder()
+{
+    TFixtureTree tree;
+    BuildTree(tree, "in/a=1;in/b=2;out/a=1;out/b=2;out/c=3#192;twice/a=1;twice/b=1;big/c=1;"
+                    "big/d=5#8");
+    TSearchHolper holper;
+    const TFolderComparison comparison = CompareTree(holper, tree);
+    QCOMPARE(DescribeContained(tree, comparison), QString("in<out|twice<big|twice<in|twice<out"));
+    for (const TContainedFolder& pair : comparison.Contained)
+        QCOMPARE(pair.Share, Relative(tree, pair.Outer) == "out" ? 0.4 : 1.0);
 }
 
 // A file or folder the search left out might differ: folders holding one are equal to none.
