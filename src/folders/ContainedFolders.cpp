@@ -33,8 +33,14 @@ bool Nested(const TFolderTree& tree, quint32 a, quint32 b)
     return tree.Holds(a, b) || tree.Holds(b, a);
 }
 
-// The deepest folders outside `inner` that hold all of it. Every such folder holds a file of
-// its rarest content, so only the folders above those files are tried, lowest first.
+// A folder made of files found in thousands of places (a licence text, a stock icon) would
+// otherwise be paired with all of those places, and each of them with the others.
+constexpr quint32 kMostPlacesTried = 256;
+constexpr size_t kMostHolders = 16;
+
+// The deepest folders outside `inner` that hold all of it, at most kMostHolders. Every such
+// folder holds a file of its rarest content, so only the folders above those files are tried,
+// lowest first.
 std::vector<quint32> DeepestHolders(const TFolderTree& tree, quint32 inner)
 {
     const quint32* contents = tree.Contents(inner);
@@ -42,7 +48,8 @@ std::vector<quint32> DeepestHolders(const TFolderTree& tree, quint32 inner)
         contents, contents + tree[inner].ContentCount,
         [&tree](quint32 a, quint32 b) { return tree.Occurrences(a) < tree.Occurrences(b); });
     std::vector<quint32> holders;
-    for (quint32 i = 0; i < tree.Occurrences(rarest); ++i) {
+    const quint32 places = std::min(tree.Occurrences(rarest), kMostPlacesTried);
+    for (quint32 i = 0; i < places; ++i) {
         quint32 outer = tree.OccurrenceFolder(rarest, i);
         if (outer == TFolderTree::kNone || tree.Holds(inner, outer))
             continue;
@@ -62,6 +69,9 @@ std::vector<quint32> DeepestHolders(const TFolderTree& tree, quint32 inner)
             return other != outer && tree.Holds(outer, other);
         });
     });
+    std::sort(holders.begin(), holders.end());
+    if (holders.size() > kMostHolders)
+        holders.resize(kMostHolders);
     return holders;
 }
 

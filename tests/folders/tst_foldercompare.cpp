@@ -107,6 +107,7 @@ private Q_SLOTS:
     void countsAndSizes_data();
     void countsAndSizes();
     void shareOfTheOuterFolder();
+    void commonFilesPairAFewFolders();
     void leftOutFilesKeepFoldersApart();
     void otherModesCompareNothing();
 };
@@ -213,6 +214,25 @@ void TestFolderCompare::shareOfTheOuterFolder()
     QCOMPARE(DescribeContained(tree, comparison), QString("in<out|twice<big|twice<in|twice<out"));
     for (const TContainedFolder& pair : comparison.Contained)
         QCOMPARE(pair.Share, Relative(tree, pair.Outer) == "out" ? 0.4 : 1.0);
+}
+
+// Forty folders holding one file under forty names: each is named inside a few others, not
+// inside all of them.
+void TestFolderCompare::commonFilesPairAFewFolders()
+{
+    TFixtureTree tree;
+    QStringList spec;
+    for (int i = 0; i < 40; ++i)
+        spec.append(QString("d%1/n%1=1").arg(i, 2, 10, QChar('0')));
+    BuildTree(tree, spec.join(';'));
+    TSearchHolper holper;
+    const TFolderComparison comparison = CompareTree(holper, tree);
+    QVERIFY(!comparison.Contained.isEmpty());
+    QHash<QString, int> outers;
+    for (const TContainedFolder& pair : comparison.Contained)
+        ++outers[pair.Inner.Path];
+    for (const int count : outers)
+        QVERIFY(count <= 16);
 }
 
 // A file or folder the search left out might differ: folders holding one are equal to none.
