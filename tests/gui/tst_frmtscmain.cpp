@@ -5,6 +5,7 @@
 #include "config/PublicFuns.h"
 #include "FixtureTree.h"
 #include "removal/FrmWaitting.h"
+#include "review/FolderView.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "search/SearchHolper.h"
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void impossibleSizeRangeIsRefused();
     void selectionStatusCountsTicksAndNamesTheMode();
     void protectedFileTickedByHandStays();
+    void folderViewTicksFilesAndRemovesEmptiedFolder();
 
 private:
     std::unique_ptr<TTestWindow> NewWindow();
@@ -966,6 +968,37 @@ void TestFrmTSCMain::selectionStatusCountsTicksAndNamesTheMode()
     window->Model()->setData(window->Model()->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
     QVERIFY(window->SelectionStatusText().startsWith("1 file(s) ticked"));
     QVERIFY(window->SelectionStatusText().endsWith("Match Name and Size (Fastest)"));
+}
+
+// Ticking a folder in the folder view ticks its files; the deletion removes them with the
+// usual checks, then the folder itself, which it left empty; the copy's folder stays.
+void TestFrmTSCMain::folderViewTicksFilesAndRemovesEmptiedFolder()
+{
+    fTree->Write("data/photos/a.jpg", PatternBytes(3000, 1));
+    fTree->Write("data/photos/sub/b.jpg", PatternBytes(2000, 2));
+    fTree->Write("data/backup/a.jpg", PatternBytes(3000, 1));
+    fTree->Write("data/backup/sub/b.jpg", PatternBytes(2000, 2));
+    auto window = NewWindow();
+    window->Config().RecycleDelete = false;
+    window->Config().AutoBackup = false;
+    Scan(*window, fTree->Path("data"));
+    TFolderView* view = window->FolderView();
+    QCOMPARE(view->topLevelItemCount(), 1);
+    QTreeWidgetItem* group = view->topLevelItem(0);
+    QCOMPARE(group->text(0), QString("2 equal folders"));
+    QCOMPARE(group->childCount(), 2);
+    QTreeWidgetItem* backup = group->child(0);
+    QCOMPARE(backup->text(0), fTree->Path("data/backup/"));
+    QCOMPARE(backup->text(2), QString("2"));
+
+    backup->setCheckState(0, Qt::Checked);
+    QCOMPARE(window->Rows().CheckedCount(), 2);
+    QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
+    window->btnDelClick();
+    QTRY_VERIFY(!QFileInfo::exists(fTree->Path("data/backup")));
+    QTRY_VERIFY(window->ResultList()->isEnabled());
+    QVERIFY(QFileInfo::exists(fTree->Path("data/photos/sub/b.jpg")));
+    QCOMPARE(view->topLevelItemCount(), 0);
 }
 
 QTEST_MAIN(TestFrmTSCMain)

@@ -40,6 +40,9 @@ class TFrmPellSupport;
 class TPellSupportForm;
 class TRibbonComboBox;
 class TResultListView;
+class TFolderView;
+class QTabWidget;
+struct TFolderEntry;
 class TResultModel;
 class TSearchHolper;
 class TStatusLabel;
@@ -92,6 +95,7 @@ public:
     TResultRows& Rows() { return fRows; }
     TResultModel* Model() const { return fModel; }
     TResultListView* ResultList() const { return lvfile; }
+    TFolderView* FolderView() const { return lvfolders; }
     TSearchHolper* SearchHolper() const { return fSearchHolper.get(); }
     TfrmWaitting* WaitDialog();
     QString StatusText() const;
@@ -179,6 +183,11 @@ private:
                             const QSet<PFileData>& staying) const;
     void ReportShellFailure(const char* key, const char* def, const QString& path);
     void ShowDeletionResult();
+    // The folder view: filled after an exact scan; a ticked folder ticks its files, and goes
+    // itself once a removal left it empty.
+    void ShowFolderComparison();
+    void FolderTicked(const TFolderEntry* folder, bool ticked);
+    void RemoveEmptiedFolders();
     // What the last removal kept and why, once, after its job has ended.
     void ShowRemovalReport();
     // The wait dialog says what the removal does now.
@@ -232,7 +241,9 @@ private:
     QPushButton* btnScan = nullptr;
     QPushButton* btnDel = nullptr;
     QSplitter* spl1 = nullptr;
+    QTabWidget* tabResult = nullptr;
     TResultListView* lvfile = nullptr;
+    TFolderView* lvfolders = nullptr;
     TResultModel* fModel = nullptr;
     QWidget* pnl3 = nullptr;
     TFramePreview* FramePreview = nullptr;
