@@ -978,12 +978,14 @@ void TestFrmTSCMain::folderViewTicksFilesAndRemovesEmptiedFolder()
     fTree->Write("data/photos/sub/b.jpg", PatternBytes(2000, 2));
     fTree->Write("data/backup/a.jpg", PatternBytes(3000, 1));
     fTree->Write("data/backup/sub/b.jpg", PatternBytes(2000, 2));
+    fTree->Write("data/sel/a.jpg", PatternBytes(3000, 1));
     auto window = NewWindow();
     window->Config().RecycleDelete = false;
     window->Config().AutoBackup = false;
     Scan(*window, fTree->Path("data"));
     TFolderView* view = window->FolderView();
-    QCOMPARE(view->topLevelItemCount(), 1);
+    // The equal pair, and the selection inside each of them.
+    QCOMPARE(view->topLevelItemCount(), 3);
     QTreeWidgetItem* group = view->topLevelItem(0);
     QCOMPARE(group->text(0), QString("2 equal folders"));
     QCOMPARE(group->childCount(), 2);
@@ -998,7 +1000,9 @@ void TestFrmTSCMain::folderViewTicksFilesAndRemovesEmptiedFolder()
     QTRY_VERIFY(!QFileInfo::exists(fTree->Path("data/backup")));
     QTRY_VERIFY(window->ResultList()->isEnabled());
     QVERIFY(QFileInfo::exists(fTree->Path("data/photos/sub/b.jpg")));
-    QCOMPARE(view->topLevelItemCount(), 0);
+    // What named the removed folder is gone from the view; the selection inside photos stays.
+    QCOMPARE(view->topLevelItemCount(), 1);
+    QVERIFY(view->topLevelItem(0)->text(0).contains(fTree->Path("data/photos/")));
 }
 
 QTEST_MAIN(TestFrmTSCMain)

@@ -50,6 +50,8 @@ TFolderView::TFolderView(QWidget* parent) : QTreeWidget(parent)
     setColumnCount(ColumnCount);
     setUniformRowHeights(true);
     header()->setSectionResizeMode(ColFolder, QHeaderView::Stretch);
+    for (const int column : {ColSize, ColFiles, ColReclaimable})
+        header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     Retranslate();
     connect(this, &QTreeWidget::itemChanged, this, &TFolderView::ItemChanged);
@@ -94,6 +96,9 @@ void TFolderView::Fill(const TFolderComparison& comparison)
             ColFolder,
             FormatText(Text("ContainedFolderGroup", "Every file has a copy in %s (%s of it)"),
                        {pair.Outer.Path, QStringLiteral("%1%").arg(pair.Share * 100, 0, 'f', 0)}));
+        top->setData(ColFolder, kEqualRole, false);
+        top->setData(ColFolder, kEntryRole, QVariant::fromValue(quintptr(pair.Outer.Entry)));
+        top->setFirstColumnSpanned(true);
         AddFolder(top, pair.Inner);
     }
     expandAll();
