@@ -982,10 +982,15 @@ void TestFrmTSCMain::folderViewTicksFilesAndRemovesEmptiedFolder()
     auto window = NewWindow();
     window->Config().RecycleDelete = false;
     window->Config().AutoBackup = false;
-    Scan(*window, fTree->Path("data"));
+    // Names and sizes say nothing about contents: no folder is called equal on them.
+    Scan(*window, fTree->Path("data"), 0);
     TFolderView* view = window->FolderView();
+    QCOMPARE(view->topLevelItemCount(), 1);
+    QCOMPARE(view->topLevelItem(0)->text(0),
+             QString("Folders are compared after a scan in the mode Exact match (Slow)."));
+    Scan(*window, fTree->Path("data"));
     // The equal pair, and the selection inside each of them.
-    QCOMPARE(view->topLevelItemCount(), 3);
+    QTRY_COMPARE(view->topLevelItemCount(), 3);
     QTreeWidgetItem* group = view->topLevelItem(0);
     QCOMPARE(group->text(0), QString("2 equal folders"));
     QCOMPARE(group->childCount(), 2);

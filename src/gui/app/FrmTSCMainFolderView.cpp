@@ -1,4 +1,6 @@
 // The folder view beside the file list: equal folders and folders inside others.
+#include "app/ScanSettings.h"
+#include "config/TextFormat.h"
 #include "folders/EmptiedFolders.h"
 #include "folders/FolderComparison.h"
 #include "folders/FolderRows.h"
@@ -15,7 +17,17 @@ void TFrmTSCMain::ShowFolderComparison()
         lvfolders->clear();
         return;
     }
-    lvfolders->Fill(CompareFolders(*result));
+    if (result->Mode != dtMd5) {
+        lvfolders->ShowNote(FormatText(
+            Text("FoldersNeedExactMatch", "Folders are compared after a scan in the mode %s."),
+            {CompareModeText(2)}));
+        return;
+    }
+    const TFolderComparison comparison = CompareFolders(*result);
+    if (comparison.Equal.isEmpty() && comparison.Contained.isEmpty())
+        lvfolders->ShowNote(Text("NoDuplicateFolders", "No duplicate folders found"));
+    else
+        lvfolders->Fill(comparison);
 }
 
 void TFrmTSCMain::FolderTicked(const TFolderEntry* folder, bool ticked)

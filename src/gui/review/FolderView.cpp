@@ -104,6 +104,16 @@ void TFolderView::Fill(const TFolderComparison& comparison)
     expandAll();
 }
 
+void TFolderView::ShowNote(const QString& note)
+{
+    const QSignalBlocker quiet(this);
+    clear();
+    auto* item = new QTreeWidgetItem(this);
+    item->setText(ColFolder, note);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setFirstColumnSpanned(true);
+}
+
 QList<const TFolderEntry*> TFolderView::TickedFolders() const
 {
     QList<const TFolderEntry*> ticked;

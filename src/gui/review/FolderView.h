@@ -16,6 +16,8 @@ public:
     explicit TFolderView(QWidget* parent = nullptr);
 
     void Fill(const TFolderComparison& comparison);
+    // One line instead of folders: why there are none.
+    void ShowNote(const QString& note);
     // The column titles in the current language.
     void Retranslate();
     QList<const TFolderEntry*> TickedFolders() const;
