@@ -9,9 +9,9 @@ namespace {
 // "a/x=1;a/e=;a/d/;b/y=2#100;b/l@a/x;b/s~a/x": a file of 64 pattern bytes by seed (a "!"
 // after the seed changes its last byte, "#n" makes it n bytes), an empty file, an empty
 // folder, a hard link and a symbolic link to another entry.
-void BuildTree(const TFixtureTree& tree, const QString& spec)
+void BuildTree(const TFixtureTree& tree, const QString& layout)
 {
-    for (const QString& item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& item : layout.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (item.endsWith(QLatin1Char('/'))) {
             tree.MakeFolder(item);
         } else if (item.contains(QLatin1Char('@'))) {
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
 void TestFolderCompare::equalAndContained_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("equal");
     QTest::addColumn<QString>("contained");
     QTest::newRow("renamed roots, equal below listed once")
@@ -156,11 +156,11 @@ void TestFolderCompare::equalAndContained_data()
 
 void TestFolderCompare::equalAndContained()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, layout);
     QFETCH(QString, equal);
     QFETCH(QString, contained);
     TFixtureTree tree;
-    BuildTree(tree, spec);
+    BuildTree(tree, layout);
     TSearchHolper holper;
     const TFolderComparison comparison = CompareTree(holper, tree);
     QCOMPARE(DescribeEqual(tree, comparison), equal);
@@ -169,7 +169,7 @@ void TestFolderCompare::equalAndContained()
 
 void TestFolderCompare::countsAndSizes_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("layout");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("freed");
@@ -189,10 +189,10 @@ void TestFolderCompare::countsAndSizes_data()
 
 void TestFolderCompare::countsAndSizes()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, layout);
     QFETCH(QString, folder);
     TFixtureTree tree;
-    BuildTree(tree, spec);
+    BuildTree(tree, layout);
     TSearchHolper holper;
     const TFolderComparison comparison = CompareTree(holper, tree);
     const TComparedFolder* shown = FindFolder(tree, comparison, folder);
@@ -221,10 +221,10 @@ void TestFolderCompare::shareOfTheOuterFolder()
 void TestFolderCompare::commonFilesPairAFewFolders()
 {
     TFixtureTree tree;
-    QStringList spec;
+    QStringList layout;
     for (int i = 0; i < 40; ++i)
-        spec.append(QString("d%1/n%1=1").arg(i, 2, 10, QChar('0')));
-    BuildTree(tree, spec.join(';'));
+        layout.append(QString("d%1/n%1=1").arg(i, 2, 10, QChar('0')));
+    BuildTree(tree, layout.join(';'));
     TSearchHolper holper;
     const TFolderComparison comparison = CompareTree(holper, tree);
     QVERIFY(!comparison.Contained.isEmpty());
