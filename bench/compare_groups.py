@@ -271,7 +271,7 @@ def main():
             print(f"{'(planted)':<18} {'':>8} {'':>8} {'':>9} {'':>9} {'':>7} {'':>7} {len(results['planted']):>8}")
         # The goals are ratios to one named tool.
         for ours, other in ((SUBJECT, REFERENCE), (SUBJECT + "-rescan", REFERENCE),
-                            (SUBJECT + "-partial", "find")):
+                            (SUBJECT + "-partial", "find"), (SUBJECT + "-folders", SUBJECT)):
             if rows.get(ours, (None,))[0] and rows.get(other, (None,))[0]:
                 print(f"{ours} / {other}: time {rows[ours][0] / rows[other][0]:.2f}x, "
                       f"memory {rows[ours][1] / rows[other][1]:.2f}x")

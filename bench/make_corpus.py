@@ -66,6 +66,10 @@ PRESETS = {
         "large_near": [],
     },
 }
+# The million files in 100,000 folders, some subtrees copied whole or all but one file, for
+# comparing folders. DIR.groups lists the planted file groups only, not the copies' files.
+PRESETS["folders"] = {**PRESETS["million"], "seed": 20240604, "files_per_dir": 10,
+                      "copied_trees": 400}
 
 WORDS = """alpha amber anchor apple archive atlas autumn backup beach birch
 bridge budget canyon castle cedar chapter cloud coast copper coral draft
@@ -212,7 +216,7 @@ class Planner:
 
     def make_dirs(self):
         rng = self.rng
-        n_dirs = max(4, math.ceil(self.n / 50))
+        n_dirs = max(4, math.ceil(self.n / self.cfg.get("files_per_dir", 50)))
         self.dirs = [Dir("", 0, None)]
         top = min(8, n_dirs - 1)
         unicode_dirs = list(UNICODE_DIRS)
@@ -476,6 +480,31 @@ def write_content(path, c, pool):
             left -= n
 
 
+def copy_trees(out, dirs, count, seed):
+    """Copies `count` folders beside themselves: even ones whole, odd ones without their first
+    file, so that the copy lies inside the original."""
+    rng = random.Random(seed * 31 + 7)
+    deep = [i for i, d in enumerate(dirs) if d.depth >= 3]
+    chosen = sorted(rng.sample(deep, min(count, len(deep))), key=lambda i: -dirs[i].depth)
+    copied = 0
+    for k, i in enumerate(chosen):
+        src = os.path.join(out, dirs[i].path)
+        dst = src + " copy"
+        if os.path.exists(dst):
+            continue
+        shutil.copytree(src, dst, symlinks=True)
+        files = sorted(n for n in os.listdir(dst) if os.path.isfile(os.path.join(dst, n))
+                       and not os.path.islink(os.path.join(dst, n)))
+        if k % 2 and files:
+            os.remove(os.path.join(dst, files[0]))
+        for root, subdirs, names in os.walk(dst):
+            for n in names:
+                os.utime(os.path.join(root, n), (BASE_MTIME, BASE_MTIME), follow_symlinks=False)
+            os.utime(root, (BASE_MTIME, BASE_MTIME))
+        copied += 1
+    return copied
+
+
 def generate(out, cfg, files, seed):
     t0 = time.monotonic()
     planner = Planner(cfg, files, seed)
@@ -505,6 +534,7 @@ def generate(out, cfg, files, seed):
         path = os.path.join(out, link_dir, name)
         os.symlink(os.path.relpath(target or ".", link_dir or "."), path)
         os.utime(path, (BASE_MTIME, BASE_MTIME), follow_symlinks=False)
+    n_copied = copy_trees(out, dirs, cfg.get("copied_trees", 0), seed)
     # Deepest first, so writing children does not bump parents afterwards.
     for d in sorted(dirs, key=lambda d: -d.depth):
         os.utime(os.path.join(out, d.path), (BASE_MTIME, BASE_MTIME))
@@ -521,6 +551,7 @@ def generate(out, cfg, files, seed):
         lines.append("")
     stats = {
         "files": n_files, "hard_links": n_hard, "symlinks": len(planner.symlinks),
+        "copied_trees": n_copied,
         "dirs": len(dirs), "bytes": total, "dup_groups": len(planner.groups),
         "files_in_dup_groups": sum(len(g) for g in planner.groups), "dup_bytes": dup_bytes,
         "seconds": round(time.monotonic() - t0, 1),

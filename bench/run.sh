@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times twinscout-cli against jdupes, fdupes, rdfind and rmlint on generated
 # corpora and checks that they find the same duplicate groups.
-#   bench/run.sh [big|small|million|usr|both|all]
+#   bench/run.sh [big|small|million|folders|usr|both|all]
 #   bench/run.sh window [start | scan FOLDER]   the desktop program (bench/window/run.sh)
-# big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine.
+# big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine;
+# folders is the million files in 100,000 folders with copied subtrees, where the folder
+# comparison (`scan --folders`) runs beside the plain scan.
 # Beside the full scan (without the digest cache), twinscout runs as a rescan with a warm
 # digest cache and in the partial mode, and `find` lists the same tree for the partial mode's
 # baseline.
@@ -21,10 +23,10 @@ repo=$(cd "$here/.." && pwd)
 case "${1:-both}" in
   # The desktop program's start and memory: bench/window/run.sh start | scan FOLDER.
   window) shift; exec "$here/window/run.sh" "$@" ;;
-  big | small | million | usr) corpora=("$1") ;;
+  big | small | million | folders | usr) corpora=("$1") ;;
   both) corpora=(big small) ;;
   all) corpora=(big small million usr) ;;
-  *) echo "usage: $0 [big|small|million|usr|both|all] | window [start | scan FOLDER]" >&2; exit 2 ;;
+  *) echo "usage: $0 [big|small|million|folders|usr|both|all] | window [start | scan FOLDER]" >&2; exit 2 ;;
 esac
 
 cli=${TWINSCOUT_CLI:-build/bin/twinscout-cli}
@@ -71,6 +73,7 @@ run_tool() {
     twinscout) cmd=("$cli" scan --mode full --quiet --no-cache "${roots[@]}") ;;
     twinscout-rescan) cmd=(env XDG_CACHE_HOME="$cache" "$cli" scan --mode full --quiet "${roots[@]}") ;;
     twinscout-partial) cmd=("$cli" scan --mode partial --quiet --no-cache "${roots[@]}") ;;
+    twinscout-folders) cmd=("$cli" scan --mode full --folders --format json --quiet --no-cache "${roots[@]}") ;;
     find) cmd=(find "${roots[@]}" -type f -printf '%s\n') ;;
     jdupes) cmd=(jdupes -r -q "${roots[@]}") ;;
     fdupes) cmd=(fdupes -r -q "${roots[@]}") ;;
@@ -104,9 +107,12 @@ for corpus in "${corpora[@]}"; do
     root="$bench_dir/$corpus"
     python3 "$here/make_corpus.py" --out "$root" --preset "$corpus" ${BENCH_FILES:+--files "$BENCH_FILES"}
     truth=(--truth "$root.groups")
+    # The copied subtrees' files are duplicates that the planted groups do not list.
+    [[ $corpus == folders ]] && truth=()
   fi
   default_tools="twinscout twinscout-rescan twinscout-partial find jdupes fdupes rdfind rmlint"
   [[ $corpus == million ]] && default_tools="twinscout twinscout-rescan twinscout-partial find jdupes"
+  [[ $corpus == folders ]] && default_tools="twinscout twinscout-folders jdupes"
   read -r -a tools <<<"${TOOLS:-$default_tools}"
 
   if [[ $cold != 1 ]]; then

@@ -1,6 +1,7 @@
 #include "ResultWriter.h"
 
 #include "config/TerminalText.h"
+#include "folders/FolderComparison.h"
 
 #include <QByteArray>
 
@@ -104,6 +105,23 @@ void WriteCsv(TOutput& out, const TDuplicateResult& groups, const QSet<PDuplicat
     }
 }
 
+void WriteJsonStats(TOutput& out, const TScanStats& stats)
+{
+    out << "\"stats\":{\"files_seen\":" << stats.FilesSeen << ",\"candidates\":" << stats.Candidates
+        << ",\"groups\":" << stats.Groups << ",\"duplicates\":" << stats.Duplicates
+        << ",\"wasted_bytes\":" << stats.WastedBytes
+        << ",\"seconds\":" << QByteArray::number(stats.Seconds, 'f', 3)
+        << ",\"incomplete\":" << (stats.Incomplete ? "true" : "false")
+        << ",\"skipped_folders\":" << stats.SkippedFolders
+        << ",\"skipped_files\":" << stats.SkippedFiles
+        << ",\"skipped_names\":" << stats.SkippedNames
+        << ",\"skipped_paths\":" << stats.SkippedPaths;
+    if (stats.LinkRan)
+        out << ",\"linked\":" << stats.Linked << ",\"link_refused\":" << stats.LinkRefused
+            << ",\"bytes_freed\":" << stats.BytesFreed;
+    out << "}}\n";
+}
+
 void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
                const QSet<PDuplicateFile>* toRemove)
 {
@@ -125,19 +143,72 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         }
         out << "]}";
     }
-    out << "\n],\"stats\":{\"files_seen\":" << stats.FilesSeen
-        << ",\"candidates\":" << stats.Candidates << ",\"groups\":" << stats.Groups
-        << ",\"duplicates\":" << stats.Duplicates << ",\"wasted_bytes\":" << stats.WastedBytes
-        << ",\"seconds\":" << QByteArray::number(stats.Seconds, 'f', 3)
-        << ",\"incomplete\":" << (stats.Incomplete ? "true" : "false")
-        << ",\"skipped_folders\":" << stats.SkippedFolders
-        << ",\"skipped_files\":" << stats.SkippedFiles
-        << ",\"skipped_names\":" << stats.SkippedNames
-        << ",\"skipped_paths\":" << stats.SkippedPaths;
-    if (stats.LinkRan)
-        out << ",\"linked\":" << stats.Linked << ",\"link_refused\":" << stats.LinkRefused
-            << ",\"bytes_freed\":" << stats.BytesFreed;
-    out << "}}\n";
+    out << "\n],";
+    WriteJsonStats(out, stats);
+}
+
+QByteArray JsonFolder(const TComparedFolder& folder)
+{
+    return "{\"path\":" + JsonString(folder.Path) + ",\"size\":" + QByteArray::number(folder.Size) +
+           ",\"files\":" + QByteArray::number(folder.Files) +
+           ",\"folders\":" + QByteArray::number(folder.Folders) +
+           ",\"reclaimable_bytes\":" + QByteArray::number(folder.Freed) + "}";
+}
+
+// "N files, N bytes": what a folder holds, for the comment line above it.
+QByteArray FolderFacts(const TComparedFolder& folder)
+{
+    return QByteArray::number(folder.Files) + " files, " + QByteArray::number(folder.Size) +
+           " bytes";
+}
+
+void WriteFolderText(TOutput& out, const TFolderComparison& comparison, const TScanStats& stats)
+{
+    bool first = true;
+    for (const TEqualFolders& group : comparison.Equal) {
+        out << (first ? "" : "\n") << "# equal folders: " << FolderFacts(group.Folders.constFirst())
+            << " each, " << group.ReclaimableBytes << " bytes reclaimable\n";
+        first = false;
+        for (const TComparedFolder& folder : group.Folders)
+            out << EscapedFileName(folder.Path).toUtf8() << "\n";
+    }
+    for (const TContainedFolder& pair : comparison.Contained) {
+        out << (first ? "" : "\n") << "# contained: the first folder (" << FolderFacts(pair.Inner)
+            << ") has a copy of every file in the second, "
+            << QByteArray::number(pair.Share * 100, 'f', 1) << "% of it\n"
+            << EscapedFileName(pair.Inner.Path).toUtf8() << "\n"
+            << EscapedFileName(pair.Outer.Path).toUtf8() << "\n";
+        first = false;
+    }
+    if (stats.Incomplete)
+        out << "\n# incomplete: the search was stopped\n";
+}
+
+void WriteFolderJson(TOutput& out, const TFolderComparison& comparison, const TScanStats& stats)
+{
+    out << "{\"folder_groups\":[";
+    bool first = true;
+    for (const TEqualFolders& group : comparison.Equal) {
+        out << (first ? "\n" : ",\n") << "{\"reclaimable_bytes\":" << group.ReclaimableBytes
+            << ",\"folders\":[";
+        first = false;
+        bool firstFolder = true;
+        for (const TComparedFolder& folder : group.Folders) {
+            out << (firstFolder ? "" : ",") << JsonFolder(folder);
+            firstFolder = false;
+        }
+        out << "]}";
+    }
+    out << "\n],\"contained_folders\":[";
+    first = true;
+    for (const TContainedFolder& pair : comparison.Contained) {
+        out << (first ? "\n" : ",\n") << "{\"inner\":" << JsonFolder(pair.Inner)
+            << ",\"outer\":" << JsonFolder(pair.Outer) << ",\"inner_size\":" << pair.Inner.Size
+            << ",\"share\":" << QByteArray::number(pair.Share, 'f', 4) << "}";
+        first = false;
+    }
+    out << "\n],";
+    WriteJsonStats(out, stats);
 }
 
 } // namespace
@@ -171,5 +242,18 @@ bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups
     case TOutputFormat::Xlsx:
         return false; // the export writers handle these
     }
+    return output.Flush();
+}
+
+bool WriteFolderResult(FILE* out, TOutputFormat format, const TFolderComparison& comparison,
+                       const TScanStats& stats)
+{
+    TOutput output(out);
+    if (format == TOutputFormat::Json)
+        WriteFolderJson(output, comparison, stats);
+    else if (format == TOutputFormat::Text)
+        WriteFolderText(output, comparison, stats);
+    else
+        return false;
     return output.Flush();
 }

@@ -27,9 +27,16 @@ struct TScanStats
     qint64 BytesFreed = 0;
 };
 
+struct TFolderComparison;
+
 TScanStats SummarizeGroups(const TDuplicateResult& groups);
 
 // Writes the groups in the engine's order; with `toRemove`, each file says whether it is ticked
 // for removal. False when the output could not be written.
 bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups,
                  const TScanStats& stats, const QSet<PDuplicateFile>* toRemove = nullptr);
+
+// Writes equal folders and folders inside others, text or JSON. False when the output could
+// not be written.
+bool WriteFolderResult(FILE* out, TOutputFormat format, const TFolderComparison& comparison,
+                       const TScanStats& stats);

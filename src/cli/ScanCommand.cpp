@@ -10,6 +10,7 @@
 #include "ErrorLine.h"
 #include "export/ExportTarget.h"
 #include "ExportOutput.h"
+#include "folders/FolderComparison.h"
 #include "RemovalStep.h"
 #include "ResultWriter.h"
 #include "ScanMonitor.h"
@@ -77,6 +78,21 @@ QStringList ReadableFolders(const QStringList& folders, int* dropped)
     return readable;
 }
 
+// Says what the folder comparison found; an empty list would look like a failure.
+void PrintFolderSummary(const TFolderComparison& comparison, bool quiet, bool stopped)
+{
+    if (comparison.Equal.isEmpty() && comparison.Contained.isEmpty() && !stopped)
+        PrintError(Translate(QStringLiteral("Message"), QStringLiteral("NoDuplicateFolders"),
+                             QStringLiteral("No duplicate folders found")));
+    if (quiet)
+        return;
+    const QString summary = FormatText(
+        Translate(QStringLiteral("Message"), QStringLiteral("FolderSummary"),
+                  QStringLiteral("%d group(s) of equal folders, %d folder(s) inside others.")),
+        {QString::number(comparison.Equal.size()), QString::number(comparison.Contained.size())});
+    fprintf(stderr, "%s\n", summary.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int RunScanCommand(const QStringList& arguments)
@@ -123,6 +139,7 @@ int RunScanCommand(const QStringList& arguments)
     TScanMonitor monitor(showProgress);
     TSearchHolper holper;
     holper.SetDigestThreads(options.Threads);
+    holper.SetKeepListedFiles(options.FolderMode);
     if (!options.NoCache && ConfiguredDigestCache(TConfigEnvironment::ForThisProgram(nullptr)))
         holper.SetDigestCachePath(TDigestCache::DefaultPath());
 
@@ -174,10 +191,15 @@ int RunScanCommand(const QStringList& arguments)
     stats.Linked = linkCounts.Linked;
     stats.LinkRefused = linkCounts.Refused;
     stats.BytesFreed = linkCounts.BytesFreed;
+    TFolderComparison sameFolders;
+    if (options.FolderMode)
+        sameFolders = CompareFolders(*holper.SearchResult());
     QString reason;
     const bool written = exported ? WriteExportOutput(options, rows, &reason)
-                                  : WriteResult(out, options.Format, *holper.DuplicateResult(),
-                                                stats, options.KeepRule != 0 ? &toRemove : nullptr);
+                         : options.FolderMode
+                             ? WriteFolderResult(out, options.Format, sameFolders, stats)
+                             : WriteResult(out, options.Format, *holper.DuplicateResult(), stats,
+                                           options.KeepRule != 0 ? &toRemove : nullptr);
     if (out != stdout && (fclose(out) != 0 || !written || !outputFile.Commit(&reason))) {
         PrintError(
             QStringLiteral("cannot write %1: %2")
@@ -195,14 +217,16 @@ int RunScanCommand(const QStringList& arguments)
         return 1;
     }
     PrintSkipped(skipped.List());
+    if (options.FolderMode)
+        PrintFolderSummary(sameFolders, options.Quiet, stopped);
     // The output holds only its header then; say so, since an empty list looks like a failure.
-    if (stats.Groups == 0 && !stopped)
+    if (stats.Groups == 0 && !stopped && !options.FolderMode)
         PrintError(Translate(QStringLiteral("Message"), QStringLiteral("nofiles"),
                              QStringLiteral("No duplicate files found")));
     if (stopped)
         PrintError(
             QStringLiteral("the search was stopped; the groups found so far are incomplete"));
-    if (!options.Quiet) {
+    if (!options.Quiet && !options.FolderMode) {
         const QString summary = ScanSummaryText(stats.Groups, stats.Groups + stats.Duplicates,
                                                 static_cast<qint64>(stats.Seconds));
         // What removing every copy but one per group would free.

@@ -91,6 +91,8 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             options->Force = true;
         } else if (name == u"--no-cache") {
             options->NoCache = true;
+        } else if (name == u"--folders") {
+            options->FolderMode = true;
         } else if (name == u"--mode") {
             if (!takeValue())
                 return false;
@@ -241,6 +243,21 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
                        {QString::number(maxSize), QString::number(minSize)});
         return false;
     }
+    // Folders are compared by whole-content digests and listed, never removed from here.
+    if (options->FolderMode) {
+        if (mode != u"full") {
+            *error = QStringLiteral("--folders needs --mode full");
+            return false;
+        }
+        if (options->Format != TOutputFormat::Text && options->Format != TOutputFormat::Json) {
+            *error = QStringLiteral("--folders writes text or json only");
+            return false;
+        }
+        if (options->KeepRule != 0 || options->Removal != TScanOptions::TRemoval::None) {
+            *error = QStringLiteral("--folders only lists; --select and --delete act on files");
+            return false;
+        }
+    }
     const TModeName* chosen = nullptr;
     for (const TModeName& known : kModes) {
         if (mode == QLatin1String(known.Name))
@@ -292,6 +309,9 @@ QString ScanUsage()
         "  --threads N                           files read at once (default: the cores)\n"
         "  --no-cache                            read every file again and keep no digests\n"
         "                                        for later runs\n"
+        "  --folders                             list equal folders and folders whose files\n"
+        "                                        all have copies in another (text or json,\n"
+        "                                        mode full)\n"
         "  -q, --quiet                           no progress line\n"
         "  --quiet-skips                         exit 0 although folders or files could not be\n"
         "                                        searched (they are still listed)\n"

@@ -50,6 +50,8 @@ struct TScanOptions
     bool QuietSkips = false;
     // Neither read nor write the digests kept between runs.
     bool NoCache = false;
+    // List equal folders and folders inside others instead of the file groups.
+    bool FolderMode = false;
 };
 
 // "4096", "10K", "1.5M", "2G", "1T" (powers of 1024), "-1" for no bound.

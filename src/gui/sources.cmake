@@ -5,6 +5,7 @@ target_sources(twinscout-gui PRIVATE
   app/FrmTSCMainRemoval.cpp
   app/FrmTSCMainFilter.cpp
   app/FrmTSCMainFind.cpp
+  app/FrmTSCMainFolderView.cpp
   app/FrmTSCMainFolders.cpp
   app/FrmTSCMainOnline.cpp
   app/FrmTSCMainPreview.cpp

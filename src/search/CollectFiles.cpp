@@ -19,6 +19,7 @@ void TDuplicateFileThread::CollectFiles()
     request.ExcludeNames = FexcludeNames;
     request.BeginSize = FbeginSize;
     request.EndSize = FendSize;
+    request.KeepEmptyFiles = FKeepListedFiles;
     request.Threads = DigestThreadCount();
     request.Skipped = &FDuplicateResult->Skipped;
     request.Listed = &FCounters->FilesListed;
@@ -30,6 +31,12 @@ void TDuplicateFileThread::CollectFiles()
     walk.Run(FDuplicateResult->Store, FFileList,
              [this](size_t collected) { Post(psFolderDone, static_cast<qintptr>(collected)); });
     FOpenFolders = std::move(walk.OpenFolders);
+    if (FKeepListedFiles) {
+        FDuplicateResult->Listed = FFileList;
+        // Empty files were recorded for the folders only; the size range still holds here.
+        if (FbeginSize > 0)
+            std::erase_if(FFileList, [](PDuplicateFile file) { return file->FileSize == 0; });
+    }
     if (Stopped())
         return;
     FCounters->Enter(ssComparingSizes);

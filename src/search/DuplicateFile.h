@@ -33,6 +33,12 @@ struct TFolderEntry
     // The device of the files recorded under this entry. A file mounted over another is not
     // on its folder's device; such files get an entry of their own for the same folder.
     quint64 FileDevice = 0;
+    // What the listing held, also what the search left out (by size, name or exclusion), so
+    // that a comparison of folders knows whether the recorded files are all there is.
+    quint32 HeldFiles = 0;
+    quint32 HeldFolders = 0;
+    // For an entry of files on another device: the folder's own entry, which holds the counts.
+    const TFolderEntry* TwinOf = nullptr;
 
     // The path as text, ending with "/".
     QString Path() const { return QFile::decodeName(NativePath); }

@@ -41,6 +41,8 @@ public:
     std::vector<TFolderEntry*> FOpenFolders;
     // Threads that read files at once; the messages keep their order whatever the number.
     int FDigestThreads = 0;
+    // Keeps every listed file in the result, empty ones too, for comparing folders.
+    bool FKeepListedFiles = false;
     // The digests kept between runs; empty when none are.
     QString FDigestCachePath;
     // Runs on the worker right after each progress message; lets tests act at an exact point.

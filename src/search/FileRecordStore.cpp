@@ -89,8 +89,13 @@ TFolderEntry* TFileRecordStore::NewFolder(const QString& path, quint64 device, q
         native = QByteArray::fromRawData(copy, native.size());
     else
         native.squeeze();
-    return &Folders().emplace_back(
-        TFolderEntry{std::move(native), device, inode, parent, -1, device});
+    TFolderEntry& folder = Folders().emplace_back();
+    folder.NativePath = std::move(native);
+    folder.Device = device;
+    folder.Inode = inode;
+    folder.Parent = parent;
+    folder.FileDevice = device;
+    return &folder;
 }
 
 const char* TFileRecordStore::CopyBytes(const char* data, size_t length)
@@ -112,6 +117,7 @@ TFolderEntry* TFileRecordStore::NewFolderTwin(const TFolderEntry& folder, quint6
     TFolderEntry& twin = Folders().emplace_back(folder);
     twin.Fd = -1;
     twin.FileDevice = fileDevice;
+    twin.TwinOf = &folder;
     return &twin;
 }
 
@@ -141,6 +147,14 @@ PDuplicateFile TFileRecordStore::NewFileFromPath(const QString& fullPath)
         file->Inode = info.st_ino;
     }
     return file;
+}
+
+void TFileRecordStore::ForEachFolder(const std::function<void(const TFolderEntry&)>& visit) const
+{
+    for (const auto& folders : fFolders) {
+        for (const TFolderEntry& folder : *folders)
+            visit(folder);
+    }
 }
 
 void TFileRecordStore::Absorb(TFileRecordStore&& other)

@@ -3,6 +3,7 @@
 #include "DuplicateFile.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // A record for a file given by its full path, for callers that build rows by hand; when
     // the file is there, it carries its identity as it is now.
     PDuplicateFile NewFileFromPath(const QString& fullPath);
+
+    // Every folder entry, twins included, in no particular order.
+    void ForEachFolder(const std::function<void(const TFolderEntry&)>& visit) const;
 
     // Takes over everything another store holds; its pointers stay valid.
     void Absorb(TFileRecordStore&& other);

@@ -178,9 +178,10 @@ void TFolderWalk::Walker(TFileRecordStore& store)
 
 bool TFolderWalk::IsFileRejected(qint64 size, const char* name) const
 {
-    if (size < fRequest.BeginSize)
+    const bool keptEmpty = size == 0 && fRequest.KeepEmptyFiles;
+    if (size < fRequest.BeginSize && !keptEmpty)
         return true;
-    if (fRequest.EndSize >= 0 && size > fRequest.EndSize)
+    if (fRequest.EndSize >= 0 && size > fRequest.EndSize && !keptEmpty)
         return true;
     if (fInclude.IsEmpty() && fExclude.IsEmpty())
         return false;
@@ -267,6 +268,11 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
         const unsigned char type = entry->d_type;
         if (type == DT_LNK || (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN))
             continue; // links are not followed; devices, pipes and sockets hold no data
+        // Counted before anything is left out: the folder holds it either way.
+        if (type == DT_DIR)
+            ++folder->HeldFolders;
+        else
+            ++folder->HeldFiles;
         // A name that is not UTF-8 cannot be shown or removed through the program's texts.
         if (!IsValidUtf8(name, length)) {
             Skip(skNameNotUtf8, folderPath + OctalEscapedName(name, length));
@@ -282,7 +288,14 @@ void TFolderWalk::ScanFolder(TNode& node, TFileRecordStore& store, std::vector<T
             if (errno != ENOENT)
                 Skip(skFileUnreadable, folderPath + QString::fromUtf8(name, qsizetype(length)),
                      errno);
+            else
+                --folder->HeldFiles; // gone since the listing
             continue;
+        }
+        if (type == DT_UNKNOWN && !S_ISREG(info.stx_mode)) {
+            --folder->HeldFiles; // told by its status, not by the listing
+            if (S_ISDIR(info.stx_mode))
+                ++folder->HeldFolders;
         }
         if (type == DT_DIR || S_ISDIR(info.stx_mode)) {
             const QString path = folderPath + QString::fromUtf8(name, qsizetype(length));

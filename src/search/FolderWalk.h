@@ -36,6 +36,8 @@ public:
         QStringList ExcludeNames;
         qint64 BeginSize = 0;
         qint64 EndSize = -1;
+        // Records empty files whatever the size range, for comparing what folders hold.
+        bool KeepEmptyFiles = false;
         int Threads = 1;
         // How many folders may stay open for reading their files afterwards.
         size_t OpenFolderLimit = 0;

@@ -61,6 +61,7 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
     worker->FdtMode = dt;
     worker->FDigestThreads = fDigestThreads;
     worker->FDigestCachePath = fDigestCachePath;
+    worker->FKeepListedFiles = fKeepListedFiles;
     CurrentSearchThread = worker;
     fCounters = worker->FCounters;
 
@@ -92,6 +93,7 @@ void TSearchHolper::ClearResult()
     if (!FDuplicateResult)
         return;
     FDuplicateResult->Groups.clear();
+    FDuplicateResult->Listed = {};
     FDuplicateResult->Store.Clear();
     FDuplicateResult->Skipped.Clear();
 }

@@ -50,6 +50,10 @@ public:
     // the default exclusions (the window's) says so, so that a folder the user removed from it is
     // searched; otherwise the system folders are added to every search.
     void SetExclusionListComplete(bool complete) { fExclusionListComplete = complete; }
+    // Keeps every listed file of the next searches, empty ones too, for comparing folders.
+    void SetKeepListedFiles(bool keep) { fKeepListedFiles = keep; }
+    // The last search's records; null until the first search.
+    const TSearchResult* SearchResult() const { return FDuplicateResult.get(); }
     // The database of digests kept between runs; empty: none is read or written.
     void SetDigestCachePath(const QString& path) { fDigestCachePath = path; }
 
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<TSearchResult> FDuplicateResult;
     int fDigestThreads = 0;
     bool fExclusionListComplete = false;
+    bool fKeepListedFiles = false;
     QString fDigestCachePath;
     std::shared_ptr<TScanCounters> fCounters;
 

@@ -4,6 +4,8 @@
 #include "FileRecordStore.h"
 #include "SkippedPaths.h"
 
+#include <vector>
+
 // The groups of one search and the store that owns their records.
 struct TSearchResult
 {
@@ -13,4 +15,7 @@ struct TSearchResult
     bool Stopped = false;             // the search ended early: copies may be missing
     // What the search could not look at; a result with entries here may miss copies.
     TSkippedPaths Skipped;
+    // Every file the walk recorded, in walk order, empty ones too; kept only when folders are
+    // to be compared (see TSearchHolper::SetKeepListedFiles).
+    std::vector<PDuplicateFile> Listed;
 };

@@ -53,6 +53,7 @@ class TestCliScan : public QObject
 
 private Q_SLOTS:
     void jsonOutput();
+    void folderOutput();
     void exitStatus_data();
     void exitStatus();
     void impossibleSizeRangeIsRefused();
@@ -125,6 +126,60 @@ void TestCliScan::jsonOutput()
     const QStringList lines = QString::fromUtf8(text.Out).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(QSet<QString>(lines.begin(), lines.end()),
              QSet<QString>({tree.Path("e/empty1"), tree.Path("e/empty2")}));
+}
+
+void TestCliScan::folderOutput()
+{
+    TFixtureTree tree;
+    tree.Write("photos/a.jpg", PatternBytes(3000, 1));
+    tree.Write("photos/sub/b.jpg", PatternBytes(2000, 2));
+    tree.Write("photos/sub/none", "");
+    tree.Write("backup/a.jpg", PatternBytes(3000, 1));
+    tree.Write("backup/sub/b.jpg", PatternBytes(2000, 2));
+    tree.Write("backup/sub/none", "");
+    tree.Write("part/renamed.jpg", PatternBytes(2000, 2));
+    const TCliRun run = RunCli({"scan", "--quiet", "--folders", "--format", "json", tree.Root()});
+    QCOMPARE(run.Status, 0);
+    QJsonParseError error{};
+    const QJsonObject root = QJsonDocument::fromJson(run.Out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray groups = root["folder_groups"].toArray();
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups[0]["reclaimable_bytes"].toInt(), 5000);
+    const QJsonArray folders = groups[0]["folders"].toArray();
+    QCOMPARE(folders.size(), 2);
+    QCOMPARE(folders[0]["path"].toString(), tree.Path("backup/"));
+    QCOMPARE(folders[1]["path"].toString(), tree.Path("photos/"));
+    QCOMPARE(folders[1]["size"].toInt(), 5000);
+    QCOMPARE(folders[1]["files"].toInt(), 3);
+    QCOMPARE(folders[1]["folders"].toInt(), 1);
+    // Inside the equal trees, only the deepest folders that hold it are named.
+    const QJsonArray contained = root["contained_folders"].toArray();
+    QCOMPARE(contained.size(), 2);
+    QCOMPARE(contained[0]["inner"]["path"].toString(), tree.Path("part/"));
+    QCOMPARE(contained[0]["outer"]["path"].toString(), tree.Path("backup/sub/"));
+    QCOMPARE(contained[1]["outer"]["path"].toString(), tree.Path("photos/sub/"));
+    QCOMPARE(contained[0]["inner_size"].toInt(), 2000);
+    QCOMPARE(contained[0]["share"].toDouble(), 1.0);
+    QVERIFY(root["stats"].isObject());
+
+    tree.Write("part/extra.jpg", PatternBytes(3000, 1));
+    tree.Write("backup/more.txt", PatternBytes(100, 3));
+    tree.Write("photos/more.txt", PatternBytes(100, 4));
+    const TCliRun text = RunCli({"scan", "--quiet", "--folders", tree.Root()});
+    QCOMPARE(text.Status, 0);
+    QCOMPARE(QString::fromUtf8(text.Out).split('\n', Qt::SkipEmptyParts),
+             QStringList({"# equal folders: 2 files, 2000 bytes each, 2000 bytes reclaimable",
+                          tree.Path("backup/sub/"), tree.Path("photos/sub/"),
+                          "# contained: the first folder (2 files, 5000 bytes) has a copy of every "
+                          "file in the second, 98.0% of it",
+                          tree.Path("part/"), tree.Path("backup/"),
+                          "# contained: the first folder (2 files, 5000 bytes) has a copy of every "
+                          "file in the second, 98.0% of it",
+                          tree.Path("part/"), tree.Path("photos/")}));
+
+    const TCliRun partial = RunCli({"scan", "--folders", "--mode", "partial", tree.Root()});
+    QCOMPARE(partial.Status, 2);
 }
 
 void TestCliScan::exitStatus_data()

@@ -18,6 +18,7 @@
 #include "preview/FramePreview.h"
 #include "removal/FrmWaitting.h"
 #include "removal/RemovalProgress.h"
+#include "review/FolderView.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "review/SelectionRules.h"
@@ -36,6 +37,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -106,9 +108,17 @@ void TFrmTSCMain::BuildLayout()
 
     spl1 = new QSplitter(Qt::Horizontal, central);
     spl1->setObjectName(QStringLiteral("spl1"));
-    lvfile = new TResultListView(spl1);
+    // The files, and the folders that hold the same.
+    tabResult = new QTabWidget(spl1);
+    tabResult->setObjectName(QStringLiteral("tabResult"));
+    tabResult->setDocumentMode(true);
+    lvfile = new TResultListView(tabResult);
     fModel = new TResultModel(fRows, this);
     lvfile->setModel(fModel);
+    lvfolders = new TFolderView(tabResult);
+    tabResult->addTab(lvfile, QString());
+    tabResult->addTab(lvfolders, QString());
+    connect(lvfolders, &TFolderView::FolderTicked, this, &TFrmTSCMain::FolderTicked);
     pnl3 = new QWidget(spl1);
     pnl3->setObjectName(QStringLiteral("pnl3"));
     pnl3->hide();
@@ -277,6 +287,9 @@ void TFrmTSCMain::localize()
                             Text("CreateDate", "Date Created"),
                             Text("Reclaimable", "Reclaimable")});
     lvfile->FitNarrowColumns();
+    lvfolders->Retranslate();
+    tabResult->setTabText(0, Text("FilesTab", "Files"));
+    tabResult->setTabText(1, Text("FoldersTab", "Folders"));
     FillRowMenu();
     LocalizeResultSearch();
     LocalizeRibbon();

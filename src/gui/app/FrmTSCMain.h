@@ -40,6 +40,9 @@ class TOrbWindowHint;
 class TFrmPellSupport;
 class TRibbonComboBox;
 class TResultListView;
+class TFolderView;
+class QTabWidget;
+struct TFolderEntry;
 class TResultModel;
 class TSearchHolper;
 class TStatusLabel;
@@ -94,6 +97,7 @@ public:
     TResultRows& Rows() { return fRows; }
     TResultModel* Model() const { return fModel; }
     TResultListView* ResultList() const { return lvfile; }
+    TFolderView* FolderView() const { return lvfolders; }
     TSearchHolper* SearchHolper() const { return fSearchHolper.get(); }
     TfrmWaitting* WaitDialog();
     QString StatusText() const;
@@ -191,6 +195,11 @@ private:
                             const QSet<PFileData>& staying) const;
     void ReportShellFailure(const char* key, const char* def, const QString& path);
     void ShowDeletionResult();
+    // The folder view: filled after an exact scan; a ticked folder ticks its files, and goes
+    // itself once a removal left it empty.
+    void ShowFolderComparison();
+    void FolderTicked(const TFolderEntry* folder, bool ticked);
+    void RemoveEmptiedFolders();
     // What the last removal kept and why, once, after its job has ended.
     void ShowRemovalReport();
     // The wait dialog says what the removal does now.
@@ -252,7 +261,9 @@ private:
     QPushButton* btnLink = nullptr;
     QMenu* pmLink = nullptr;
     QSplitter* spl1 = nullptr;
+    QTabWidget* tabResult = nullptr;
     TResultListView* lvfile = nullptr;
+    TFolderView* lvfolders = nullptr;
     TResultModel* fModel = nullptr;
     QWidget* pnl3 = nullptr;
     TFramePreview* FramePreview = nullptr;

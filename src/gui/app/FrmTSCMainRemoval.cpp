@@ -14,6 +14,7 @@
 #include "removal/LinkReport.h"
 #include "removal/RemovalProgress.h"
 #include "removal/RemovalReport.h"
+#include "review/FolderView.h"
 #include "review/ProtectedFolders.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
@@ -143,10 +144,12 @@ qintptr TFrmTSCMain::RemovalProgress(const TWindowMessage& message)
     switch (message.LParam) {
     case rpJobStart:
         lvfile->setEnabled(false);
+        lvfolders->setEnabled(false);
         dialog->g1->setVisible(true);
         break;
     case rpJobEnd:
         lvfile->setEnabled(true);
+        lvfolders->setEnabled(true);
         dialog->g1->setVisible(false);
         fRemovalRunning = false;
         UpdateDeleteButton();
@@ -204,6 +207,7 @@ void TFrmTSCMain::ShowDeletionResult()
     fRemovalStatus = RemovalStatusText(fRemovalWay, removed, fRemovalSummary);
     stat1->SetText(fRemovalStatus);
     fModel->RemoveDeletedFiles();
+    RemoveEmptiedFolders();
 }
 
 void TFrmTSCMain::ShowRemovalReport()

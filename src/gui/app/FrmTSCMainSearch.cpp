@@ -8,6 +8,7 @@
 #include "config/TextFormat.h"
 #include "FrmTSCMain.h"
 #include "removal/FrmWaitting.h"
+#include "review/FolderView.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "ribbon/RibbonCommandIds.h"
@@ -78,6 +79,8 @@ void TFrmTSCMain::StartScan()
     fSearchHolper->SetExclusionListComplete(true);
     fSearchHolper->SetDigestCachePath(fConfig.DigestCache ? TDigestCache::DefaultPath()
                                                           : QString());
+    // An exact scan keeps what the folder view compares.
+    fSearchHolper->SetKeepListedFiles(scan.Mode == dtMd5);
     if (scan.Valid &&
         fSearchHolper->FindDuplicateFiles(fRelay, scan.Mode, folders, fConfig.includeKeywords,
                                           fConfig.excludePathCustom, fConfig.excludeKeywordsCustom,
@@ -121,6 +124,7 @@ void TFrmTSCMain::ClearResultList()
     fModel->BeginFill();
     fRows.ClearResultList();
     fModel->EndFill();
+    lvfolders->clear();
     // A new scan is shown in its own order.
     fModel->SetGroupSort({});
 }
@@ -141,6 +145,7 @@ int TFrmTSCMain::FillResultList(bool filtered)
 void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
 {
     FillResultList(false);
+    ShowFolderComparison();
     const QString text = ScanSummaryText(fRows.FCount, static_cast<qint64>(fRows.RowCount()),
                                          static_cast<qint64>(elapsedMs / 1000));
     tmrInfo->stop();

@@ -1,6 +1,7 @@
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 target_sources(twinscout-gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EmptyResultArt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GroupBracket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintPageBreaks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintResults.cpp

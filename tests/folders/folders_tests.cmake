@@ -1,0 +1,2 @@
+twinscout_add_test(tst_foldercompare folders/tst_foldercompare.cpp)
+twinscout_add_test(tst_folderremoval folders/tst_folderremoval.cpp)
