@@ -1027,45 +1027,47 @@ void TestFrmTSCMain::linksReplaceTickedCopies()
     QCOMPARE(QFileInfo(fTree->Path("data/a-2.bin")).isSymLink(), false);
     // The run's journal is where the Restore window looks for it.
     QCOMPARE(LinkJournals(TLinkJournal::FolderIn(window->Config().DataPath)).size(), 1);
-    // Ticking a folder in the folder view ticks its files; the deletion removes them with the
-    // usual checks, then the folder itself, which it left empty; the copy's folder stays.
-    void TestFrmTSCMain::folderViewTicksFilesAndRemovesEmptiedFolder()
-    {
-        fTree->Write("data/photos/a.jpg", PatternBytes(3000, 1));
-        fTree->Write("data/photos/sub/b.jpg", PatternBytes(2000, 2));
-        fTree->Write("data/backup/a.jpg", PatternBytes(3000, 1));
-        fTree->Write("data/backup/sub/b.jpg", PatternBytes(2000, 2));
-        fTree->Write("data/sel/a.jpg", PatternBytes(3000, 1));
-        auto window = NewWindow();
-        window->Config().RecycleDelete = false;
-        window->Config().AutoBackup = false;
-        // Names and sizes say nothing about contents: no folder is called equal on them.
-        Scan(*window, fTree->Path("data"), 0);
-        TFolderView* view = window->FolderView();
-        QCOMPARE(view->topLevelItemCount(), 1);
-        QCOMPARE(view->topLevelItem(0)->text(0),
-                 QString("Folders are compared after a scan in the mode Exact match (Slow)."));
-        Scan(*window, fTree->Path("data"));
-        // The equal pair, and the selection inside each of them.
-        QTRY_COMPARE(view->topLevelItemCount(), 3);
-        QTreeWidgetItem* group = view->topLevelItem(0);
-        QCOMPARE(group->text(0), QString("2 equal folders"));
-        QCOMPARE(group->childCount(), 2);
-        QTreeWidgetItem* backup = group->child(0);
-        QCOMPARE(backup->text(0), fTree->Path("data/backup/"));
-        QCOMPARE(backup->text(2), QString("2"));
+}
 
-        backup->setCheckState(0, Qt::Checked);
-        QCOMPARE(window->Rows().CheckedCount(), 2);
-        QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
-        window->btnDelClick();
-        QTRY_VERIFY(!QFileInfo::exists(fTree->Path("data/backup")));
-        QTRY_VERIFY(window->ResultList()->isEnabled());
-        QVERIFY(QFileInfo::exists(fTree->Path("data/photos/sub/b.jpg")));
-        // What named the removed folder is gone from the view; the selection inside photos stays.
-        QCOMPARE(view->topLevelItemCount(), 1);
-        QVERIFY(view->topLevelItem(0)->text(0).contains(fTree->Path("data/photos/")));
-    }
+// Ticking a folder in the folder view ticks its files; the deletion removes them with the
+// usual checks, then the folder itself, which it left empty; the copy's folder stays.
+void TestFrmTSCMain::folderViewTicksFilesAndRemovesEmptiedFolder()
+{
+    fTree->Write("data/photos/a.jpg", PatternBytes(3000, 1));
+    fTree->Write("data/photos/sub/b.jpg", PatternBytes(2000, 2));
+    fTree->Write("data/backup/a.jpg", PatternBytes(3000, 1));
+    fTree->Write("data/backup/sub/b.jpg", PatternBytes(2000, 2));
+    fTree->Write("data/sel/a.jpg", PatternBytes(3000, 1));
+    auto window = NewWindow();
+    window->Config().RecycleDelete = false;
+    window->Config().AutoBackup = false;
+    // Names and sizes say nothing about contents: no folder is called equal on them.
+    Scan(*window, fTree->Path("data"), 0);
+    TFolderView* view = window->FolderView();
+    QCOMPARE(view->topLevelItemCount(), 1);
+    QCOMPARE(view->topLevelItem(0)->text(0),
+             QString("Folders are compared after a scan in the mode Exact match (Slow)."));
+    Scan(*window, fTree->Path("data"));
+    // The equal pair, and the selection inside each of them.
+    QTRY_COMPARE(view->topLevelItemCount(), 3);
+    QTreeWidgetItem* group = view->topLevelItem(0);
+    QCOMPARE(group->text(0), QString("2 equal folders"));
+    QCOMPARE(group->childCount(), 2);
+    QTreeWidgetItem* backup = group->child(0);
+    QCOMPARE(backup->text(0), fTree->Path("data/backup/"));
+    QCOMPARE(backup->text(2), QString("2"));
 
-    QTEST_MAIN(TestFrmTSCMain)
+    backup->setCheckState(0, Qt::Checked);
+    QCOMPARE(window->Rows().CheckedCount(), 2);
+    QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
+    window->btnDelClick();
+    QTRY_VERIFY(!QFileInfo::exists(fTree->Path("data/backup")));
+    QTRY_VERIFY(window->ResultList()->isEnabled());
+    QVERIFY(QFileInfo::exists(fTree->Path("data/photos/sub/b.jpg")));
+    // What named the removed folder is gone from the view; the selection inside photos stays.
+    QCOMPARE(view->topLevelItemCount(), 1);
+    QVERIFY(view->topLevelItem(0)->text(0).contains(fTree->Path("data/photos/")));
+}
+
+QTEST_MAIN(TestFrmTSCMain)
 #include "tst_frmtscmain.moc"
