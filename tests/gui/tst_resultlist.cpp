@@ -321,6 +321,10 @@ void TestResultList::pathColumnTakesSpareWidth()
     QTRY_VERIFY(list.view.horizontalScrollBar()->isVisible());
     QTRY_COMPARE(list.view.horizontalScrollBar()->maximum(),
                  header->length() - list.view.viewport()->width());
+    // Wide again: the names get back the width they were given.
+    list.view.resize(list.view.width() - list.view.viewport()->width() + 900, list.view.height());
+    QTRY_COMPARE(header->sectionSize(0), 150);
+    QCOMPARE(list.view.ChosenSectionSize(0), 150);
 }
 
 void TestResultList::rowSignals()

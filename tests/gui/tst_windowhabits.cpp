@@ -155,7 +155,9 @@ void TestWindowHabits::comesBackAsLeft()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_COMPARE(window->isMaximized(), maximized);
     QCOMPARE(window->normalGeometry(), place);
-    QCOMPARE(window->ResultList()->header()->sectionSize(0), nameWidth);
+    // The name column may show narrower on a narrow list, but keeps the width it was given.
+    QCOMPARE(window->ResultList()->ChosenSectionSize(0), nameWidth);
+    QVERIFY(window->ResultList()->header()->sectionSize(0) <= nameWidth);
     if (!maximized)
         QCOMPARE(window->findChild<QSplitter*>("spl1")->sizes(), splitter);
     VerifyInsideScreen(*window);

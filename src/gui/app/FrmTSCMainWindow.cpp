@@ -72,7 +72,7 @@ void TFrmTSCMain::KeepWindowSettings()
     const QHeaderView* header = lvfile->header();
     for (int shown = 0; shown < header->count(); ++shown) {
         const int column = header->logicalIndex(shown);
-        columns.append({column, header->sectionSize(column)});
+        columns.append({column, lvfile->ChosenSectionSize(column)});
     }
     window.Columns = ColumnPlacesText(columns);
     window.Splitter = spl1->saveState();

@@ -73,6 +73,10 @@ TResultListView::TResultListView(QWidget* parent)
     fHeader->setSectionsClickable(true);
     fHeader->setSortIndicatorShown(false);
     fHeader->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fHeader, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == kNameColumn && !fFittingColumns)
+            fChosenNameWidth = width;
+    });
     connect(fHeader, &QWidget::customContextMenuRequested, this, &TResultListView::ShowHeaderMenu);
     setItemDelegate(fDelegate);
 
@@ -278,29 +282,36 @@ void TResultListView::resizeEvent(QResizeEvent* event)
     FillSpareWidth();
 }
 
+int TResultListView::ChosenSectionSize(int column) const
+{
+    return column == kNameColumn && fChosenNameWidth > 0 ? fChosenNameWidth
+                                                         : fHeader->sectionSize(column);
+}
+
 void TResultListView::FillSpareWidth()
 {
     if (fHeader->count() <= kPathColumn)
         return;
+    const int chosenName = ChosenSectionSize(kNameColumn);
     int others = 0;
     for (int i = 0; i < fHeader->count(); ++i) {
         if (i != kPathColumn)
-            others += fHeader->sectionSize(i);
+            others += i == kNameColumn ? chosenName : fHeader->sectionSize(i);
     }
     // The paths tell the copies apart: on a narrow list they keep a share of it. The name
-    // column gives way first, down to a share of its own; only then do the columns that no
-    // longer fit have to be reached by scrolling.
+    // column gives way first, down to a share of its own, and widens again to the width it was
+    // given when there is room; only then do the columns that no longer fit scroll.
     const int width = viewport()->width();
     const int share = width / 5;
     int spare = width - others;
+    int give = 0;
     if (spare < share) {
-        const int name = fHeader->sectionSize(kNameColumn);
         const int nameFloor = std::max(width / 7, fHeader->minimumSectionSize());
-        const int give = std::min(share - spare, std::max(0, name - nameFloor));
-        if (give > 0) {
-            fHeader->resizeSection(kNameColumn, name - give);
-            spare += give;
-        }
+        give = std::min(share - spare, std::max(0, chosenName - nameFloor));
+        spare += give;
     }
+    fFittingColumns = true;
+    fHeader->resizeSection(kNameColumn, chosenName - give);
     fHeader->resizeSection(kPathColumn, std::max({spare, share, fHeader->minimumSectionSize()}));
+    fFittingColumns = false;
 }

@@ -30,6 +30,9 @@ public:
     // Widens the size and date columns to their header and to the widest text they can show
     // in this font and locale; the designed widths are only a minimum.
     void FitNarrowColumns();
+    // The width the user (or the stored settings) gave `column`; the name column may show
+    // narrower for a while, when the list is too narrow for it.
+    int ChosenSectionSize(int column) const;
 
 Q_SIGNALS:
     void DeleteRequested();
@@ -52,6 +55,8 @@ private:
 
     TResultDelegate* fDelegate;
     TResultHeader* fHeader;
+    int fChosenNameWidth = -1;
+    bool fFittingColumns = false;
     std::function<bool()> fShowEmptyHint;
     std::function<QString()> fEmptyText;
     // The header's clicks and the arrow, tied to the current model only.
