@@ -1,0 +1,296 @@
+#include "ContentReads.h"
+
+#include "ContentSample.h"
+#include "UringReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Larger files are first told apart by this many of their first and of their last bytes.
+constexpr qint64 kSampleSize = 4096;
+// What the partial digest reads of a file at least kPartialDigestMinSize long.
+constexpr qint64 kPartSize = 1024;
+// A batch's buffers, so that a thread holds no more than this for reads in flight.
+constexpr size_t kBatchBytes = 512 * 1024;
+
+ssize_t ReadAt(int fd, char* out, qint64 length, qint64 offset)
+{
+    ssize_t got = 0;
+    do {
+        got = pread(fd, out, size_t(length), offset);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// One file at a time with plain system calls. A short read of a regular file means its end.
+quint32 SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* keep)
+{
+    const int fd = OpenForDigest(LocateFile(*file, context), context);
+    if (fd < 0) {
+        file->Unreadable = true;
+        return 0;
+    }
+    char* buffer = context.Buffer.data();
+    ssize_t got = 0;
+    bool complete = false;
+    if (file->FileSize <= kWholeReadSize) {
+        // One byte more than asked for tells whether the file grew.
+        got = ReadAt(fd, buffer, kWholeReadSize + 1, 0);
+        complete = got >= 0 && got <= kWholeReadSize;
+    } else {
+        got = ReadAt(fd, buffer, kSampleSize, 0);
+        const ssize_t tail =
+            got < 0 ? -1 : ReadAt(fd, buffer + got, kSampleSize, file->FileSize - kSampleSize);
+        got = tail < 0 ? -1 : got + tail;
+    }
+    close(fd);
+    if (got < 0) {
+        file->Unreadable = true;
+        return 0;
+    }
+    if (complete && keep)
+        *keep = QByteArray(buffer, got);
+    return ContentSample(buffer, size_t(got));
+}
+
+bool ReadPartialFile(PDuplicateFile file, TDigestContext& context, QByteArray& input)
+{
+    const int fd = OpenForDigest(LocateFile(*file, context), context);
+    // The parts are taken where the file ends now: one that grew or shrank since the listing
+    // would otherwise be read short or past its end.
+    struct stat now
+    {
+    };
+    const bool read =
+        fd >= 0 && fstat(fd, &now) == 0 && ReadPartialInput(fd, now.st_size, context, input);
+    if (fd >= 0)
+        close(fd);
+    if (!read)
+        file->Unreadable = true;
+    return read;
+}
+
+// The files of one batch through the ring: where each is, and its part of the buffer.
+class TBatch
+{
+public:
+    explicit TBatch(TDigestContext& context) : fContext(context)
+    {
+        // Left uninitialized: only the pages a batch fills are ever touched.
+        if (!fContext.BatchBuffer)
+            fContext.BatchBuffer.reset(new char[kBatchBytes]);
+        // Never moved while a batch is filled: the reads point into them.
+        fReads.reserve(TUringReader::kMaxFiles);
+        fLocations.reserve(TUringReader::kMaxFiles);
+        fPaths.resize(TUringReader::kMaxFiles);
+    }
+
+    // Whether a file that needs `bytes` of buffer goes into this batch.
+    bool Fits(size_t bytes) const
+    {
+        return fReads.size() < TUringReader::kMaxFiles && fUsed + bytes <= kBatchBytes;
+    }
+
+    // A new file whose reads go into the returned `bytes` of the buffer.
+    char* Add(const TDuplicateFile& file, size_t bytes, TBatchRead*& read)
+    {
+        const size_t k = fReads.size();
+        fReads.emplace_back();
+        fLocations.resize(k + 1);
+        const TFolderEntry* folder = file.Folder();
+        if (folder && folder->Fd >= 0) {
+            fLocations[k] = {folder->Fd, file.Name(), file.Inode};
+        } else {
+            // By full path, each in a string of its own while the batch is out.
+            std::string& path = fPaths[k];
+            path.clear();
+            if (folder)
+                path.append(folder->NativePath.constData(), size_t(folder->NativePath.size()));
+            path.append(file.Name());
+            fLocations[k] = {AT_FDCWD, path.c_str(), file.Inode};
+        }
+        fReads[k].Location = &fLocations[k];
+        read = &fReads[k];
+        char* out = fContext.BatchBuffer.get() + fUsed;
+        fUsed += bytes;
+        return out;
+    }
+
+    size_t Size() const { return fReads.size(); }
+    TBatchRead& operator[](size_t k) { return fReads[k]; }
+
+    void Read(TUringReader& reader) { reader.Read(fReads.data(), fReads.size(), fContext); }
+
+    void Clear()
+    {
+        fReads.clear();
+        fLocations.clear();
+        fUsed = 0;
+    }
+
+private:
+    TDigestContext& fContext;
+    std::vector<TBatchRead> fReads;
+    std::vector<TFileLocation> fLocations;
+    std::vector<std::string> fPaths;
+    size_t fUsed = 0;
+};
+
+void AddRange(TBatchRead& read, qint64 offset, qint64 length, char* out)
+{
+    read.Ranges[read.RangeCount++] = {offset, quint32(length), out, 0};
+}
+
+bool AllRead(const TBatchRead& read)
+{
+    if (!read.Opened)
+        return false;
+    for (int r = 0; r < read.RangeCount; ++r) {
+        if (read.Ranges[r].Got < 0)
+            return false;
+    }
+    return true;
+}
+
+// Settles the sampled files of a batch; `outs` are their buffers.
+void FinishSamples(TBatch& batch, TSampleJob* const* jobs, char* const* outs,
+                   TDigestContext& context)
+{
+    for (size_t k = 0; k < batch.Size(); ++k) {
+        TSampleJob& job = *jobs[k];
+        const TBatchRead& read = batch[k];
+        if (!AllRead(read)) {
+            job.File->Unreadable = true;
+            job.Fingerprint = 0;
+            continue;
+        }
+        char* buffer = outs[k];
+        size_t got = size_t(read.Ranges[0].Got);
+        if (read.RangeCount == 1) {
+            // Read to one byte past its listed end: more means it grew, and is read as the
+            // plain path reads it.
+            if (qint64(got) > job.File->FileSize) {
+                job.Fingerprint = SampleFile(job.File, context, job.Keep);
+                continue;
+            }
+            if (job.Keep)
+                *job.Keep = QByteArray(buffer, qsizetype(got));
+        } else {
+            // The end follows whatever the start gave, as one read after the other would.
+            if (got < size_t(kSampleSize))
+                std::memmove(buffer + got, buffer + kSampleSize, size_t(read.Ranges[1].Got));
+            got += size_t(read.Ranges[1].Got);
+        }
+        job.Fingerprint = ContentSample(buffer, got);
+    }
+}
+
+// Takes the partial inputs of a batch; a file whose size changed is read again the plain way.
+void FinishPartials(TBatch& batch, TPartialJob* const* jobs, char* const* outs,
+                    TDigestContext& context)
+{
+    for (size_t k = 0; k < batch.Size(); ++k) {
+        TPartialJob& job = *jobs[k];
+        const TBatchRead& read = batch[k];
+        if (!read.Opened) {
+            job.File->Unreadable = true;
+            continue;
+        }
+        const qint64 size = job.File->FileSize;
+        bool same = AllRead(read);
+        if (same && read.RangeCount == 1)
+            same = read.Ranges[0].Got <= size;
+        else if (same)
+            same = read.Ranges[0].Got == kPartSize && read.Ranges[1].Got == kPartSize &&
+                   read.Ranges[2].Got == 0;
+        if (!same) {
+            ReadPartialFile(job.File, context, job.Input);
+            continue;
+        }
+        const qsizetype length = read.RangeCount == 1 ? read.Ranges[0].Got : 2 * kPartSize;
+        job.Input = QByteArray(outs[k], length);
+    }
+}
+
+} // namespace
+
+void SampleFiles(TSampleJob* jobs, size_t count, TDigestContext& context)
+{
+    TUringReader* reader = ThreadReader(context);
+    if (!reader) {
+        for (size_t i = 0; i < count; ++i)
+            jobs[i].Fingerprint = SampleFile(jobs[i].File, context, jobs[i].Keep);
+        return;
+    }
+    TBatch batch(context);
+    TSampleJob* batchJobs[TUringReader::kMaxFiles];
+    char* outs[TUringReader::kMaxFiles];
+    for (size_t i = 0; i <= count; ++i) {
+        const qint64 size = i < count ? jobs[i].File->FileSize : 0;
+        const bool whole = size <= kWholeReadSize;
+        const size_t bytes = whole ? size_t(size) + 1 : size_t(2 * kSampleSize);
+        if (i == count || !batch.Fits(bytes)) {
+            batch.Read(*reader);
+            FinishSamples(batch, batchJobs, outs, context);
+            batch.Clear();
+            if (i == count)
+                break;
+        }
+        TBatchRead* read = nullptr;
+        char* out = batch.Add(*jobs[i].File, bytes, read);
+        batchJobs[batch.Size() - 1] = &jobs[i];
+        outs[batch.Size() - 1] = out;
+        if (whole) {
+            AddRange(*read, 0, size + 1, out);
+        } else {
+            AddRange(*read, 0, kSampleSize, out);
+            AddRange(*read, size - kSampleSize, kSampleSize, out + kSampleSize);
+        }
+    }
+}
+
+void ReadPartialInputs(TPartialJob* jobs, size_t count, TDigestContext& context)
+{
+    TUringReader* reader = ThreadReader(context);
+    if (!reader) {
+        for (size_t i = 0; i < count; ++i)
+            ReadPartialFile(jobs[i].File, context, jobs[i].Input);
+        return;
+    }
+    TBatch batch(context);
+    TPartialJob* batchJobs[TUringReader::kMaxFiles];
+    char* outs[TUringReader::kMaxFiles];
+    for (size_t i = 0; i <= count; ++i) {
+        const qint64 size = i < count ? jobs[i].File->FileSize : 0;
+        const bool whole = size < kPartialDigestMinSize;
+        const size_t bytes = whole ? size_t(size) + 1 : size_t(2 * kPartSize + 1);
+        if (i == count || !batch.Fits(bytes)) {
+            batch.Read(*reader);
+            FinishPartials(batch, batchJobs, outs, context);
+            batch.Clear();
+            if (i == count)
+                break;
+        }
+        TBatchRead* read = nullptr;
+        char* out = batch.Add(*jobs[i].File, bytes, read);
+        batchJobs[batch.Size() - 1] = &jobs[i];
+        outs[batch.Size() - 1] = out;
+        if (whole) {
+            AddRange(*read, 0, size + 1, out);
+        } else {
+            // Both parts where the listing says the file ends, and a byte past that end: the
+            // parts are the current ones only while that byte is not there and both are whole.
+            AddRange(*read, 0, kPartSize, out);
+            AddRange(*read, size - kPartSize, kPartSize, out + kPartSize);
+            AddRange(*read, size, 1, out + 2 * kPartSize);
+        }
+    }
+}
