@@ -149,6 +149,13 @@ void AddRange(TBatchRead& read, qint64 offset, qint64 length, char* out)
     read.Ranges[read.RangeCount++] = {offset, quint32(length), out, 0};
 }
 
+// Every file of a batch is open at once: one that found no descriptor left is read again
+// when the others are closed.
+bool OutOfDescriptors(const TBatchRead& read)
+{
+    return read.OpenError == -EMFILE || read.OpenError == -ENFILE;
+}
+
 bool AllRead(const TBatchRead& read)
 {
     if (!read.Opened)
@@ -167,6 +174,10 @@ void FinishSamples(TBatch& batch, TSampleJob* const* jobs, char* const* outs,
     for (size_t k = 0; k < batch.Size(); ++k) {
         TSampleJob& job = *jobs[k];
         const TBatchRead& read = batch[k];
+        if (OutOfDescriptors(read)) {
+            job.Fingerprint = SampleFile(job.File, context, job.Keep);
+            continue;
+        }
         if (!AllRead(read)) {
             job.File->Unreadable = true;
             job.Fingerprint = 0;
@@ -200,6 +211,10 @@ void FinishPartials(TBatch& batch, TPartialJob* const* jobs, char* const* outs,
     for (size_t k = 0; k < batch.Size(); ++k) {
         TPartialJob& job = *jobs[k];
         const TBatchRead& read = batch[k];
+        if (OutOfDescriptors(read)) {
+            ReadPartialFile(job.File, context, job.Input);
+            continue;
+        }
         if (!read.Opened) {
             job.File->Unreadable = true;
             continue;

@@ -82,14 +82,18 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
     for (size_t i = 0; i < count; ++i) {
         TBatchRead& file = files[i];
         file.Opened = false;
-        file.Fd = -ENOENT;
+        file.OpenError = 0;
+        file.Fd = -1;
         io_uring_sqe* sqe = io_uring_get_sqe(ring);
         io_uring_prep_openat(sqe, file.Location->FolderFd, file.Location->Name,
                              O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0);
         io_uring_sqe_set_data64(sqe, Tag(i, 0));
     }
-    Complete(unsigned(count),
-             [files](quint64 tag, int result) { files[tag >> 2].Fd = result < 0 ? -1 : result; });
+    Complete(unsigned(count), [files](quint64 tag, int result) {
+        TBatchRead& file = files[tag >> 2];
+        file.Fd = result < 0 ? -1 : result;
+        file.OpenError = result < 0 ? result : 0;
+    });
 
     unsigned expected = 0;
     for (size_t i = 0; i < count; ++i) {

@@ -22,6 +22,8 @@ struct TBatchRead
     int RangeCount = 0;
     // False when the file could not be opened or another process holds a lock on it.
     bool Opened = false;
+    // Why the open failed, a negative error number; 0 when it did not.
+    int OpenError = 0;
     int Fd = -1; // while the batch runs
 };
 
