@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,7 +21,7 @@ constexpr qint64 kSampleSize = 4096;
 // What the partial digest reads of a file at least kPartialDigestMinSize long.
 constexpr qint64 kPartSize = 1024;
 // A batch's buffers, so that a thread holds no more than this for reads in flight.
-constexpr size_t kBatchBytes = 512 * 1024;
+constexpr size_t kBatchBytes = 256 * 1024;
 
 ssize_t ReadAt(int fd, char* out, qint64 length, qint64 offset)
 {
@@ -76,6 +78,27 @@ bool ReadPartialFile(PDuplicateFile file, TDigestContext& context, QByteArray& i
     if (!read)
         file->Unreadable = true;
     return read;
+}
+
+// Whether the file lies in memory (tmpfs, ramfs): no disk waits there, and the ring would hand
+// its reads to kernel threads, which costs more than it saves. Asked once per device.
+bool InMemory(const TDuplicateFile& file, TDigestContext& context)
+{
+    const quint64 device = file.Device();
+    for (const auto& [known, inMemory] : context.MemoryDevices) {
+        if (known == device)
+            return inMemory;
+    }
+    const TFolderEntry* folder = file.Folder();
+    struct statfs info
+    {
+    };
+    const int asked = !folder           ? -1
+                      : folder->Fd >= 0 ? fstatfs(folder->Fd, &info)
+                                        : statfs(folder->NativePath.constData(), &info);
+    const bool inMemory = asked == 0 && (info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC);
+    context.MemoryDevices.emplace_back(device, inMemory);
+    return inMemory;
 }
 
 // The files of one batch through the ring: where each is, and its part of the buffer.
@@ -259,6 +282,10 @@ void SampleFiles(TSampleJob* jobs, size_t count, TDigestContext& context)
             if (i == count)
                 break;
         }
+        if (!context.UringEverywhere && InMemory(*jobs[i].File, context)) {
+            jobs[i].Fingerprint = SampleFile(jobs[i].File, context, jobs[i].Keep);
+            continue;
+        }
         TBatchRead* read = nullptr;
         char* out = batch.Add(*jobs[i].File, bytes, read);
         batchJobs[batch.Size() - 1] = &jobs[i];
@@ -293,6 +320,10 @@ void ReadPartialInputs(TPartialJob* jobs, size_t count, TDigestContext& context)
             batch.Clear();
             if (i == count)
                 break;
+        }
+        if (!context.UringEverywhere && InMemory(*jobs[i].File, context)) {
+            ReadPartialFile(jobs[i].File, context, jobs[i].Input);
+            continue;
         }
         TBatchRead* read = nullptr;
         char* out = batch.Add(*jobs[i].File, bytes, read);

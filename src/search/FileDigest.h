@@ -29,6 +29,8 @@ struct TDigestContext
     std::unique_ptr<TUringReader> Uring;             // see ThreadReader
     std::unique_ptr<char[]> BatchBuffer;             // the reads of one batch of files
     bool UringTried = false;
+    bool UringEverywhere = false;                        // also for files in memory
+    std::vector<std::pair<quint64, bool>> MemoryDevices; // devices and whether tmpfs or ramfs
 };
 
 // Where a file is: a name relative to an open folder, or a full path with AT_FDCWD. With the

@@ -16,10 +16,10 @@ namespace {
 constexpr unsigned kRingEntries = TUringReader::kMaxFiles * 4;
 constexpr quint64 kCloseTag = 3;
 
-bool PlainAsked()
+bool IoAsked(const char* way)
 {
     const char* choice = std::getenv("TWINSCOUT_IO");
-    return choice && std::strcmp(choice, "plain") == 0;
+    return choice && std::strcmp(choice, way) == 0;
 }
 
 quint64 Tag(size_t file, quint64 part)
@@ -36,7 +36,7 @@ struct TUringReader::TRing
 
 std::unique_ptr<TUringReader> TUringReader::Create()
 {
-    if (PlainAsked())
+    if (IoAsked("plain"))
         return nullptr;
     auto ring = std::make_unique<TRing>();
     // Completions are only ever reaped by the thread that submits; kernels before 6.1 do not
@@ -139,6 +139,7 @@ TUringReader* ThreadReader(TDigestContext& context)
     if (!context.UringTried) {
         context.UringTried = true;
         context.Uring = TUringReader::Create();
+        context.UringEverywhere = IoAsked("uring");
     }
     return context.Uring.get();
 }

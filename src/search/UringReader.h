@@ -35,7 +35,8 @@ class TUringReader
 {
 public:
     // Null where the kernel has no io_uring for this process (an old kernel, a seccomp filter)
-    // or TWINSCOUT_IO=plain asks for plain system calls.
+    // or TWINSCOUT_IO=plain asks for plain system calls. TWINSCOUT_IO=uring takes the ring for
+    // files in memory too.
     static std::unique_ptr<TUringReader> Create();
     ~TUringReader();
     TUringReader(const TUringReader&) = delete;

@@ -559,7 +559,7 @@ void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups()
         }
         return std::make_pair(groups.join(QLatin1Char('|')), result.Groups.size());
     };
-    const auto batched = run("");
+    const auto batched = run("uring");
     const auto plain = run("plain");
     ::close(lockFd);
     QCOMPARE(batched, plain);
