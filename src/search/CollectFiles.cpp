@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <sys/resource.h>
 
+namespace {
+
+constexpr int kWalkThreads = 8;
+
+} // namespace
+
 void TDuplicateFileThread::CollectFiles()
 {
     Post(psCollectStart, 0);
@@ -19,7 +25,11 @@ void TDuplicateFileThread::CollectFiles()
     request.ExcludeNames = FexcludeNames;
     request.BeginSize = FbeginSize;
     request.EndSize = FendSize;
-    request.Threads = DigestThreadCount();
+    // Listing waits on the disk far more than on the processor: more folders at once than
+    // there are cores keep a cold disk busy, and cost a warm walk nothing (usr, 2 cores: cold
+    // 1.74 -> 1.04 s, warm 0.50 -> 0.42 s with 8).
+    request.Threads =
+        FDigestThreads > 0 ? FDigestThreads : std::max(kWalkThreads, DigestThreadCount());
     request.Skipped = &FDuplicateResult->Skipped;
     request.Listed = &FCounters->FilesListed;
     // Only the digest modes read files; keep at most a quarter of the open-file limit.
