@@ -107,9 +107,6 @@ class TBatch
 public:
     explicit TBatch(TDigestContext& context) : fContext(context)
     {
-        // Left uninitialized: only the pages a batch fills are ever touched.
-        if (!fContext.BatchBuffer)
-            fContext.BatchBuffer.reset(new char[kBatchBytes]);
         // Never moved while a batch is filled: the reads point into them.
         fReads.reserve(TUringReader::kMaxFiles);
         fLocations.reserve(TUringReader::kMaxFiles);
@@ -142,6 +139,9 @@ public:
         }
         fReads[k].Location = &fLocations[k];
         read = &fReads[k];
+        // Left uninitialized: only the pages a batch fills are ever touched.
+        if (!fContext.BatchBuffer)
+            fContext.BatchBuffer.reset(new char[kBatchBytes]);
         char* out = fContext.BatchBuffer.get() + fUsed;
         fUsed += bytes;
         return out;
@@ -258,85 +258,85 @@ void FinishPartials(TBatch& batch, TPartialJob* const* jobs, char* const* outs,
     }
 }
 
+// Reads the jobs a batch at a time through the thread's ring: `bytesOf` tells how much of the
+// batch's buffer a job needs, `addRanges` what to read into it, and `finish` takes a batch's
+// results. Without a ring, and for files in memory, `plain` reads a job by itself.
+template <typename TJob, typename TPlain, typename TBytes, typename TRanges, typename TFinish>
+void ReadInBatches(TJob* jobs, size_t count, TDigestContext& context, const TPlain& plain,
+                   const TBytes& bytesOf, const TRanges& addRanges, const TFinish& finish)
+{
+    TUringReader* reader = ThreadReader(context);
+    TBatch batch(context);
+    TJob* batchJobs[TUringReader::kMaxFiles];
+    char* outs[TUringReader::kMaxFiles];
+    auto readBatch = [&] {
+        batch.Read(*reader);
+        finish(batch, batchJobs, outs, context);
+        batch.Clear();
+    };
+    for (size_t i = 0; i < count; ++i) {
+        TJob& job = jobs[i];
+        if (!reader || (!context.UringEverywhere && InMemory(*job.File, context))) {
+            plain(job);
+            continue;
+        }
+        const size_t bytes = bytesOf(job);
+        if (!batch.Fits(bytes))
+            readBatch();
+        TBatchRead* read = nullptr;
+        char* out = batch.Add(*job.File, bytes, read);
+        batchJobs[batch.Size() - 1] = &job;
+        outs[batch.Size() - 1] = out;
+        addRanges(job, *read, out);
+    }
+    if (batch.Size() > 0)
+        readBatch();
+}
+
 } // namespace
 
 void SampleFiles(TSampleJob* jobs, size_t count, TDigestContext& context)
 {
-    TUringReader* reader = ThreadReader(context);
-    if (!reader) {
-        for (size_t i = 0; i < count; ++i)
-            jobs[i].Fingerprint = SampleFile(jobs[i].File, context, jobs[i].Keep);
-        return;
-    }
-    TBatch batch(context);
-    TSampleJob* batchJobs[TUringReader::kMaxFiles];
-    char* outs[TUringReader::kMaxFiles];
-    for (size_t i = 0; i <= count; ++i) {
-        const qint64 size = i < count ? jobs[i].File->FileSize : 0;
-        const bool whole = size <= kWholeReadSize;
-        const size_t bytes = whole ? size_t(size) + 1 : size_t(2 * kSampleSize);
-        if (i == count || !batch.Fits(bytes)) {
-            batch.Read(*reader);
-            FinishSamples(batch, batchJobs, outs, context);
-            batch.Clear();
-            if (i == count)
-                break;
-        }
-        if (!context.UringEverywhere && InMemory(*jobs[i].File, context)) {
-            jobs[i].Fingerprint = SampleFile(jobs[i].File, context, jobs[i].Keep);
-            continue;
-        }
-        TBatchRead* read = nullptr;
-        char* out = batch.Add(*jobs[i].File, bytes, read);
-        batchJobs[batch.Size() - 1] = &jobs[i];
-        outs[batch.Size() - 1] = out;
-        if (whole) {
-            AddRange(*read, 0, size + 1, out);
-        } else {
-            AddRange(*read, 0, kSampleSize, out);
-            AddRange(*read, size - kSampleSize, kSampleSize, out + kSampleSize);
-        }
-    }
+    ReadInBatches(
+        jobs, count, context,
+        [&context](TSampleJob& job) { job.Fingerprint = SampleFile(job.File, context, job.Keep); },
+        [](const TSampleJob& job) {
+            const qint64 size = job.File->FileSize;
+            return size <= kWholeReadSize ? size_t(size) + 1 : size_t(2 * kSampleSize);
+        },
+        [](const TSampleJob& job, TBatchRead& read, char* out) {
+            const qint64 size = job.File->FileSize;
+            if (size <= kWholeReadSize) {
+                AddRange(read, 0, size + 1, out);
+            } else {
+                AddRange(read, 0, kSampleSize, out);
+                AddRange(read, size - kSampleSize, kSampleSize, out + kSampleSize);
+            }
+        },
+        FinishSamples);
 }
 
 void ReadPartialInputs(TPartialJob* jobs, size_t count, TDigestContext& context)
 {
-    TUringReader* reader = ThreadReader(context);
-    if (!reader) {
-        for (size_t i = 0; i < count; ++i)
-            ReadPartialFile(jobs[i].File, context, jobs[i].Input);
-        return;
-    }
-    TBatch batch(context);
-    TPartialJob* batchJobs[TUringReader::kMaxFiles];
-    char* outs[TUringReader::kMaxFiles];
-    for (size_t i = 0; i <= count; ++i) {
-        const qint64 size = i < count ? jobs[i].File->FileSize : 0;
-        const bool whole = size < kPartialDigestMinSize;
-        const size_t bytes = whole ? size_t(size) + 1 : size_t(2 * kPartSize + 1);
-        if (i == count || !batch.Fits(bytes)) {
-            batch.Read(*reader);
-            FinishPartials(batch, batchJobs, outs, context);
-            batch.Clear();
-            if (i == count)
-                break;
-        }
-        if (!context.UringEverywhere && InMemory(*jobs[i].File, context)) {
-            ReadPartialFile(jobs[i].File, context, jobs[i].Input);
-            continue;
-        }
-        TBatchRead* read = nullptr;
-        char* out = batch.Add(*jobs[i].File, bytes, read);
-        batchJobs[batch.Size() - 1] = &jobs[i];
-        outs[batch.Size() - 1] = out;
-        if (whole) {
-            AddRange(*read, 0, size + 1, out);
-        } else {
-            // Both parts where the listing says the file ends, and a byte past that end: the
-            // parts are the current ones only while that byte is not there and both are whole.
-            AddRange(*read, 0, kPartSize, out);
-            AddRange(*read, size - kPartSize, kPartSize, out + kPartSize);
-            AddRange(*read, size, 1, out + 2 * kPartSize);
-        }
-    }
+    ReadInBatches(
+        jobs, count, context,
+        [&context](TPartialJob& job) { ReadPartialFile(job.File, context, job.Input); },
+        [](const TPartialJob& job) {
+            const qint64 size = job.File->FileSize;
+            return size < kPartialDigestMinSize ? size_t(size) + 1 : size_t(2 * kPartSize + 1);
+        },
+        [](const TPartialJob& job, TBatchRead& read, char* out) {
+            const qint64 size = job.File->FileSize;
+            if (size < kPartialDigestMinSize) {
+                AddRange(read, 0, size + 1, out);
+            } else {
+                // Both parts where the listing says the file ends, and a byte past that end:
+                // the parts are the current ones only while that byte is not there and both
+                // are whole.
+                AddRange(read, 0, kPartSize, out);
+                AddRange(read, size - kPartSize, kPartSize, out + kPartSize);
+                AddRange(read, size, 1, out + 2 * kPartSize);
+            }
+        },
+        FinishPartials);
 }

@@ -51,6 +51,25 @@ void BuildTree(const TFixtureTree& tree)
     tree.Write(QStringLiteral("visible/dot"), "xyz!");
 }
 
+// Searches the tree on this thread with two reading threads; `afterListing` runs once the
+// files are listed, before any is read.
+void SearchChangingTree(const TFixtureTree& tree, TDuplicateType mode, qint64 begin,
+                        TSearchResult& result, const std::function<void()>& afterListing)
+{
+    TMessageLog log;
+    TDuplicateFileThread worker(&log);
+    worker.FDuplicateResult = &result;
+    worker.FPaths = {tree.Root()};
+    worker.FdtMode = mode;
+    worker.FbeginSize = begin;
+    worker.FDigestThreads = 2;
+    worker.FPostHook = [&afterListing](quint32 phase, qintptr) {
+        if (phase == psCollectDone)
+            afterListing();
+    };
+    worker.Execute();
+}
+
 } // namespace
 
 class TestDuplicateSearch : public QObject
@@ -443,21 +462,12 @@ void TestDuplicateSearch::partialDigestTakesTheSizeAtReadTime()
     const QByteArray content = PatternBytes(20000, 3);
     const QString grown = tree.Write("b.bin", content);
     tree.Write("a.bin", content);
-    TMessageLog log;
     TSearchResult result;
-    TDuplicateFileThread worker(&log);
-    worker.FDuplicateResult = &result;
-    worker.FPaths = {tree.Root()};
-    worker.FdtMode = dtMd5Part;
-    worker.FbeginSize = 1;
-    worker.FPostHook = [&grown](quint32 phase, qintptr) {
-        if (phase != psCollectDone)
-            return;
+    SearchChangingTree(tree, dtMd5Part, 1, result, [&grown] {
         QFile file(grown);
         if (file.open(QIODevice::Append))
             file.write(QByteArray(100, 'x'));
-    };
-    worker.Execute();
+    });
     QVERIFY(result.Groups.isEmpty());
 }
 
@@ -522,16 +532,13 @@ void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups()
         tree.Write(QStringLiteral("s/grow"), PatternBytes(16384, 3));
         tree.Write(QStringLiteral("big/grown"), PatternBytes(90000, 4));
         qputenv("TWINSCOUT_IO", io);
-        TMessageLog log;
+        // Four folders kept open at most: the rest are read by full path.
+        rlimit low = kept;
+        low.rlim_cur = 16;
+        if (byPath)
+            setrlimit(RLIMIT_NOFILE, &low);
         TSearchResult result;
-        TDuplicateFileThread worker(&log);
-        worker.FDuplicateResult = &result;
-        worker.FPaths = {tree.Root()};
-        worker.FdtMode = mode;
-        worker.FDigestThreads = 2;
-        worker.FPostHook = [&](quint32 phase, qintptr) {
-            if (phase != psCollectDone)
-                return;
+        SearchChangingTree(tree, mode, 0, result, [&] {
             QFile(shrunk).resize(400);
             QFile more(grown);
             if (more.open(QIODevice::Append))
@@ -539,13 +546,7 @@ void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups()
             QFile large(largeGrown);
             if (large.open(QIODevice::Append))
                 large.write(QByteArray(5000, 'y'));
-        };
-        // Four folders kept open at most: the rest are read by full path.
-        rlimit low = kept;
-        low.rlim_cur = 16;
-        if (byPath)
-            setrlimit(RLIMIT_NOFILE, &low);
-        worker.Execute();
+        });
         setrlimit(RLIMIT_NOFILE, &kept);
         qunsetenv("TWINSCOUT_IO");
         QStringList groups;
