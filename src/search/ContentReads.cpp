@@ -173,10 +173,16 @@ void AddRange(TBatchRead& read, qint64 offset, qint64 length, char* out)
 }
 
 // Every file of a batch is open at once: one that found no descriptor left is read again
-// when the others are closed.
-bool OutOfDescriptors(const TBatchRead& read)
+// when the others are closed, as is one the ring left unanswered.
+bool ReadPlainlyAgain(const TBatchRead& read)
 {
-    return read.OpenError == -EMFILE || read.OpenError == -ENFILE;
+    if (read.OpenError == -EMFILE || read.OpenError == -ENFILE || read.OpenError == -EAGAIN)
+        return true;
+    for (int r = 0; r < read.RangeCount; ++r) {
+        if (read.Ranges[r].Got == -EAGAIN)
+            return true;
+    }
+    return false;
 }
 
 bool AllRead(const TBatchRead& read)
@@ -197,7 +203,7 @@ void FinishSamples(TBatch& batch, TSampleJob* const* jobs, char* const* outs,
     for (size_t k = 0; k < batch.Size(); ++k) {
         TSampleJob& job = *jobs[k];
         const TBatchRead& read = batch[k];
-        if (OutOfDescriptors(read)) {
+        if (ReadPlainlyAgain(read)) {
             job.Fingerprint = SampleFile(job.File, context, job.Keep);
             continue;
         }
@@ -234,7 +240,7 @@ void FinishPartials(TBatch& batch, TPartialJob* const* jobs, char* const* outs,
     for (size_t k = 0; k < batch.Size(); ++k) {
         TPartialJob& job = *jobs[k];
         const TBatchRead& read = batch[k];
-        if (OutOfDescriptors(read)) {
+        if (ReadPlainlyAgain(read)) {
             ReadPartialFile(job.File, context, job.Input);
             continue;
         }

@@ -62,7 +62,8 @@ template <typename TTake> void TUringReader::Complete(unsigned expected, TTake t
     while (expected > 0) {
         const int submitted = io_uring_submit_and_wait(ring, expected);
         if (submitted < 0 && submitted != -EINTR && submitted != -EAGAIN && submitted != -EBUSY) {
-            // The ring broke down: what is still out never completes, so nothing waits on it.
+            // What is still out is not waited for; the thread reads plainly from now on.
+            fBroken = true;
             return;
         }
         io_uring_cqe* cqes[TUringReader::kMaxFiles * 4];
@@ -82,7 +83,7 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
     for (size_t i = 0; i < count; ++i) {
         TBatchRead& file = files[i];
         file.Opened = false;
-        file.OpenError = 0;
+        file.OpenError = -EAGAIN; // until the kernel answers
         file.Fd = -1;
         io_uring_sqe* sqe = io_uring_get_sqe(ring);
         io_uring_prep_openat(sqe, file.Location->FolderFd, file.Location->Name,
@@ -111,7 +112,7 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
         // The close follows the reads whatever they gave.
         for (int r = 0; r < file.RangeCount; ++r) {
             TBatchRead::TRange& range = file.Ranges[r];
-            range.Got = -ECANCELED;
+            range.Got = -EAGAIN; // until the kernel answers
             io_uring_sqe* sqe = io_uring_get_sqe(ring);
             io_uring_prep_read(sqe, file.Fd, range.Out, range.Length, quint64(range.Offset));
             io_uring_sqe_set_data64(sqe, Tag(i, quint64(r)));
@@ -136,6 +137,8 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
 
 TUringReader* ThreadReader(TDigestContext& context)
 {
+    if (context.Uring && context.Uring->Broken())
+        context.Uring.reset();
     if (!context.UringTried) {
         context.UringTried = true;
         context.Uring = TUringReader::Create();

@@ -45,7 +45,11 @@ public:
     // At most this many files go into one call of Read.
     static constexpr size_t kMaxFiles = 64;
 
-    // Opens each file, reads its ranges and closes it again.
+    // True once the kernel refused a submission.
+    bool Broken() const { return fBroken; }
+
+    // Opens each file, reads its ranges and closes it again. An open or a read the kernel did
+    // not answer gives -EAGAIN.
     void Read(TBatchRead* files, size_t count, TDigestContext& context);
 
 private:
@@ -55,6 +59,7 @@ private:
     template <typename TTake> void Complete(unsigned expected, TTake take);
 
     std::unique_ptr<TRing> fRing;
+    bool fBroken = false;
 };
 
 // The reader of a digesting thread, made on first use; null when the plain path is taken.
