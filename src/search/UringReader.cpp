@@ -95,6 +95,17 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
         file.Fd = result < 0 ? -1 : result;
         file.OpenError = result < 0 ? result : 0;
     });
+    if (fBroken) {
+        // The files opened are closed here; the rest will be read plainly.
+        for (size_t i = 0; i < count; ++i) {
+            if (files[i].Fd < 0)
+                continue;
+            close(files[i].Fd);
+            files[i].Fd = -1;
+            files[i].OpenError = -EAGAIN;
+        }
+        return;
+    }
 
     unsigned expected = 0;
     for (size_t i = 0; i < count; ++i) {
