@@ -9,7 +9,8 @@ treat hard links and empty files do not count as disagreements:
     its inode under the root, so a file reached by several hard links counts
     once whichever name a tool chose to print;
   - groups left with fewer than two members are dropped.
-Exit status: 1 if twinscout's groups differ from jdupes', 2 on missing input.
+Exit status: 1 if twinscout's groups differ from jdupes' or from its own other runs
+(twinscout-plain, twinscout-rescan), 2 on missing input.
 """
 
 import argparse
@@ -270,8 +271,9 @@ def main():
         if "planted" in results:
             print(f"{'(planted)':<18} {'':>8} {'':>8} {'':>9} {'':>9} {'':>7} {'':>7} {len(results['planted']):>8}")
         # The goals are ratios to one named tool.
-        for ours, other in ((SUBJECT, REFERENCE), (SUBJECT + "-rescan", REFERENCE),
-                            (SUBJECT + "-partial", "find"), (SUBJECT + "-folders", SUBJECT)):
+        for ours, other in ((SUBJECT, REFERENCE), (SUBJECT + "-plain", REFERENCE),
+                            (SUBJECT + "-rescan", REFERENCE), (SUBJECT + "-partial", "find"),
+                            (SUBJECT + "-folders", SUBJECT)):
             if rows.get(ours, (None,))[0] and rows.get(other, (None,))[0]:
                 print(f"{ours} / {other}: time {rows[ours][0] / rows[other][0]:.2f}x, "
                       f"memory {rows[ours][1] / rows[other][1]:.2f}x")
@@ -288,6 +290,10 @@ def main():
         return 2
     if not agree[REFERENCE]:
         print(f"FAIL: {SUBJECT} disagrees with {REFERENCE}")
+        return 1
+    # Its other ways of reading must find what it found.
+    for other in sorted(t for t in agree if t.startswith(SUBJECT + "-") and not agree[t]):
+        print(f"FAIL: {SUBJECT} disagrees with {other}")
         return 1
     return 0
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Times twinscout-cli against jdupes, fdupes, rdfind and rmlint on generated
 # corpora and checks that they find the same duplicate groups.
-#   bench/run.sh [big|small|million|folders|usr|both|all]
+#   bench/run.sh [big|small|million|folders|usr|disk|both|all|cold]
 #   bench/run.sh window [start | scan FOLDER]   the desktop program (bench/window/run.sh)
 # big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine;
 # folders is the million files in 100,000 folders with copied subtrees, where the folder
-# comparison (`scan --folders`) runs beside the plain scan.
+# comparison (`scan --folders`) runs beside the plain scan; disk is the big tree again under
+# DISK_DIR, a folder on a disk rather than a tmpfs. `cold` runs usr and disk with COLD=1.
 # Beside the full scan (without the digest cache), twinscout runs as a rescan with a warm
-# digest cache and in the partial mode, and `find` lists the same tree for the partial mode's
-# baseline.
+# digest cache, in the partial mode and with plain reads instead of io_uring
+# (twinscout-plain), and `find` lists the same tree for the partial mode's baseline.
 # Env: TWINSCOUT_CLI (default build/bin/twinscout-cli, relative to the repo),
 #      BENCH_DIR (default /tmp/twinscout-bench), RUNS (default 3),
+#      DISK_DIR (the disk corpus' folder, default /tmp/twinscout-disk; not a tmpfs),
 #      BENCH_FILES (file count instead of the preset's, for quick trials),
 #      TOOLS (the tools to run, space-separated; default all, million: twinscout and jdupes),
 #      COLD=1 (drop the page cache before every run; needs root and a writable
@@ -23,10 +25,11 @@ repo=$(cd "$here/.." && pwd)
 case "${1:-both}" in
   # The desktop program's start and memory: bench/window/run.sh start | scan FOLDER.
   window) shift; exec "$here/window/run.sh" "$@" ;;
-  big | small | million | folders | usr) corpora=("$1") ;;
+  big | small | million | folders | usr | disk) corpora=("$1") ;;
   both) corpora=(big small) ;;
   all) corpora=(big small million usr) ;;
-  *) echo "usage: $0 [big|small|million|folders|usr|both|all] | window [start | scan FOLDER]" >&2; exit 2 ;;
+  cold) corpora=(usr disk) && COLD=1 ;;
+  *) echo "usage: $0 [big|small|million|folders|usr|disk|both|all|cold] | window [start | scan FOLDER]" >&2; exit 2 ;;
 esac
 
 cli=${TWINSCOUT_CLI:-build/bin/twinscout-cli}
@@ -43,6 +46,7 @@ done
 bench_dir=${BENCH_DIR:-/tmp/twinscout-bench}
 mkdir -p "$bench_dir"
 bench_dir=$(cd "$bench_dir" && pwd)
+disk_dir=${DISK_DIR:-/tmp/twinscout-disk}
 runs=${RUNS:-3}
 cold=${COLD:-0}
 if [[ $cold == 1 ]] && ! { sync && echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
@@ -61,6 +65,7 @@ trap 'rm -rf "$scratch"' EXIT
 roots_of() {
   case $1 in
     usr) echo /usr/share /usr/lib ;;
+    disk) echo "$disk_dir/big" ;;
     *) echo "$bench_dir/$1" ;;
   esac
 }
@@ -74,6 +79,7 @@ run_tool() {
     twinscout-rescan) cmd=(env XDG_CACHE_HOME="$cache" "$cli" scan --mode full --quiet "${roots[@]}") ;;
     twinscout-partial) cmd=("$cli" scan --mode partial --quiet --no-cache "${roots[@]}") ;;
     twinscout-folders) cmd=("$cli" scan --mode full --folders --format json --quiet --no-cache "${roots[@]}") ;;
+    twinscout-plain) cmd=(env TWINSCOUT_IO=plain "$cli" scan --mode full --quiet --no-cache "${roots[@]}") ;;
     find) cmd=(find "${roots[@]}" -type f -printf '%s\n') ;;
     jdupes) cmd=(jdupes -r -q "${roots[@]}") ;;
     fdupes) cmd=(fdupes -r -q "${roots[@]}") ;;
@@ -104,14 +110,16 @@ for corpus in "${corpora[@]}"; do
     root=/usr
     truth=()
   else
-    root="$bench_dir/$corpus"
-    python3 "$here/make_corpus.py" --out "$root" --preset "$corpus" ${BENCH_FILES:+--files "$BENCH_FILES"}
+    root=${roots[0]}
+    preset=$corpus
+    [[ $corpus == disk ]] && preset=big && mkdir -p "$disk_dir"
+    python3 "$here/make_corpus.py" --out "$root" --preset "$preset" ${BENCH_FILES:+--files "$BENCH_FILES"}
     truth=(--truth "$root.groups")
     # The copied subtrees' files are duplicates that the planted groups do not list.
     [[ $corpus == folders ]] && truth=()
   fi
-  default_tools="twinscout twinscout-rescan twinscout-partial find jdupes fdupes rdfind rmlint"
-  [[ $corpus == million ]] && default_tools="twinscout twinscout-rescan twinscout-partial find jdupes"
+  default_tools="twinscout twinscout-plain twinscout-rescan twinscout-partial find jdupes fdupes rdfind rmlint"
+  [[ $corpus == million ]] && default_tools="twinscout twinscout-plain twinscout-rescan twinscout-partial find jdupes"
   [[ $corpus == folders ]] && default_tools="twinscout twinscout-folders jdupes"
   read -r -a tools <<<"${TOOLS:-$default_tools}"
 
@@ -143,7 +151,7 @@ for corpus in "${corpora[@]}"; do
   compare=()
   for tool in "${tools[@]}"; do
     case $tool in
-      twinscout | twinscout-rescan) compare+=(--tool "$tool" escaped-lines "$res/$tool.out") ;;
+      twinscout | twinscout-rescan | twinscout-plain) compare+=(--tool "$tool" escaped-lines "$res/$tool.out") ;;
       jdupes | fdupes) compare+=(--tool "$tool" lines "$res/$tool.out") ;;
       rdfind) compare+=(--tool rdfind rdfind "$res/rdfind.txt") ;;
       rmlint) compare+=(--tool rmlint rmlint-json "$res/rmlint.json") ;;

@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev
   libxlsxwriter-dev                  # the xlsx export
   libsqlite3-dev                     # the digest cache kept between runs
+  liburing-dev                       # reading many candidates per system call
   qt6-pdf-dev qt6-image-formats-plugins      # the preview pane: PDF pages, WebP, TIFF and more
   libffmpegthumbnailer-dev libavformat-dev   # the preview pane: video frames, audio tags
   libavcodec-dev                     # the tests write their video fixtures with it

@@ -31,13 +31,15 @@ bool TLockedFiles::IsLocked(quint64 inode)
         fReadAt = now;
         fRead = true;
     }
-    return !fLocked.isEmpty() && fLocked.contains(inode);
+    return !fKnown || (!fLocked.isEmpty() && fLocked.contains(inode));
 }
 
 void TLockedFiles::Refresh()
 {
     fLocked.clear();
     FILE* file = fopen("/proc/locks", "re");
+    // Without the list (no /proc, no descriptor left) every file is asked about.
+    fKnown = file != nullptr;
     if (!file)
         return;
     // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; waiting requests carry "->".

@@ -24,4 +24,5 @@ private:
     QSet<quint64> fLocked;
     std::chrono::steady_clock::time_point fReadAt{};
     bool fRead = false;
+    bool fKnown = false; // the list could be read
 };

@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <sys/resource.h>
 
+namespace {
+
+constexpr int kWalkThreads = 8;
+constexpr size_t kReservedDescriptors = 2048;
+
+} // namespace
+
 void TDuplicateFileThread::CollectFiles()
 {
     Post(psCollectStart, 0);
@@ -20,13 +27,22 @@ void TDuplicateFileThread::CollectFiles()
     request.BeginSize = FbeginSize;
     request.EndSize = FendSize;
     request.KeepEmptyFiles = FKeepListedFiles;
-    request.Threads = DigestThreadCount();
+    // Listing waits on the disk far more than on the processor: more folders at once than
+    // there are cores keep a cold disk busy, and cost a warm walk nothing (usr, 2 cores: cold
+    // 1.74 -> 1.04 s, warm 0.50 -> 0.42 s with 8).
+    request.Threads =
+        FDigestThreads > 0 ? FDigestThreads : std::max(kWalkThreads, DigestThreadCount());
     request.Skipped = &FDuplicateResult->Skipped;
     request.Listed = &FCounters->FilesListed;
-    // Only the digest modes read files; keep at most a quarter of the open-file limit.
+    // Only the digest modes read files. A file in a folder left closed is opened by its full
+    // path, a lookup of every folder on the way: so all but a reserve of the open-file limit
+    // may hold folders (at least a quarter of it), the reserve covering the files read at once.
     rlimit limit{};
-    if ((FdtMode == dtMd5 || FdtMode == dtMd5Part) && getrlimit(RLIMIT_NOFILE, &limit) == 0)
-        request.OpenFolderLimit = std::min<size_t>(limit.rlim_cur / 4, 100000);
+    if ((FdtMode == dtMd5 || FdtMode == dtMd5Part) && getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        const size_t files = limit.rlim_cur;
+        request.OpenFolderLimit = std::min<size_t>(
+            files - std::min<size_t>(files - files / 4, kReservedDescriptors), 100000);
+    }
     TFolderWalk walk(request, FStop);
     walk.Run(FDuplicateResult->Store, FFileList,
              [this](size_t collected) { Post(psFolderDone, static_cast<qintptr>(collected)); });

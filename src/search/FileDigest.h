@@ -3,6 +3,7 @@
 #include "md5/LaneFileDigester.h"
 #include "platform/FileLock.h"
 #include "SmallDigestBatch.h"
+#include "UringReader.h"
 
 #include <memory>
 #include <QByteArray>
@@ -25,6 +26,11 @@ struct TDigestContext
     std::string Path;                                // reused for building file names
     std::unique_ptr<TLaneFileDigester> Lanes;        // made when the thread first digests in lanes
     std::unique_ptr<TSmallDigestBatch> SmallDigests; // small files whose content is at hand
+    std::unique_ptr<TUringReader> Uring;             // see ThreadReader
+    std::unique_ptr<char[]> BatchBuffer;             // the reads of one batch of files
+    bool UringTried = false;
+    bool UringEverywhere = false;                        // also for files in memory
+    std::vector<std::pair<quint64, bool>> MemoryDevices; // devices and whether tmpfs or ramfs
 };
 
 // Where a file is: a name relative to an open folder, or a full path with AT_FDCWD. With the

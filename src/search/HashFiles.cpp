@@ -6,7 +6,7 @@
 // The digest cache keeps each fingerprint beside its digest, so a file whose digest comes from
 // the cache is held to the same rule without being read.
 #include "CachedDigests.h"
-#include "ContentSample.h"
+#include "ContentReads.h"
 #include "DuplicateFileThread.h"
 #include "FileDigest.h"
 #include "OrderedWorkPool.h"
@@ -25,57 +25,13 @@
 
 namespace {
 
-// Files up to this size are read whole at once, so that a twin needs no second read.
-constexpr qint64 kWholeReadSize = 16 * 1024;
-// Larger files are first told apart by this many of their first and of their last bytes.
-constexpr qint64 kSampleSize = 4096;
 // Contents of small files are kept until their size class is settled, up to this much.
 constexpr qint64 kKeptBytesPerClass = 4 * 1024 * 1024;
 // Classes of files at least this large are sampled before the ordered pass, so that their
 // digests start at once and run beside the many small files.
 constexpr qint64 kEarlyClassSize = 1024 * 1024;
-
-ssize_t ReadAt(int fd, char* out, qint64 length, qint64 offset)
-{
-    ssize_t got = 0;
-    do {
-        got = pread(fd, out, size_t(length), offset);
-    } while (got < 0 && errno == EINTR);
-    return got;
-}
-
-// A small file is read whole; a larger one only at its start and its end. A short read of a
-// regular file means its end. Returns the fingerprint of what was read; an unreadable file is
-// marked. `keep`, when given, receives a small file's whole content.
-quint32 SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* keep)
-{
-    const int fd = OpenForDigest(LocateFile(*file, context), context);
-    if (fd < 0) {
-        file->Unreadable = true;
-        return 0;
-    }
-    char* buffer = context.Buffer.data();
-    ssize_t got = 0;
-    bool complete = false;
-    if (file->FileSize <= kWholeReadSize) {
-        // One byte more than asked for tells whether the file grew.
-        got = ReadAt(fd, buffer, kWholeReadSize + 1, 0);
-        complete = got >= 0 && got <= kWholeReadSize;
-    } else {
-        got = ReadAt(fd, buffer, kSampleSize, 0);
-        const ssize_t tail =
-            got < 0 ? -1 : ReadAt(fd, buffer + got, kSampleSize, file->FileSize - kSampleSize);
-        got = tail < 0 ? -1 : got + tail;
-    }
-    close(fd);
-    if (got < 0) {
-        file->Unreadable = true;
-        return 0;
-    }
-    if (complete && keep)
-        *keep = QByteArray(buffer, got);
-    return ContentSample(buffer, size_t(got));
-}
+// Files claimed at once, so that their reads go to the kernel together.
+constexpr size_t kClaimBatch = 32;
 
 // What sampling read of a candidate; only members sharing theirs can be twins. It is kept in
 // the digest's place, which is free until the member is digested.
@@ -169,35 +125,27 @@ bool TDuplicateFileThread::HashFileParts()
     const std::vector<bool> cached = cache.Apply(FFileList);
     TOrderedWorkPool pool(FFileList.size(), DigestThreadCount(), FStop);
     // What each file's digest covers is read, and digested a lane-full of files at a time.
-    const bool completed =
-        pool.Run([this](size_t i) { PostHashFile(FFileList[i]); },
-                 [this, &cached](size_t i, TDigestContext& context) {
-                     if (cached[i])
-                         return;
-                     const PDuplicateFile file = FFileList[i];
-                     const int fd = OpenForDigest(LocateFile(*file, context), context);
-                     QByteArray input;
-                     // The parts are taken where the file ends now: one that grew or shrank
-                     // since the listing would otherwise be read short or past its end.
-                     struct stat now
-                     {
-                     };
-                     const bool read = fd >= 0 && fstat(fd, &now) == 0 &&
-                                       ReadPartialInput(fd, now.st_size, context, input);
-                     if (fd >= 0)
-                         close(fd);
-                     if (!read) {
-                         file->Unreadable = true;
-                         return;
-                     }
-                     if (!context.SmallDigests)
-                         context.SmallDigests = std::make_unique<TSmallDigestBatch>();
-                     context.SmallDigests->Add(file, std::move(input));
-                 },
-                 [](TDigestContext& context) {
-                     if (context.SmallDigests)
-                         context.SmallDigests->Flush();
-                 });
+    const bool completed = pool.RunBatches(
+        [this](size_t i) { PostHashFile(FFileList[i]); }, kClaimBatch,
+        [this, &cached](size_t first, size_t count, TDigestContext& context) {
+            TPartialJob jobs[kClaimBatch];
+            size_t taken = 0;
+            for (size_t i = first; i < first + count; ++i) {
+                if (!cached[i])
+                    jobs[taken++].File = FFileList[i];
+            }
+            ReadPartialInputs(jobs, taken, context);
+            if (!context.SmallDigests)
+                context.SmallDigests = std::make_unique<TSmallDigestBatch>();
+            for (size_t k = 0; k < taken; ++k) {
+                if (!jobs[k].File->Unreadable)
+                    context.SmallDigests->Add(jobs[k].File, std::move(jobs[k].Input));
+            }
+        },
+        [](TDigestContext& context) {
+            if (context.SmallDigests)
+                context.SmallDigests->Flush();
+        });
     cache.Store(FFileList, cached);
     return completed;
 }
@@ -301,17 +249,21 @@ bool TDuplicateFileThread::HashWholeFiles()
         TSizeClass* early = sizeClass.get();
         pool.QueueHeavy(
             [&, early](TDigestContext& context) {
+                std::vector<TSampleJob> jobs;
                 for (size_t i = early->Begin; i < early->End; ++i) {
                     if (!cached[i])
-                        SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, nullptr));
+                        jobs.push_back({FFileList[i], nullptr, 0});
                 }
+                SampleFiles(jobs.data(), jobs.size(), context);
+                for (const TSampleJob& job : jobs)
+                    SetFingerprint(*job.File, job.Fingerprint);
                 std::vector<TMember> members;
                 settle(*early, &context, members);
             },
             std::numeric_limits<qint64>::max());
     }
 
-    const bool completed = pool.Run(
+    const bool completed = pool.RunBatches(
         [&](size_t i) {
             PostHashFile(FFileList[i]);
             // Claims run in order under the pool's lock: the first member's claim
@@ -322,17 +274,28 @@ bool TDuplicateFileThread::HashWholeFiles()
                 sizeClass.Contents =
                     std::make_unique<QByteArray[]>(sizeClass.End - sizeClass.Begin);
         },
-        [&](size_t i, TDigestContext& context) {
-            TSizeClass& sizeClass = classOf(i);
-            // Sampled already, or nothing to read: its message was all that was left.
-            if (sizeClass.Early || cached[i])
-                return;
-            QByteArray* keep =
-                sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
-            SetFingerprint(*FFileList[i], SampleFile(FFileList[i], context, keep));
-            if (sizeClass.Remaining.fetch_sub(1) == 1) {
-                std::vector<TMember> members;
-                settle(sizeClass, &context, members);
+        kClaimBatch,
+        [&](size_t first, size_t claimed, TDigestContext& context) {
+            TSampleJob jobs[kClaimBatch];
+            size_t items[kClaimBatch];
+            size_t taken = 0;
+            for (size_t i = first; i < first + claimed; ++i) {
+                TSizeClass& sizeClass = classOf(i);
+                // Sampled already, or nothing to read: its message was all that was left.
+                if (sizeClass.Early || cached[i])
+                    continue;
+                QByteArray* keep =
+                    sizeClass.Contents ? &sizeClass.Contents[i - sizeClass.Begin] : nullptr;
+                items[taken] = i;
+                jobs[taken++] = {FFileList[i], keep, 0};
+            }
+            SampleFiles(jobs, taken, context);
+            std::vector<TMember> members;
+            for (size_t k = 0; k < taken; ++k) {
+                SetFingerprint(*jobs[k].File, jobs[k].Fingerprint);
+                TSizeClass& sizeClass = classOf(items[k]);
+                if (sizeClass.Remaining.fetch_sub(1) == 1)
+                    settle(sizeClass, &context, members);
             }
         },
         [](TDigestContext& context) {

@@ -11,10 +11,20 @@ TOrderedWorkPool::TOrderedWorkPool(size_t count, int threads, const std::atomic<
 
 bool TOrderedWorkPool::Run(const TClaim& claim, const TWork& work, const TTask& finish)
 {
+    return RunBatches(
+        claim, 1, [&work](size_t first, size_t, TDigestContext& context) { work(first, context); },
+        finish);
+}
+
+bool TOrderedWorkPool::RunBatches(const TClaim& claim, size_t batch, const TWorkBatch& work,
+                                  const TTask& finish)
+{
+    batch = std::max<size_t>(batch, 1);
     std::vector<std::thread> helpers;
     for (int i = 1; i < fThreads; ++i)
-        helpers.emplace_back([this, &claim, &work, &finish] { Worker(claim, work, finish); });
-    Worker(claim, work, finish);
+        helpers.emplace_back(
+            [this, &claim, batch, &work, &finish] { Worker(claim, batch, work, finish); });
+    Worker(claim, batch, work, finish);
     for (std::thread& helper : helpers)
         helper.join();
     return !Stopped();
@@ -49,7 +59,8 @@ void TOrderedWorkPool::QueueHeavy(TTask task, qint64 weight)
     fChanged.notify_one();
 }
 
-void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work, const TTask& finish)
+void TOrderedWorkPool::Worker(const TClaim& claim, size_t batch, const TWorkBatch& work,
+                              const TTask& finish)
 {
     TDigestContext context;
     std::unique_lock lock(fLock);
@@ -62,7 +73,7 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work, const TTas
         const bool claimsLeft = fNext < fCount;
         TTask task;
         bool heavy = false;
-        bool claimed = false;
+        size_t claimed = 0;
         size_t item = 0;
         if (!stopped && !fTasks.empty()) {
             task = std::move(fTasks.front());
@@ -74,9 +85,11 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work, const TTas
             heavy = true;
             ++fHeavyRunning;
         } else if (claimsLeft) {
-            item = fNext++;
-            claim(item);
-            claimed = true;
+            item = fNext;
+            do {
+                claim(fNext++);
+                ++claimed;
+            } while (claimed < batch && fNext < fCount && !Stopped());
         } else if (fBusy == 0) {
             break; // nothing is running, so no task can come any more
         } else {
@@ -85,8 +98,8 @@ void TOrderedWorkPool::Worker(const TClaim& claim, const TWork& work, const TTas
         }
         ++fBusy;
         lock.unlock();
-        if (claimed)
-            work(item, context);
+        if (claimed > 0)
+            work(item, claimed, context);
         else
             task(context);
         lock.lock();

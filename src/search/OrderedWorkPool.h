@@ -22,18 +22,24 @@ public:
     using TClaim = std::function<void(size_t item)>;
     using TWork = std::function<void(size_t item, TDigestContext& context)>;
     using TTask = std::function<void(TDigestContext& context)>;
+    // Items first..first+count-1, claimed together.
+    using TWorkBatch = std::function<void(size_t first, size_t count, TDigestContext& context)>;
 
     TOrderedWorkPool(size_t count, int threads, const std::atomic<int>& stop);
 
     // Returns false when a stop ended it early. `finish`, when given, runs on each thread
     // with its context just before the thread ends.
     bool Run(const TClaim& claim, const TWork& work, const TTask& finish = {});
+    // The same with up to `batch` items claimed at once, so their reads can go out together;
+    // no item is claimed once a stop came.
+    bool RunBatches(const TClaim& claim, size_t batch, const TWorkBatch& work,
+                    const TTask& finish = {});
     // Callable before Run and from inside work or a task.
     void Queue(TTask task);
     void QueueHeavy(TTask task, qint64 weight);
 
 private:
-    void Worker(const TClaim& claim, const TWork& work, const TTask& finish);
+    void Worker(const TClaim& claim, size_t batch, const TWorkBatch& work, const TTask& finish);
     bool Stopped() const { return fStop.load(std::memory_order_seq_cst) > 0; }
 
     size_t fCount;

@@ -2,8 +2,16 @@
 
 #include "md5/LaneFileDigester.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+
+namespace {
+
+constexpr qint64 kAskedAhead = 8 * 1024 * 1024;
+
+} // namespace
 
 TWholeDigestLanes::TWholeDigestLanes(TOrderedWorkPool& pool, int threads,
                                      const std::atomic<int>& stop)
@@ -40,8 +48,13 @@ bool TWholeDigestLanes::Next(TDigestContext& context, int& fd, PDuplicateFile& f
             fWaiting.pop_front();
         }
         fd = OpenForDigest(LocateFile(*file, context), context);
-        if (fd >= 0)
+        if (fd >= 0) {
+            // The start of the file is asked for at once: a cold disk then gets the reads of
+            // every lane together instead of one small read-ahead window after the other.
+            posix_fadvise(fd, 0, std::min<qint64>(file->FileSize, kAskedAhead),
+                          POSIX_FADV_WILLNEED);
             return true;
+        }
         file->HasDigest = false;
         file->Unreadable = true;
     }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <QProcess>
 #include <sys/file.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -50,6 +51,25 @@ void BuildTree(const TFixtureTree& tree)
     tree.Write(QStringLiteral("visible/dot"), "xyz!");
 }
 
+// Searches the tree on this thread with two reading threads; `afterListing` runs once the
+// files are listed, before any is read.
+void SearchChangingTree(const TFixtureTree& tree, TDuplicateType mode, qint64 begin,
+                        TSearchResult& result, const std::function<void()>& afterListing)
+{
+    TMessageLog log;
+    TDuplicateFileThread worker(&log);
+    worker.FDuplicateResult = &result;
+    worker.FPaths = {tree.Root()};
+    worker.FdtMode = mode;
+    worker.FbeginSize = begin;
+    worker.FDigestThreads = 2;
+    worker.FPostHook = [&afterListing](quint32 phase, qintptr) {
+        if (phase == psCollectDone)
+            afterListing();
+    };
+    worker.Execute();
+}
+
 } // namespace
 
 class TestDuplicateSearch : public QObject
@@ -72,6 +92,8 @@ private Q_SLOTS:
     void hardLinksInNameMode_data();
     void hardLinksInNameMode();
     void partialDigestTakesTheSizeAtReadTime();
+    void batchedAndPlainReadsFindTheSameGroups_data();
+    void batchedAndPlainReadsFindTheSameGroups();
 };
 
 void TestDuplicateSearch::groupsByMode_data()
@@ -440,22 +462,109 @@ void TestDuplicateSearch::partialDigestTakesTheSizeAtReadTime()
     const QByteArray content = PatternBytes(20000, 3);
     const QString grown = tree.Write("b.bin", content);
     tree.Write("a.bin", content);
-    TMessageLog log;
     TSearchResult result;
-    TDuplicateFileThread worker(&log);
-    worker.FDuplicateResult = &result;
-    worker.FPaths = {tree.Root()};
-    worker.FdtMode = dtMd5Part;
-    worker.FbeginSize = 1;
-    worker.FPostHook = [&grown](quint32 phase, qintptr) {
-        if (phase != psCollectDone)
-            return;
+    SearchChangingTree(tree, dtMd5Part, 1, result, [&grown] {
         QFile file(grown);
         if (file.open(QIODevice::Append))
             file.write(QByteArray(100, 'x'));
-    };
-    worker.Execute();
+    });
     QVERIFY(result.Groups.isEmpty());
+}
+
+void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups_data()
+{
+    QTest::addColumn<TDuplicateType>("mode");
+    QTest::addColumn<bool>("byPath"); // folders not kept open: files are named by full path
+    QTest::addColumn<QString>("expected");
+    // One name of the hard-linked file; the changed files have no twin any more. Permissions
+    // keep no file from root.
+    const QString same = geteuid() == 0 ? QStringLiteral("e/0,e/1|h/a,t/a,u/a,u/denied|")
+                                        : QStringLiteral("e/0,e/1|h/a,t/a,u/a|");
+    const QString whole = same + QStringLiteral("big/1,big/2");
+    const QString partial = same + QStringLiteral("big/1,big/2,big/mid");
+    QTest::newRow("whole") << dtMd5 << false << whole;
+    QTest::newRow("whole, by path") << dtMd5 << true << whole;
+    QTest::newRow("partial") << dtMd5Part << false << partial;
+    QTest::newRow("partial, by path") << dtMd5Part << true << partial;
+}
+
+// Candidates are read many at a time through io_uring where the kernel offers it, else one by
+// one: both ways must give the same groups, also for files that change between the listing and
+// the reading, that cannot be read, or that are one file under two names.
+void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups()
+{
+    QFETCH(TDuplicateType, mode);
+    QFETCH(bool, byPath);
+    QFETCH(QString, expected);
+    TFixtureTree tree;
+    tree.Write(QStringLiteral("e/0"), QByteArray());
+    tree.Write(QStringLiteral("e/1"), QByteArray());
+    for (const char* folder : {"s", "t", "u"})
+        tree.Write(QStringLiteral("%1/a").arg(QLatin1String(folder)), PatternBytes(700, 1));
+    tree.HardLink(QStringLiteral("s/a"), QStringLiteral("h/a"));
+    // Twins while listed; each changes before it is read.
+    const QString shrunk = tree.Write(QStringLiteral("s/shrink"), PatternBytes(900, 2));
+    tree.Write(QStringLiteral("t/shrink"), PatternBytes(900, 2));
+    const QString grown = tree.Write(QStringLiteral("s/grow"), PatternBytes(16384, 3));
+    tree.Write(QStringLiteral("t/grow"), PatternBytes(16384, 3));
+    const QString largeGrown = tree.Write(QStringLiteral("big/grown"), PatternBytes(90000, 4));
+    tree.Write(QStringLiteral("big/grown2"), PatternBytes(90000, 4));
+    tree.Write(QStringLiteral("big/1"), PatternBytes(60000, 5));
+    tree.Write(QStringLiteral("big/2"), PatternBytes(60000, 5));
+    QByteArray middle = PatternBytes(60000, 5);
+    middle[30000] = 'x';
+    tree.Write(QStringLiteral("big/mid"), middle);
+    // Unreadable: locked by another open file, and without permission where that counts.
+    const QString locked = tree.Write(QStringLiteral("u/locked"), PatternBytes(700, 1));
+    const QString denied = tree.Write(QStringLiteral("u/denied"), PatternBytes(700, 1));
+    QFile::setPermissions(denied, QFileDevice::Permissions());
+    // Enough files of few sizes that batches fill and their lengths mix.
+    for (int n = 0; n < 150; ++n)
+        tree.Write(QStringLiteral("many/%1/%2").arg(n % 7).arg(n), PatternBytes(300 + n, n));
+    const int lockFd = ::open(QFile::encodeName(locked).constData(), O_RDWR);
+    QVERIFY(lockFd >= 0);
+    QCOMPARE(::flock(lockFd, LOCK_EX), 0);
+
+    rlimit kept{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &kept), 0);
+    auto run = [&](const char* io) {
+        tree.Write(QStringLiteral("s/shrink"), PatternBytes(900, 2));
+        tree.Write(QStringLiteral("s/grow"), PatternBytes(16384, 3));
+        tree.Write(QStringLiteral("big/grown"), PatternBytes(90000, 4));
+        qputenv("TWINSCOUT_IO", io);
+        // Four folders kept open at most: the rest are read by full path.
+        rlimit low = kept;
+        low.rlim_cur = 16;
+        if (byPath)
+            setrlimit(RLIMIT_NOFILE, &low);
+        TSearchResult result;
+        SearchChangingTree(tree, mode, 0, result, [&] {
+            QFile(shrunk).resize(400);
+            QFile more(grown);
+            if (more.open(QIODevice::Append))
+                more.write("+");
+            QFile large(largeGrown);
+            if (large.open(QIODevice::Append))
+                large.write(QByteArray(5000, 'y'));
+        });
+        setrlimit(RLIMIT_NOFILE, &kept);
+        qunsetenv("TWINSCOUT_IO");
+        QStringList groups;
+        for (const TDuplicateGroup& group : result.Groups) {
+            QStringList members;
+            for (const PDuplicateFile file : group)
+                members.append(file->FileName().mid(tree.Root().size() + 1));
+            members.sort();
+            if (!members.first().startsWith(QLatin1String("many/")))
+                groups.append(members.join(QLatin1Char(',')));
+        }
+        return std::make_pair(groups.join(QLatin1Char('|')), result.Groups.size());
+    };
+    const auto batched = run("uring");
+    const auto plain = run("plain");
+    ::close(lockFd);
+    QCOMPARE(batched, plain);
+    QCOMPARE(batched.first, expected);
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateSearch)

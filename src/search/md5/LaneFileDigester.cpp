@@ -36,7 +36,8 @@ ssize_t ReadSome(int fd, void* buffer, size_t bytes)
 } // namespace
 
 TLaneFileDigester::TLaneFileDigester(TMd5Kernel kernel)
-    : fLanes(kernel), fBuffers(static_cast<size_t>(fLanes.Lanes()) * kChunkBytes)
+    // Left uninitialized: a lane's pages are touched only once a file runs in it.
+    : fLanes(kernel), fBuffers(new char[static_cast<size_t>(fLanes.Lanes()) * kChunkBytes])
 {
 }
 
@@ -47,7 +48,7 @@ void TLaneFileDigester::Run(const TNext& next, const TDone& done, const TStopped
     bool more = true;
 
     auto chunk = [this](size_t lane) {
-        return reinterpret_cast<quint8*>(fBuffers.data() + lane * kChunkBytes);
+        return reinterpret_cast<quint8*>(fBuffers.get() + lane * kChunkBytes);
     };
     auto end = [&](TLane& lane, bool ok, const quint8* digest) {
         ::close(lane.Fd);

@@ -3,6 +3,7 @@
 #include "search/md5/Md5Lanes.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Digests whole files several at once in the lanes of a TMd5Lanes, reading each in chunks.
@@ -13,8 +14,8 @@ class TLaneFileDigester
 public:
     struct TJob
     {
-        int Fd = -1;          // open for reading; closed by the digester
-        void* Tag = nullptr;  // handed back with the result
+        int Fd = -1;         // open for reading; closed by the digester
+        void* Tag = nullptr; // handed back with the result
     };
     // Gives the next file, or false when there is none for now.
     using TNext = std::function<bool(TJob& job)>;
@@ -31,5 +32,5 @@ public:
 
 private:
     TMd5Lanes fLanes;
-    std::vector<char> fBuffers; // one chunk per lane
+    std::unique_ptr<char[]> fBuffers; // one chunk per lane
 };
