@@ -210,6 +210,8 @@ void TLinkJob::LinkJob()
         TRefusal refusal;
         qint64 freed = 0;
         const bool linked = ReplaceFile(*row->FileData, kept, row->Group, &refusal, &freed);
+        // A replaced name is no copy of its own any more: the list lets it go as after a removal.
+        row->deleted = linked;
         // A name more or less for the kept copy, made and maybe dropped again by this file's
         // hard link, moves its change time; that is no change of its content.
         if (fSettings.Kind == TLinkKind::HardLink && kept.State() == sfSame)

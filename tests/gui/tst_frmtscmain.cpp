@@ -1025,6 +1025,9 @@ void TestFrmTSCMain::linksReplaceTickedCopies()
     const QFileInfo linked(fTree->Path("data/a-1.bin"));
     QCOMPARE(linked.isSymLink(), kind == TLinkKind::SymLink);
     QCOMPARE(QFileInfo(fTree->Path("data/a-2.bin")).isSymLink(), false);
+    // The replaced name leaves the list, as a removed file would; the refused one stays ticked.
+    QCOMPARE(window->Model()->rowCount(), 2);
+    QCOMPARE(window->Rows().CheckedCount(), 1);
     // The run's journal is where the Restore window looks for it.
     QCOMPARE(LinkJournals(TLinkJournal::FolderIn(window->Config().DataPath)).size(), 1);
 }

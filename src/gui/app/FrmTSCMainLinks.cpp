@@ -180,6 +180,8 @@ qintptr TFrmTSCMain::LinkProgress(const TWindowMessage& message)
         dialog->SetPosition(dialog->Maximum());
         fRemovalStatus = LinkStatusText(fLinkKind, fLinked, message.Value, fRemovalSummary);
         stat1->SetText(fRemovalStatus);
+        // Ticked and counted as reclaimable no more: their space is given back already.
+        fModel->RemoveDeletedFiles();
         break;
     case rpDeleteFailed:
         // Summed up once, at the end.
