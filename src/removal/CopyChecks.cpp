@@ -4,6 +4,7 @@
 #include "config/PublicFuns.h"
 #include "review/ProtectedFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -112,4 +113,12 @@ bool RefuseUnlessSameContent(const TScannedFile& file, const TScannedFile& kept,
 bool RefuseIfMovedOrChanged(const TScannedFile& file, TRefusal* refusal)
 {
     return (file.NameStillLeadsHere() && file.Unchanged()) || RefuseChanged(refusal);
+}
+
+QList<PFileData> InGroupOrder(const TCheckedFiles& files)
+{
+    QList<PFileData> order = files.values();
+    std::stable_sort(order.begin(), order.end(),
+                     [](PFileData a, PFileData b) { return a->Group < b->Group; });
+    return order;
 }

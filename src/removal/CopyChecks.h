@@ -13,6 +13,9 @@ QSet<const TDuplicateFile*> TakeProtectedFiles(const TCheckedFiles& files,
                                                TKeptCopies& kept);
 
 // A refusal with its reason; always false, so a check can return it.
+// The ticked files group by group, so that a job holds one kept copy at a time.
+QList<PFileData> InGroupOrder(const TCheckedFiles& files);
+
 bool Refuse(TRefusal* refusal, TKeepReason reason, const QString& text, int code = 0);
 // Why a file the scan found cannot be touched as it stands now (its state is not sfSame).
 bool RefuseFor(const TScannedFile& file, TRefusal* refusal);

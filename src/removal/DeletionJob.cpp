@@ -152,10 +152,7 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
 void TDeletionJob::DeleteCheckedFiles()
 {
     Send(rpDeleteStart, static_cast<quintptr>(fFiles.size()));
-    // Group by group, so that one kept copy at a time is held.
-    QList<PFileData> order = fFiles.values();
-    std::stable_sort(order.begin(), order.end(),
-                     [](PFileData a, PFileData b) { return a->Group < b->Group; });
+    const QList<PFileData> order = InGroupOrder(fFiles);
     TScannedFile kept;
     int keptGroup = 0;
     bool ask = true;

@@ -191,10 +191,7 @@ void TLinkJob::LinkJob()
 {
     Send(rpJobStart, 0);
     Send(rpDeleteStart, static_cast<quintptr>(fFiles.size()));
-    // Group by group, so that one kept copy at a time is held.
-    QList<PFileData> order = fFiles.values();
-    std::stable_sort(order.begin(), order.end(),
-                     [](PFileData a, PFileData b) { return a->Group < b->Group; });
+    const QList<PFileData> order = InGroupOrder(fFiles);
     TScannedFile kept;
     int keptGroup = 0;
     bool ask = true;
