@@ -1,8 +1,9 @@
 #include "LinkJournal.h"
 
+#include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
+#include "platform/FileDescriptor.h"
 #include "platform/NoFollowPath.h"
-#include "platform/SmallFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -127,12 +129,41 @@ bool TLinkJournal::WriteLine(const QByteArray& line, QString* reason)
 
 bool ReadLinkJournal(const QString& file, QList<TLinkRecord>* records, QString* reason)
 {
-    QByteArray bytes;
-    constexpr qint64 kMaxJournal = 512LL * 1024 * 1024;
-    const TSmallFileRead read = ReadSmallFile(file, kMaxJournal, &bytes);
-    if (read != TSmallFileRead::Read) {
-        *reason = SystemErrorText(read == TSmallFileRead::Missing ? ENOENT : EIO);
+    const TFileDescriptor fd(
+        open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info
+    {
+    };
+    if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0) {
+        *reason = SystemErrorText(errno);
         return false;
+    }
+    constexpr qint64 kMaxJournal = 512LL * 1024 * 1024;
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxJournal) {
+        *reason = SystemErrorText(EIO);
+        return false;
+    }
+    // A journal names the paths an undo rewrites and the owners and modes it gives them: only
+    // one this account wrote is taken, never one another account could have written.
+    if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        *reason = Translate(QStringLiteral("Message"), QStringLiteral("LinkJournalForeign"),
+                            QStringLiteral("The journal belongs to another user or others may "
+                                           "write to it, so it is not followed."));
+        return false;
+    }
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *reason = SystemErrorText(errno);
+            return false;
+        }
+        if (got == 0 || bytes.size() + got > kMaxJournal)
+            break;
+        bytes.append(chunk, got);
     }
     records->clear();
     for (const QByteArray& line : bytes.split('\n')) {

@@ -162,6 +162,8 @@ private Q_SLOTS:
     void undoRestoresContentAndMetadata();
     void undoSkipsPathsChangedSince_data();
     void undoSkipsPathsChangedSince();
+    void undoTakesOnlyItsOwnJournal_data();
+    void undoTakesOnlyItsOwnJournal();
 
 private:
     // A fresh folder on the named file system: "tree" (the test's temporary folder) or a
@@ -513,6 +515,42 @@ void TestLinkJob::undoSkipsPathsChangedSince()
     QVERIFY(ReadLinkJournal(job->JournalPath(), &left, &reason));
     QCOMPARE(left.size(), 2 - restored);
     QCOMPARE(left.first().Path, changed);
+}
+
+void TestLinkJob::undoTakesOnlyItsOwnJournal_data()
+{
+    QTest::addColumn<QString>("foreign");
+    QTest::newRow("writable by others") << "mode";
+    QTest::newRow("owned by another user") << "owner";
+}
+
+// A journal says which paths an undo rewrites and with which owner and mode: one that another
+// account wrote or could have written is refused whole.
+void TestLinkJob::undoTakesOnlyItsOwnJournal()
+{
+    QFETCH(QString, foreign);
+    if (foreign == "owner" && geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    FOLDER_OR_SKIP(folder, QStringLiteral("tree"));
+    bool withNote = false;
+    const QStringList paths = WriteCopies(folder, &withNote);
+    TLinkFixture fixture;
+    fixture.AddGroup(paths);
+    const auto job = fixture.Run(TLinkKind::SymLink);
+    QCOMPARE(job->Linked, 2);
+    const QByteArray journal = QFile::encodeName(job->JournalPath());
+    if (foreign == "mode")
+        QCOMPARE(chmod(journal.constData(), 0666), 0);
+    else
+        QCOMPARE(chown(journal.constData(), 65534, 65534), 0);
+
+    const TUndoResult undone = UndoLinks(job->JournalPath(), nullptr);
+    QCOMPARE(undone.Restored, 0);
+    QCOMPARE(undone.Summary.Entries().size(), 1);
+    QVERIFY(undone.Summary.Entries().first().Text.contains("another user"));
+    QVERIFY(QFileInfo(paths.at(1)).isSymLink());
+    QVERIFY(QFileInfo(paths.at(2)).isSymLink());
+    QVERIFY(QFile::exists(job->JournalPath()));
 }
 
 QTEST_GUILESS_MAIN(TestLinkJob)
