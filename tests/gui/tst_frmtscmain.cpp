@@ -1065,6 +1065,15 @@ void TestFrmTSCMain::folderViewTicksFilesAndRemovesEmptiedFolder()
     QVERIFY(window->findChild<QPushButton*>("btnDel")->isEnabled());
     window->btnDelClick();
     QTRY_VERIFY(!QFileInfo::exists(fTree->Path("data/backup")));
+    // The operation log names the removed folder beside its files.
+    QString logged;
+    for (const QFileInfo& day : QDir(window->Config().LogPath).entryInfoList(QDir::Files)) {
+        QFile file(day.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        logged += QString::fromUtf8(file.readAll());
+    }
+    QVERIFY2(logged.contains(" File:" + fTree->Path("data/backup/") + " DelSuccess:True"),
+             qPrintable(logged));
     QTRY_VERIFY(window->ResultList()->isEnabled());
     QVERIFY(QFileInfo::exists(fTree->Path("data/photos/sub/b.jpg")));
     // What named the removed folder is gone from the view; the selection inside photos stays.

@@ -1,4 +1,5 @@
 // The folder view beside the file list: equal folders and folders inside others.
+#include "app/OperationLog.h"
 #include "app/ScanSettings.h"
 #include "config/TextFormat.h"
 #include "folders/EmptiedFolders.h"
@@ -43,7 +44,11 @@ void TFrmTSCMain::RemoveEmptiedFolders()
     if (!result)
         return;
     for (const TFolderEntry* folder : lvfolders->TickedFolders()) {
-        if (RemoveEmptiedFolder(*result, *folder))
+        if (RemoveEmptiedFolder(*result, *folder)) {
+            // The folder's own line, after its files' lines, so the log tells all that went.
+            if (fLog)
+                fLog->AddLog(folder->Path(), true);
             lvfolders->RemoveFolder(folder);
+        }
     }
 }
