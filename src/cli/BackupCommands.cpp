@@ -1,7 +1,7 @@
 #include "BackupCommands.h"
 
+#include "CommandConfig.h"
 #include "CommandUsage.h"
-#include "config/AppConfig.h"
 #include "config/PublicFuns.h"
 #include "config/TerminalText.h"
 #include "removal/RestoreArchive.h"
@@ -19,15 +19,6 @@ void Print(FILE* to, const QString& text)
     fputs(text.toLocal8Bit().constData(), to);
 }
 
-QString ConfiguredBackupFolder()
-{
-    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
-    environment.StartInstallReport = nullptr;
-    TAppConfig config;
-    LoadAppConfig(config, environment);
-    return config.backPath;
-}
-
 } // namespace
 
 int RunBackupsCommand(const QStringList& arguments)
@@ -42,7 +33,7 @@ int RunBackupsCommand(const QStringList& arguments)
             return PrintUsageError(BackupsUsage());
     }
     if (folder.isEmpty())
-        folder = ConfiguredBackupFolder();
+        folder = CommandLineConfig().backPath;
     if (!QFileInfo(folder).isDir()) {
         Print(stderr,
               QStringLiteral("twinscout-cli: not a folder: %1\n").arg(EscapedFileName(folder)));

@@ -1,8 +1,8 @@
 #include "LinkCommands.h"
 
 #include "app/OperationLog.h"
+#include "CommandConfig.h"
 #include "CommandUsage.h"
-#include "config/AppConfig.h"
 #include "config/TerminalText.h"
 #include "removal/LinkJournal.h"
 #include "removal/LinkReport.h"
@@ -20,15 +20,6 @@ void Print(FILE* to, const QString& text)
     fputs(text.toLocal8Bit().constData(), to);
 }
 
-TAppConfig LoadedConfig()
-{
-    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
-    environment.StartInstallReport = nullptr;
-    TAppConfig config;
-    LoadAppConfig(config, environment);
-    return config;
-}
-
 } // namespace
 
 int RunUndoLinksCommand(const QStringList& arguments)
@@ -36,7 +27,7 @@ int RunUndoLinksCommand(const QStringList& arguments)
     if (AsksForHelp(arguments) || arguments.isEmpty())
         return arguments.isEmpty() ? PrintUsageError(UndoLinksUsage())
                                    : PrintHelp(UndoLinksUsage());
-    const TAppConfig config = LoadedConfig();
+    const TAppConfig config = CommandLineConfig();
     if (arguments == QStringList{QStringLiteral("--list")}) {
         for (const QString& journal : LinkJournals(TLinkJournal::FolderIn(config.DataPath)))
             Print(stdout, EscapedFileName(journal) + QLatin1Char('\n'));

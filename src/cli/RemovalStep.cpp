@@ -1,6 +1,7 @@
 #include "RemovalStep.h"
 
 #include "app/OperationLog.h"
+#include "CommandConfig.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
 #include "config/TerminalText.h"
@@ -132,10 +133,7 @@ void RefuseGroupsWithoutKeptCopy(TResultRows& rows, bool checkFiles)
 // Config.ini's settings, with the folders protected for this run only (never saved).
 TAppConfig ConfigForThisRun(const TScanOptions& options)
 {
-    TConfigEnvironment environment = TConfigEnvironment::ForThisProgram(nullptr);
-    environment.StartInstallReport = nullptr;
-    TAppConfig config;
-    LoadAppConfig(config, environment);
+    TAppConfig config = CommandLineConfig();
     for (const QString& folder : options.ProtectFolders)
         AddProtectedFolder(config, folder);
     return config;

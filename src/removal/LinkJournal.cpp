@@ -161,8 +161,13 @@ bool ReadLinkJournal(const QString& file, QList<TLinkRecord>* records, QString* 
             *reason = SystemErrorText(errno);
             return false;
         }
-        if (got == 0 || bytes.size() + got > kMaxJournal)
+        if (got == 0)
             break;
+        // Grown past any journal a run writes since it was looked at: refused, not cut short.
+        if (bytes.size() + got > kMaxJournal) {
+            *reason = SystemErrorText(EFBIG);
+            return false;
+        }
         bytes.append(chunk, got);
     }
     records->clear();
