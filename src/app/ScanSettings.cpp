@@ -34,6 +34,9 @@ QString CompareModeText(int compareMode)
     case 4:
         return Translate(QStringLiteral("Message"), QStringLiteral("mdSize"),
                          QStringLiteral("Size only"));
+    case 5:
+        return Translate(QStringLiteral("Message"), QStringLiteral("mdSimilarImage"),
+                         QStringLiteral("Similar pictures"));
     default:
         return {};
     }

@@ -15,8 +15,9 @@ struct TScanSettings
 };
 
 // 0 name and size, 1 partial digest, 2 full digest (both from 1 byte on), 3 empty files,
-// 4 size only over the range. 4 came last: a build that predates it reads it as no search and
-// starts none, shows no mode name and no checked mode, and writes the 4 back unchanged.
+// 4 size only over the range, 5 similar pictures. 4 and 5 came last: a build that predates it reads
+// it as no search and starts none, shows no mode name and no checked mode, and writes the number
+// back unchanged.
 TScanSettings ScanSettingsFor(int compareMode, qint64 minSize, qint64 maxSize);
 
 // True when the range holds no size at all: both bounds set (-1 is none) and the largest below

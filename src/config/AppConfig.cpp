@@ -199,6 +199,8 @@ void LoadAppConfig(TAppConfig& config, const TConfigEnvironment& environment)
     config.keep = ini.ReadInteger(kGeneral, QStringLiteral("Keep"), 1);
     config.Window = ReadWindowSettings(ini);
     config.CompareMode = ini.ReadInteger(kAdvanced, QStringLiteral("CompareMode"), 0);
+    config.Similarity = std::clamp(
+        ini.ReadInteger(kAdvanced, QStringLiteral("Similarity"), kSimilarityNormal), 0, 64);
     config.MinSize = ini.ReadInt64(kAdvanced, QStringLiteral("MinSize"), -1);
     config.Min_str = ini.ReadString(kAdvanced, QStringLiteral("MinStr"), QString());
     config.MaxSize = ini.ReadInt64(kAdvanced, QStringLiteral("MaxSize"), -1);
@@ -267,6 +269,7 @@ void WriteAppConfig(const TAppConfig& config, TIniFile64& ini)
     ini.WriteInteger(kGeneral, QStringLiteral("Keep"), config.keep);
     WriteWindowSettings(config.Window, ini);
     ini.WriteInteger(kAdvanced, QStringLiteral("CompareMode"), config.CompareMode);
+    ini.WriteInteger(kAdvanced, QStringLiteral("Similarity"), config.Similarity);
     ini.WriteInt64(kAdvanced, QStringLiteral("MinSize"), config.MinSize);
     ini.WriteString(kAdvanced, QStringLiteral("MinStr"), config.Min_str);
     ini.WriteInt64(kAdvanced, QStringLiteral("MaxSize"), config.MaxSize);

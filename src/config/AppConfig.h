@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "PublicFuns.h"
+#include "search/Similarity.h"
 
 #include <functional>
 #include <QByteArray>
@@ -43,6 +44,8 @@ struct TAppConfig
     bool AutoBackup = false;
     QString backPath;
     int CompareMode = 0;
+    // How far apart two picture fingerprints may be (bits of 64) to count as the same picture.
+    int Similarity = kSimilarityNormal;
     qint64 MinSize = -1;
     QString Min_str;
     qint64 MaxSize = -1;

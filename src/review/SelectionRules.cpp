@@ -17,6 +17,20 @@ double RuleTime(const TFileData& row, int rule)
     return 0;
 }
 
+quint64 Pixels(const TDuplicateFile& file)
+{
+    return quint64(file.PictureWidth()) * file.PictureHeight();
+}
+
+bool BetterPicture(const TDuplicateFile& file, const TDuplicateFile& reference)
+{
+    if (Pixels(file) != Pixels(reference))
+        return Pixels(file) > Pixels(reference);
+    if (file.FileSize != reference.FileSize)
+        return file.FileSize > reference.FileSize;
+    return file.LastNs < reference.LastNs;
+}
+
 bool Replaces(int rule, double time, double reference)
 {
     switch (rule) {
@@ -72,7 +86,10 @@ bool ApplySelectionRule(TResultRows& rows, int rule, const QStringList& protecte
             row->Checked = !isProtected;
             keepsProtected = keepsProtected || isProtected;
             const double time = RuleTime(*row, rule);
-            if (!kept || Replaces(rule, time, reference)) {
+            const bool better = rule == krBestPicture
+                                    ? kept && BetterPicture(*row->FileData, *kept->FileData)
+                                    : Replaces(rule, time, reference);
+            if (!kept || better) {
                 kept = row;
                 reference = time;
             }

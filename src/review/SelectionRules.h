@@ -11,6 +11,8 @@ enum TKeepRule : int
     krOldestCreated = 2,
     krNewestModified = 4,
     krOldestModified = 5,
+    // For similar pictures: the most pixels, then the largest file, then the oldest modified.
+    krBestPicture = 6,
 };
 
 // Unticks every row.

@@ -62,3 +62,44 @@ qint64 ReclaimableBytes(const TDuplicateGroup& group)
     // Without a linked member, one unlinked copy stays.
     return linkedKept || group.isEmpty() ? bytes : bytes - group.constFirst()->FileSize;
 }
+
+namespace {
+
+quint64 ReadLittle(const quint8* at, int bytes)
+{
+    quint64 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+void WriteLittle(quint8* at, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i, value >>= 8)
+        at[i] = quint8(value);
+}
+
+} // namespace
+
+quint64 TDuplicateFile::PictureHash() const
+{
+    return ReadLittle(Digest, 8);
+}
+
+quint32 TDuplicateFile::PictureWidth() const
+{
+    return quint32(ReadLittle(Digest + 8, 4));
+}
+
+quint32 TDuplicateFile::PictureHeight() const
+{
+    return quint32(ReadLittle(Digest + 12, 4));
+}
+
+void TDuplicateFile::SetPicture(quint64 hash, quint32 width, quint32 height)
+{
+    WriteLittle(Digest, hash, 8);
+    WriteLittle(Digest + 8, width, 4);
+    WriteLittle(Digest + 12, height, 4);
+    HasDigest = true;
+}

@@ -15,6 +15,9 @@ enum TDuplicateType : quint8
     dtDataSize = 1, // same size
     dtMd5 = 2,      // same MD5 of the whole content
     dtMd5Part = 3,  // same size and same MD5 of the first and last 1024 bytes
+    // Pictures whose perceptual fingerprints lie within the chosen distance: the same photo
+    // resized, recompressed or re-tagged. Not byte copies.
+    dtSimilarImage = 4,
 };
 
 // A folder some found files were listed in. Many records share one, so that a record stays
@@ -91,6 +94,13 @@ public:
     QString Md5() const;
     // The file's own device.
     quint64 Device() const;
+    // In a picture search the digest bytes hold the picture's fingerprint (bytes 0-7, little
+    // endian) and its width and height in pixels after orientation (8-11, 12-15); HasDigest
+    // tells whether the picture could be decoded.
+    quint64 PictureHash() const;
+    quint32 PictureWidth() const;
+    quint32 PictureHeight() const;
+    void SetPicture(quint64 hash, quint32 width, quint32 height);
     // What removing this name gives back: nothing while another name holds the file.
     qint64 FreedByRemoval() const { return OtherLinks ? 0 : FileSize; }
 

@@ -38,6 +38,8 @@ bool SameKey(TDuplicateType mode, const TDuplicateFile& a, const TDuplicateFile&
         return CompareDigests(a, b) == 0;
     case dtMd5Part:
         return a.FileSize == b.FileSize && CompareDigests(a, b) == 0;
+    case dtSimilarImage:
+        return false; // grouped by distance, not by an equal key
     }
     return false;
 }

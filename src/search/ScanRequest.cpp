@@ -20,6 +20,9 @@ bool ScanRequestForCompareMode(int compareMode, qint64 minSize, qint64 maxSize,
     case 4:
         *request = {dtDataSize, minSize, maxSize};
         return true;
+    case 5:
+        *request = {dtSimilarImage, minSize <= 0 ? 1 : minSize, maxSize};
+        return true;
     default:
         return false;
     }

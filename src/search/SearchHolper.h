@@ -3,6 +3,7 @@
 #include "DuplicateFile.h"
 #include "ScanCounters.h"
 #include "SearchResult.h"
+#include "Similarity.h"
 
 #include <condition_variable>
 #include <memory>
@@ -56,6 +57,9 @@ public:
     const TSearchResult* SearchResult() const { return FDuplicateResult.get(); }
     // The database of digests kept between runs; empty: none is read or written.
     void SetDigestCachePath(const QString& path) { fDigestCachePath = path; }
+    // In a picture search: how many fingerprint bits may differ (see Similarity.h).
+    void SetSimilarity(int distance) { fSimilarity = distance; }
+    int Similarity() const { return fSimilarity; }
 
 private:
     void WorkerEnded(TDuplicateFileThread* worker);
@@ -66,6 +70,7 @@ private:
     bool fExclusionListComplete = false;
     bool fKeepListedFiles = false;
     QString fDigestCachePath;
+    int fSimilarity = kSimilarityNormal;
     std::shared_ptr<TScanCounters> fCounters;
 
     mutable std::mutex fSlotLock;

@@ -45,7 +45,9 @@ void TestScanSettings::compareModeChoosesSearch_data()
     QTest::newRow("size only keeps empty files")
         << 4 << -1LL << -1LL << true << int(dtDataSize) << -1LL << -1LL;
     // A value from a newer build starts no search rather than some other one.
-    QTest::newRow("unknown mode") << 5 << -1LL << -1LL << false << 0 << -1LL << -1LL;
+    QTest::newRow("similar pictures from 1 byte")
+        << 5 << -1LL << -1LL << true << int(dtSimilarImage) << 1LL << -1LL;
+    QTest::newRow("unknown mode") << 6 << -1LL << -1LL << false << 0 << -1LL << -1LL;
     QTest::newRow("negative mode") << -1 << -1LL << -1LL << false << 0 << -1LL << -1LL;
 }
 
@@ -90,11 +92,11 @@ void TestScanSettings::impossibleSizeRange()
 void TestScanSettings::modeNames()
 {
     QStringList names;
-    for (int mode = 0; mode <= 4; ++mode)
+    for (int mode = 0; mode <= 5; ++mode)
         names.append(CompareModeText(mode));
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 5);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 6);
     QVERIFY(!names.contains(QString()));
-    QVERIFY(CompareModeText(5).isEmpty());
+    QVERIFY(CompareModeText(6).isEmpty());
 }
 
 void TestScanSettings::summaryCountsEachNumber_data()
