@@ -247,7 +247,8 @@ def main():
             rss = max(r[1] for r in ok) / 1024 if ok else None
             rows[tool] = (wall, rss, len(ok), len(rs))
         # Our other rows (rescan, partial) and the plain walk are not peers.
-        peers = [t for t in rows if not t.startswith(SUBJECT) and t != "find" and rows[t][0] is not None]
+        peers = [t for t in rows if not t.startswith(SUBJECT) and t not in ("find", "readloop")
+                 and rows[t][0] is not None]
         best_wall = min((rows[t][0] for t in peers), default=None)
         best_rss = min((rows[t][1] for t in peers), default=None)
         n_runs = max((len(rs) for rs in runs.values()), default=0)
@@ -273,6 +274,8 @@ def main():
         # The goals are ratios to one named tool.
         for ours, other in ((SUBJECT, REFERENCE), (SUBJECT + "-plain", REFERENCE),
                             (SUBJECT + "-rescan", REFERENCE), (SUBJECT + "-partial", "find"),
+                            (SUBJECT + "-firstcache", REFERENCE), (SUBJECT + "-size", "find"),
+                            (SUBJECT + "-partial", "readloop"), ("readloop", "find"),
                             (SUBJECT + "-folders", SUBJECT)):
             if rows.get(ours, (None,))[0] and rows.get(other, (None,))[0]:
                 print(f"{ours} / {other}: time {rows[ours][0] / rows[other][0]:.2f}x, "

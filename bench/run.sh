@@ -9,7 +9,10 @@
 # DISK_DIR, a folder on a disk rather than a tmpfs. `cold` runs usr and disk with COLD=1.
 # Beside the full scan (without the digest cache), twinscout runs as a rescan with a warm
 # digest cache, in the partial mode and with plain reads instead of io_uring
-# (twinscout-plain), and `find` lists the same tree for the partial mode's baseline.
+# (twinscout-plain), and `find` lists the same tree for the partial mode's baseline. Not run
+# by default: twinscout-firstcache (the first scan with an empty digest cache), twinscout-size
+# (the walk and size prune alone) and readloop (bench/floor/readloop.c: walks like find, then
+# opens, reads and closes every file, the least any reader of every file pays).
 # Env: TWINSCOUT_CLI (default build/bin/twinscout-cli, relative to the repo),
 #      BENCH_DIR (default /tmp/twinscout-bench), RUNS (default 3),
 #      DISK_DIR (the disk corpus' folder, default /tmp/twinscout-disk; not a tmpfs),
@@ -60,6 +63,8 @@ cold_flag=()
 # rmlint and rdfind write files into the working directory; keep them out of the repo and corpus.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+readloop="$scratch/readloop"
+cc -O2 -pthread -o "$readloop" "$here/floor/readloop.c" || { echo "run.sh: cannot build readloop (cc)" >&2; exit 1; }
 
 # The folders a corpus scans ("roots") and the folder its groups are compared under.
 roots_of() {
@@ -80,6 +85,14 @@ run_tool() {
     twinscout-partial) cmd=("$cli" scan --mode partial --quiet --no-cache "${roots[@]}") ;;
     twinscout-folders) cmd=("$cli" scan --mode full --folders --format json --quiet --no-cache "${roots[@]}") ;;
     twinscout-plain) cmd=(env TWINSCOUT_IO=plain "$cli" scan --mode full --quiet --no-cache "${roots[@]}") ;;
+    # The first scan with the digest cache on: an empty cache, filled as it goes.
+    twinscout-firstcache)
+      rm -rf "$scratch/first-cache" && mkdir -p "$scratch/first-cache"
+      cmd=(env XDG_CACHE_HOME="$scratch/first-cache" "$cli" scan --mode full --quiet "${roots[@]}") ;;
+    # The walk and the size prune alone: what a rescan pays before it looks at the cache.
+    twinscout-size) cmd=("$cli" scan --mode size --quiet "${roots[@]}") ;;
+    # A plain C program that walks the same way and opens, reads and closes every file.
+    readloop) cmd=("$readloop" -t "$(nproc)" "${roots[@]}") ;;
     find) cmd=(find "${roots[@]}" -type f -printf '%s\n') ;;
     jdupes) cmd=(jdupes -r -q "${roots[@]}") ;;
     fdupes) cmd=(fdupes -r -q "${roots[@]}") ;;
@@ -151,7 +164,7 @@ for corpus in "${corpora[@]}"; do
   compare=()
   for tool in "${tools[@]}"; do
     case $tool in
-      twinscout | twinscout-rescan | twinscout-plain) compare+=(--tool "$tool" escaped-lines "$res/$tool.out") ;;
+      twinscout | twinscout-rescan | twinscout-plain | twinscout-firstcache) compare+=(--tool "$tool" escaped-lines "$res/$tool.out") ;;
       jdupes | fdupes) compare+=(--tool "$tool" lines "$res/$tool.out") ;;
       rdfind) compare+=(--tool rdfind rdfind "$res/rdfind.txt") ;;
       rmlint) compare+=(--tool rmlint rmlint-json "$res/rmlint.json") ;;

@@ -77,7 +77,7 @@ bool NameAlreadyKept(const std::vector<PDuplicateFile>& list, size_t first, size
 
 // The size prune folded into the sort: records of equal size meet in the comparison, which
 // clears their markers, so one linear pass afterwards finds the single ones. Records of one
-// size sort by device and inode, so a file reached through two paths is kept once, under the
+// size sort by inode and device, so a file reached through two paths is kept once, under the
 // first path met. The name mode compares names, so there a file keeps each of its names that
 // could join a different group; only a second path under an equal name goes.
 void TDuplicateFileThread::PruneUniqueSizes()
@@ -87,10 +87,12 @@ void TDuplicateFileThread::PruneUniqueSizes()
             return a->FileSize < b->FileSize;
         a->bDel = false;
         b->bDel = false;
-        if (a->Device() != b->Device())
-            return a->Device() < b->Device();
+        // The inode first: a record's device is its folder's, a cache miss away, and two
+        // records seldom share an inode number unless they are one file.
         if (a->Inode != b->Inode)
             return a->Inode < b->Inode;
+        if (a->Device() != b->Device())
+            return a->Device() < b->Device();
         return a->Order < b->Order;
     });
     if (Stopped())

@@ -66,15 +66,44 @@ quint32 SampleFile(PDuplicateFile file, TDigestContext& context, QByteArray* kee
 bool ReadPartialFile(PDuplicateFile file, TDigestContext& context, QByteArray& input)
 {
     const int fd = OpenForDigest(LocateFile(*file, context), context);
+    if (fd < 0) {
+        file->Unreadable = true;
+        return false;
+    }
     // The parts are taken where the file ends now: one that grew or shrank since the listing
-    // would otherwise be read short or past its end.
-    struct stat now
-    {
-    };
-    const bool read =
-        fd >= 0 && fstat(fd, &now) == 0 && ReadPartialInput(fd, now.st_size, context, input);
-    if (fd >= 0)
-        close(fd);
+    // would otherwise be read short or past its end. The reads themselves tell where that is
+    // while the listed size still holds, sparing a system call per file.
+    char* buffer = context.Buffer.data();
+    const qint64 listed = file->FileSize;
+    bool read = false;
+    bool asked = false;
+    if (listed < kPartialDigestMinSize) {
+        // A short read of a regular file is its end: under the threshold the content is the
+        // input whatever the listing said.
+        const ssize_t got = ReadAt(fd, buffer, kPartialDigestMinSize, 0);
+        read = got >= 0 && got < kPartialDigestMinSize;
+        if (read)
+            input = QByteArray(buffer, got);
+        asked = got < 0;
+    } else {
+        // Both parts where the listing says the file ends, and a byte past that end.
+        const ssize_t head = ReadAt(fd, buffer, kPartSize, 0);
+        const ssize_t tail = head == kPartSize
+                                 ? ReadAt(fd, buffer + kPartSize, kPartSize + 1, listed - kPartSize)
+                                 : -1;
+        read = tail == kPartSize;
+        if (read)
+            input = QByteArray(buffer, 2 * kPartSize);
+        asked = head < 0 || (head == kPartSize && tail < 0);
+    }
+    if (!read && !asked) {
+        // Its size changed: asked of the file itself.
+        struct stat now
+        {
+        };
+        read = fstat(fd, &now) == 0 && ReadPartialInput(fd, now.st_size, context, input);
+    }
+    close(fd);
     if (!read)
         file->Unreadable = true;
     return read;

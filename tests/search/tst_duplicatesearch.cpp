@@ -509,6 +509,12 @@ void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups()
     tree.Write(QStringLiteral("t/grow"), PatternBytes(16384, 3));
     const QString largeGrown = tree.Write(QStringLiteral("big/grown"), PatternBytes(90000, 4));
     tree.Write(QStringLiteral("big/grown2"), PatternBytes(90000, 4));
+    // Across the partial digest's threshold: a small file that grew past it, a large one that
+    // shrank below it.
+    const QString swollen = tree.Write(QStringLiteral("s/swell"), PatternBytes(900, 6));
+    tree.Write(QStringLiteral("t/swell"), PatternBytes(900, 6));
+    const QString sunk = tree.Write(QStringLiteral("big/sink"), PatternBytes(70000, 7));
+    tree.Write(QStringLiteral("big/sink2"), PatternBytes(70000, 7));
     tree.Write(QStringLiteral("big/1"), PatternBytes(60000, 5));
     tree.Write(QStringLiteral("big/2"), PatternBytes(60000, 5));
     QByteArray middle = PatternBytes(60000, 5);
@@ -531,6 +537,8 @@ void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups()
         tree.Write(QStringLiteral("s/shrink"), PatternBytes(900, 2));
         tree.Write(QStringLiteral("s/grow"), PatternBytes(16384, 3));
         tree.Write(QStringLiteral("big/grown"), PatternBytes(90000, 4));
+        tree.Write(QStringLiteral("s/swell"), PatternBytes(900, 6));
+        tree.Write(QStringLiteral("big/sink"), PatternBytes(70000, 7));
         qputenv("TWINSCOUT_IO", io);
         // Four folders kept open at most: the rest are read by full path.
         rlimit low = kept;
@@ -546,6 +554,10 @@ void TestDuplicateSearch::batchedAndPlainReadsFindTheSameGroups()
             QFile large(largeGrown);
             if (large.open(QIODevice::Append))
                 large.write(QByteArray(5000, 'y'));
+            QFile swell(swollen);
+            if (swell.open(QIODevice::Append))
+                swell.write(QByteArray(9000, 'z'));
+            QFile(sunk).resize(3000);
         });
         setrlimit(RLIMIT_NOFILE, &kept);
         qunsetenv("TWINSCOUT_IO");
