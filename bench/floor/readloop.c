@@ -17,7 +17,8 @@
 #include <time.h>
 #include <unistd.h>
 
-struct file {
+struct file
+{
     int dir; // AT_FDCWD: name is a full path
     char* name;
 };
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
             pthread_join(ids[t], NULL);
     }
     double done = now();
-    printf("%zu files, walk %.3f s, reads %.3f s (%d threads, %lld bytes)\n", count,
-           walked - start, done - walked, threads, (long long)atomic_load(&bytes));
+    printf("%zu files, walk %.3f s, reads %.3f s (%d threads, %lld bytes)\n", count, walked - start,
+           done - walked, threads, (long long)atomic_load(&bytes));
     return 0;
 }
