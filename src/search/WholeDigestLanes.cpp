@@ -31,10 +31,12 @@ void TWholeDigestLanes::Push(PDuplicateFile file)
         }
     }
     // As heavy work: while files are left to claim, one thread keeps claiming, so the progress
-    // messages keep flowing beside the lanes.
+    // messages keep flowing beside the lanes. After the large files' sampling, which is queued
+    // heaviest: the lanes then start with every large file that can have a twin, side by side,
+    // rather than with the first class's two files alone.
     if (start)
         fPool.QueueHeavy([this](TDigestContext& context) { RunLanes(context); },
-                         std::numeric_limits<qint64>::max());
+                         std::numeric_limits<qint64>::max() - 1);
 }
 
 bool TWholeDigestLanes::Next(TDigestContext& context, int& fd, PDuplicateFile& file)
