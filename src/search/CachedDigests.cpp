@@ -171,14 +171,13 @@ void TCachedDigests::BeginParts(const std::vector<PDuplicateFile>& files,
 
 void TCachedDigests::Made(PDuplicateFile file)
 {
-    bool full = false;
-    {
-        std::lock_guard guard(fPartLock);
-        fMade.push_back(file);
-        full = fMade.size() >= fPartSize;
-    }
-    if (full)
-        fPartWake.notify_one();
+    std::unique_lock lock(fPartLock);
+    fMade.push_back(file);
+    if (fMade.size() < fPartSize)
+        return;
+    fPartWake.notify_one();
+    // Under a test's signal, no digest is made after a full part until the signal was sent.
+    fSignalSent.wait(lock, [this] { return fSignalAfterPart == 0; });
 }
 
 void TCachedDigests::WriteParts()
@@ -208,6 +207,7 @@ void TCachedDigests::WriteParts()
             // is reported (Made waits for this lock) until it has.
             for (int waited = 0; fStop->load() == 0 && waited < 1000; ++waited)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            fSignalSent.notify_all();
         }
         if (ending && fMade.empty())
             return;

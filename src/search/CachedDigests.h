@@ -60,6 +60,7 @@ private:
     std::vector<bool> fWritten;     // by index; touched by the writer only while it runs
     std::mutex fPartLock;
     std::condition_variable fPartWake;
+    std::condition_variable fSignalSent;
     std::vector<PDuplicateFile> fMade;
     size_t fPartSize = 0;
     bool fEnding = false;

@@ -118,7 +118,9 @@ void TestResumeScan::stoppedSearchKeepsOnlyWholeGroups()
     }
     // Groups read to their last member are kept.
     QCOMPARE(RunSearch(fTree->Root(), TDuplicateType(mode), {}, psHashFile, 5).Groups,
-             QString(mode == dtMd5Part ? "a1,a2,a3|b1,b2" : "b1,b2"));
+             QString("a1,a2,a3|b1,b2"));
+    QCOMPARE(RunSearch(fTree->Root(), TDuplicateType(mode), {}, psHashFile, 4).Groups,
+             QString("b1,b2"));
 }
 
 void TestResumeScan::stopDuringWalkKeepsNoGroup_data()
