@@ -4,6 +4,7 @@
 #include "search/DuplicateFileThread.h"
 #include "search/FolderRules.h"
 #include "search/SearchProgress.h"
+#include "SearchRun.h"
 
 #include <memory>
 
@@ -37,16 +38,7 @@ TRun RunSearch(const QString& root, TDuplicateType mode, const QString& cachePat
     };
     worker.Execute();
     log.DrainNow();
-    QStringList groups;
-    for (const TDuplicateGroup& group : result.Groups) {
-        QStringList names;
-        for (const PDuplicateFile file : group)
-            names.append(file->BaseName());
-        names.sort();
-        groups.append(names.join(QLatin1Char(',')));
-    }
-    groups.sort();
-    return {groups.join(QLatin1Char('|')), result.Stopped, worker.FCounters->ContentsRead.load()};
+    return {SortedGroupNames(result.Groups), result.Stopped, worker.FCounters->ContentsRead.load()};
 }
 
 } // namespace
