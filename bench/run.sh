@@ -3,6 +3,8 @@
 # corpora and checks that they find the same duplicate groups.
 #   bench/run.sh [big|small|million|folders|usr|disk|both|all|cold]
 #   bench/run.sh window [start | scan FOLDER]   the desktop program (bench/window/run.sh)
+#   bench/run.sh resume [million|big|small]      a scan killed at 80 %, then resumed
+#                                                (bench/resume/run.sh)
 # big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine;
 # folders is the million files in 100,000 folders with copied subtrees, where the folder
 # comparison (`scan --folders`) runs beside the plain scan; disk is the big tree again under
@@ -28,11 +30,13 @@ repo=$(cd "$here/.." && pwd)
 case "${1:-both}" in
   # The desktop program's start and memory: bench/window/run.sh start | scan FOLDER.
   window) shift; exec "$here/window/run.sh" "$@" ;;
+  # A scan killed part way, then the same scan resumed from the digest cache.
+  resume) shift; exec "$here/resume/run.sh" "$@" ;;
   big | small | million | folders | usr | disk) corpora=("$1") ;;
   both) corpora=(big small) ;;
   all) corpora=(big small million usr) ;;
   cold) corpora=(usr disk) && COLD=1 ;;
-  *) echo "usage: $0 [big|small|million|folders|usr|disk|both|all|cold] | window [start | scan FOLDER]" >&2; exit 2 ;;
+  *) echo "usage: $0 [big|small|million|folders|usr|disk|both|all|cold] | window [start | scan FOLDER] | resume [million|big|small]" >&2; exit 2 ;;
 esac
 
 cli=${TWINSCOUT_CLI:-build/bin/twinscout-cli}

@@ -50,7 +50,7 @@ _twinscout_cli()
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--mode --min-size --max-size --include --exclude
                     --exclude-dir --format -o --output --force --select --delete --link --backup-dir --protect
-                    -y --yes --threads --folders --no-cache -q --quiet --quiet-skips -h --help" -- "$cur"))
+                    -y --yes --threads --folders --no-cache --keep-partial -q --quiet --quiet-skips -h --help" -- "$cur"))
             else
                 _filedir -d
             fi ;;

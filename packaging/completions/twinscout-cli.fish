@@ -32,6 +32,7 @@ complete -c twinscout-cli -n $scan -s y -l yes -d "Remove without asking first"
 complete -c twinscout-cli -n $scan -l threads -x -d "Files read at once"
 complete -c twinscout-cli -n $scan -l folders -d "List equal folders and folders inside others"
 complete -c twinscout-cli -n $scan -l no-cache -d "Read every file again and keep no digests"
+complete -c twinscout-cli -n $scan -l keep-partial -d "On Ctrl-C or SIGTERM print the whole groups found so far and exit 3"
 complete -c twinscout-cli -n $scan -s q -l quiet -d "No progress line"
 complete -c twinscout-cli -n $scan -l quiet-skips -d "Exit 0 although something could not be searched"
 

@@ -112,7 +112,7 @@ void WriteJsonStats(TOutput& out, const TScanStats& stats)
         << ",\"wasted_bytes\":" << stats.WastedBytes
         << ",\"seconds\":" << QByteArray::number(stats.Seconds, 'f', 3)
         << ",\"incomplete\":" << (stats.Incomplete ? "true" : "false")
-        << ",\"skipped_folders\":" << stats.SkippedFolders
+        << ",\"files_read\":" << stats.FilesRead << ",\"skipped_folders\":" << stats.SkippedFolders
         << ",\"skipped_files\":" << stats.SkippedFiles
         << ",\"skipped_names\":" << stats.SkippedNames
         << ",\"skipped_paths\":" << stats.SkippedPaths;
@@ -143,7 +143,8 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         }
         out << "]}";
     }
-    out << "\n],";
+    // False when a stop cut the scan short: each group listed is whole, but others are missing.
+    out << "\n],\"complete\":" << (stats.Incomplete ? "false" : "true") << ",";
     WriteJsonStats(out, stats);
 }
 

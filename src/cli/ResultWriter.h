@@ -15,6 +15,7 @@ struct TScanStats
     qint64 WastedBytes = 0; // bytes those files take
     double Seconds = 0;
     bool Incomplete = false;
+    qint64 FilesRead = 0; // candidates whose content was read, not taken from the cache
     // What the search could not look at (see TSkipReason).
     qint64 SkippedFolders = 0;
     qint64 SkippedFiles = 0;

@@ -34,10 +34,10 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-void OnInterrupt(int)
+void OnInterrupt(int signal)
 {
     gInterrupted = 1;
-    std::signal(SIGINT, SIG_DFL); // a second Ctrl-C ends the program at once
+    std::signal(signal, SIG_DFL); // a second one ends the program at once
 }
 
 // Everything the search passed by, one line each, so that nobody takes the groups for all
@@ -145,6 +145,8 @@ int RunScanCommand(const QStringList& arguments)
 
     gInterrupted = 0;
     std::signal(SIGINT, OnInterrupt);
+    if (options.KeepPartial)
+        std::signal(SIGTERM, OnInterrupt);
     bool stopped = false;
     QTimer interruptPoll;
     interruptPoll.setInterval(50);
@@ -165,6 +167,7 @@ int RunScanCommand(const QStringList& arguments)
     holper.WaitForIdle(60000);
     interruptPoll.stop();
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 
     TScanStats stats = SummarizeGroups(*holper.DuplicateResult());
     stats.FilesSeen = monitor.FilesSeen;
@@ -172,6 +175,7 @@ int RunScanCommand(const QStringList& arguments)
     stats.Seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     stopped = holper.WasStopped(); // Ctrl-C after the end leaves a complete result
     stats.Incomplete = stopped;
+    stats.FilesRead = holper.Counters() ? holper.Counters()->ContentsRead.load() : 0;
     const TSkippedPaths& skipped = *holper.Skipped();
     stats.SkippedFolders = skipped.Count(skFolderUnreadable) + skipped.Count(skFolderExcluded) +
                            skipped.Count(skFolderNeverSearched);
@@ -226,6 +230,14 @@ int RunScanCommand(const QStringList& arguments)
     if (stopped)
         PrintError(
             QStringLiteral("the search was stopped; the groups found so far are incomplete"));
+    if (stopped && options.KeepPartial)
+        PrintError(holper.DigestCachePath().isEmpty()
+                       ? Translate(QStringLiteral("Message"), QStringLiteral("ResumeReadsAll"),
+                                   QStringLiteral("The digest cache is off: a resumed scan reads "
+                                                  "every file again."))
+                       : Translate(QStringLiteral("Message"), QStringLiteral("ResumeByScanAgain"),
+                                   QStringLiteral("Run the same scan again to resume: the files "
+                                                  "read so far are not read again.")));
     if (!options.Quiet && !options.FolderMode) {
         const QString summary = ScanSummaryText(stats.Groups, stats.Groups + stats.Duplicates,
                                                 static_cast<qint64>(stats.Seconds));
@@ -242,6 +254,8 @@ int RunScanCommand(const QStringList& arguments)
         PrintError(QStringLiteral("nothing removed: the search did not finish"));
         return 1;
     }
+    if (stopped && options.KeepPartial)
+        return kExitKeptPartial;
     const int removal = options.LinkFiles ? linking : RemoveSelectedFiles(rows, options);
     // What was passed by might have held copies: a script must not take the result as whole.
     if (removal == 0 && (dropped > 0 || !skipped.IsEmpty()) && !options.QuietSkips)

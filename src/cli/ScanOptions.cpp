@@ -93,6 +93,8 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             options->NoCache = true;
         } else if (name == u"--folders") {
             options->FolderMode = true;
+        } else if (name == u"--keep-partial") {
+            options->KeepPartial = true;
         } else if (name == u"--mode") {
             if (!takeValue())
                 return false;
@@ -309,6 +311,9 @@ QString ScanUsage()
         "  --threads N                           files read at once (default: the cores)\n"
         "  --no-cache                            read every file again and keep no digests\n"
         "                                        for later runs\n"
+        "  --keep-partial                        on Ctrl-C or SIGTERM, print the groups wholly\n"
+        "                                        compared so far and exit with status 3; the\n"
+        "                                        same scan run again resumes from the cache\n"
         "  --folders                             list equal folders and folders whose files\n"
         "                                        all have copies in another (text or json,\n"
         "                                        mode full)\n"

@@ -52,7 +52,13 @@ struct TScanOptions
     bool NoCache = false;
     // List equal folders and folders inside others instead of the file groups.
     bool FolderMode = false;
+    // On SIGINT or SIGTERM, print the groups wholly compared so far and exit with
+    // kExitKeptPartial; running the same scan again is the resume.
+    bool KeepPartial = false;
 };
+
+// The exit status of a scan stopped by a signal under --keep-partial.
+constexpr int kExitKeptPartial = 3;
 
 // "4096", "10K", "1.5M", "2G", "1T" (powers of 1024), "-1" for no bound.
 bool ParseSize(const QString& text, qint64* size);

@@ -1,13 +1,20 @@
 #include "CachedDigests.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <QDateTime>
+#include <QStringList>
 #include <tuple>
+#include <utility>
 
 namespace {
 
 constexpr qint64 kRacyNs = 2'000'000'000;
+// A part of the made digests is written this often, or once it holds kPartDigests: a search
+// killed part way loses only what it read since.
+constexpr auto kPartInterval = std::chrono::seconds(2);
+constexpr size_t kPartDigests = 20000;
 // Keys held at once while the cache is read.
 constexpr size_t kKeysAtOnce = 32 * 1024;
 
@@ -71,7 +78,17 @@ TCachedDigests::TCachedDigests(const QString& path, TDigestKind kind) : fKind(ki
         fCache.reset();
 }
 
-TCachedDigests::~TCachedDigests() = default;
+TCachedDigests::~TCachedDigests()
+{
+    if (fWriter.joinable()) {
+        {
+            std::lock_guard guard(fPartLock);
+            fEnding = true;
+        }
+        fPartWake.notify_one();
+        fWriter.join();
+    }
+}
 
 std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files,
                                         std::vector<quint32>* samples)
@@ -125,15 +142,115 @@ std::vector<bool> TCachedDigests::Apply(const std::vector<PDuplicateFile>& files
     return found;
 }
 
+bool TCachedDigests::WorthKeeping(const TDuplicateFile& file) const
+{
+    const qint64 settled = fStartNs - kRacyNs;
+    return file.HasDigest && file.ChangeNs < settled && file.LastNs < settled;
+}
+
+void TCachedDigests::BeginParts(const std::vector<PDuplicateFile>& files,
+                                const std::vector<quint32>* samples, const std::atomic<int>& stop)
+{
+    if (!fCache || fWriter.joinable())
+        return;
+    fFiles = &files;
+    fSamples = samples;
+    fStop = &stop;
+    fPartSize = kPartDigests;
+    // Tests make a signal come at a known point: "N" or "N:SIGNAL" writes parts of N digests
+    // and, once the first is written, sends SIGNAL (SIGKILL by default) to this process.
+    const QStringList test =
+        qEnvironmentVariable("TWINSCOUT_TEST_SIGNAL_AFTER_DIGESTS").split(QLatin1Char(':'));
+    const int digests = test.first().toInt();
+    if (digests > 0) {
+        fPartSize = size_t(digests);
+        fSignalAfterPart = test.size() > 1 ? test.at(1).toInt() : SIGKILL;
+    }
+    fWriter = std::thread([this] { WriteParts(); });
+}
+
+void TCachedDigests::Made(PDuplicateFile file)
+{
+    std::unique_lock lock(fPartLock);
+    fMade.push_back(file);
+    if (fMade.size() < fPartSize)
+        return;
+    fPartWake.notify_one();
+    // Under a test's signal, no digest is made after a full part until the signal was sent.
+    fSignalSent.wait(lock, [this] { return fSignalAfterPart == 0; });
+}
+
+void TCachedDigests::WriteParts()
+{
+    // Made reports records; their places in the list are found through their addresses.
+    const std::vector<PDuplicateFile>& files = *fFiles;
+    fByRecord.resize(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        fByRecord[i] = quint32(i);
+    std::sort(fByRecord.begin(), fByRecord.end(),
+              [&files](quint32 a, quint32 b) { return files[a] < files[b]; });
+    fWritten.assign(files.size(), false);
+    std::vector<PDuplicateFile> part;
+    std::unique_lock lock(fPartLock);
+    for (;;) {
+        fPartWake.wait_for(lock, kPartInterval,
+                           [this] { return fEnding || fMade.size() >= fPartSize; });
+        part.clear();
+        part.swap(fMade);
+        const bool ending = fEnding;
+        lock.unlock();
+        WritePart(part);
+        lock.lock();
+        if (fSignalAfterPart > 0 && !part.empty()) {
+            std::raise(std::exchange(fSignalAfterPart, 0));
+            // A signal that does not end the process is to stop the search: no further digest
+            // is reported (Made waits for this lock) until it has.
+            for (int waited = 0; fStop->load() == 0 && waited < 1000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            fSignalSent.notify_all();
+        }
+        if (ending && fMade.empty())
+            return;
+    }
+}
+
+void TCachedDigests::WritePart(const std::vector<PDuplicateFile>& part)
+{
+    if (part.empty())
+        return;
+    const std::vector<PDuplicateFile>& files = *fFiles;
+    for (const PDuplicateFile file : part) {
+        const auto at = std::lower_bound(
+            fByRecord.begin(), fByRecord.end(), file,
+            [&files](quint32 index, PDuplicateFile wanted) { return files[index] < wanted; });
+        if (at == fByRecord.end() || files[*at] != file || fWritten[*at] || !WorthKeeping(*file))
+            continue;
+        TDigestKey key;
+        if (!fKeys.KeyOf(*file, &key))
+            continue;
+        TDigestBytes digest;
+        std::memcpy(digest.data(), file->Digest, 16);
+        fCache->Remember(fKind, key, digest, fSamples ? (*fSamples)[*at] : 0);
+        fWritten[*at] = true;
+    }
+    fCache->Flush();
+}
+
 void TCachedDigests::Store(const std::vector<PDuplicateFile>& files, const std::vector<bool>& found,
                            const std::vector<quint32>* samples)
 {
     if (!fCache)
         return;
-    const qint64 settled = fStartNs - kRacyNs;
+    if (fWriter.joinable()) {
+        {
+            std::lock_guard guard(fPartLock);
+            fEnding = true;
+        }
+        fPartWake.notify_one();
+        fWriter.join();
+    }
     auto worthKeeping = [&](size_t i) {
-        const TDuplicateFile& file = *files[i];
-        return !found[i] && file.HasDigest && file.ChangeNs < settled && file.LastNs < settled;
+        return !found[i] && (fWritten.empty() || !fWritten[i]) && WorthKeeping(*files[i]);
     };
     // Written a part at a time in the table's order, so that only one part is held at once.
     size_t remembered = 0;

@@ -129,5 +129,6 @@ void TDuplicateFileThread::PruneUniqueSizes()
         bytes += file->FileSize;
     FCounters->FilesToRead = static_cast<qint64>(kept);
     FCounters->BytesToRead = bytes;
+    FListComplete = true;
     Post(psCollectDone, static_cast<qintptr>(kept));
 }

@@ -50,6 +50,9 @@ void TDuplicateFileThread::Execute()
         ReturnFreedMemory();
     }
     CloseFolders();
+    // A walk cut short could still meet a member of any group.
+    if (!FListComplete)
+        FFileList.clear();
     FCounters->Enter(ssGrouping);
     GroupDuplicates();
     // Read by the owner once psSearchDone arrives, which the message queue orders after this.

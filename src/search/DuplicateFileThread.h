@@ -61,6 +61,9 @@ private:
     void GroupDuplicates();
 
     bool Stopped() const { return FStop.load(std::memory_order_seq_cst) > 0; }
+    // The walk and the size prune ran to their end. After a stop the groups hold only what was
+    // wholly compared, none at all without a whole list.
+    bool FListComplete = false;
     void Post(TSearchPhase phase, qintptr lParam);
     void PostHashFile(PDuplicateFile file);
     int DigestThreadCount() const;

@@ -82,6 +82,27 @@ void MarkShared(std::vector<TMember>& members)
     }
 }
 
+// After a stop, the size classes not wholly compared lose their digests, so no group is made of
+// them: a group from a class part read could still gain members (a twin not yet digested) or,
+// in the whole-content mode, have members that no other file could be compared with. A class
+// counts as compared when each member that was to be digested has its digest or was found
+// unreadable. `pending` tells, by index, which members were to be digested.
+void DropUnfinishedClasses(const std::vector<PDuplicateFile>& files,
+                           const std::vector<quint8>& pending)
+{
+    for (size_t begin = 0; begin < files.size();) {
+        size_t end = begin + 1;
+        while (end < files.size() && files[end]->FileSize == files[begin]->FileSize)
+            ++end;
+        bool finished = true;
+        for (size_t i = begin; i < end && finished; ++i)
+            finished = !pending[i] || files[i]->HasDigest || files[i]->Unreadable;
+        for (size_t i = begin; i < end && !finished; ++i)
+            files[i]->HasDigest = false;
+        begin = end;
+    }
+}
+
 } // namespace
 
 void TDuplicateFileThread::PostHashFile(PDuplicateFile file)
@@ -123,11 +144,20 @@ bool TDuplicateFileThread::HashFileParts()
 {
     TCachedDigests cache(FDigestCachePath, TDigestKind::Partial);
     const std::vector<bool> cached = cache.Apply(FFileList);
+    cache.BeginParts(FFileList, nullptr, FStop);
+    TSmallDigestBatch::TMade made;
+    if (cache.Enabled())
+        made = [&cache](PDuplicateFile file) { cache.Made(file); };
     TOrderedWorkPool pool(FFileList.size(), DigestThreadCount(), FStop);
     // What each file's digest covers is read, and digested a lane-full of files at a time.
     const bool completed = pool.RunBatches(
-        [this](size_t i) { PostHashFile(FFileList[i]); }, kClaimBatch,
-        [this, &cached](size_t first, size_t count, TDigestContext& context) {
+        [this, &cached](size_t i) {
+            PostHashFile(FFileList[i]);
+            if (!cached[i])
+                FCounters->ContentsRead.fetch_add(1, std::memory_order_relaxed);
+        },
+        kClaimBatch,
+        [this, &cached, &made](size_t first, size_t count, TDigestContext& context) {
             TPartialJob jobs[kClaimBatch];
             size_t taken = 0;
             for (size_t i = first; i < first + count; ++i) {
@@ -136,7 +166,7 @@ bool TDuplicateFileThread::HashFileParts()
             }
             ReadPartialInputs(jobs, taken, context);
             if (!context.SmallDigests)
-                context.SmallDigests = std::make_unique<TSmallDigestBatch>();
+                context.SmallDigests = std::make_unique<TSmallDigestBatch>(made);
             for (size_t k = 0; k < taken; ++k) {
                 if (!jobs[k].File->Unreadable)
                     context.SmallDigests->Add(jobs[k].File, std::move(jobs[k].Input));
@@ -147,6 +177,8 @@ bool TDuplicateFileThread::HashFileParts()
                 context.SmallDigests->Flush();
         });
     cache.Store(FFileList, cached);
+    if (!completed)
+        DropUnfinishedClasses(FFileList, std::vector<quint8>(FFileList.size(), 1));
     return completed;
 }
 
@@ -158,6 +190,12 @@ bool TDuplicateFileThread::HashWholeFiles()
     // With a cache, each member's fingerprint: stored beside its digest, or taken from it.
     std::vector<quint32> samples;
     const std::vector<bool> cached = cache.Apply(FFileList, keepAll ? &samples : nullptr);
+    cache.BeginParts(FFileList, keepAll ? &samples : nullptr, FStop);
+    TSmallDigestBatch::TMade made;
+    if (keepAll)
+        made = [&cache](PDuplicateFile file) { cache.Made(file); };
+    // Which members were handed on to be digested; each is written once, by the settling thread.
+    std::vector<quint8> handedOn(count, 0);
     // Members that share their fingerprint with no other, though they have a digest (taken
     // from the cache, or made for it): they join no group. Only a cache gives them one.
     std::vector<quint8> lone(keepAll ? count : 0, 0);
@@ -191,6 +229,7 @@ bool TDuplicateFileThread::HashWholeFiles()
     };
     TOrderedWorkPool pool(count, DigestThreadCount(), FStop);
     TWholeDigestLanes lanes(pool, DigestThreadCount(), FStop);
+    lanes.Made = made;
 
     // Runs once every member of a class has its fingerprint: only members that share theirs
     // with another can be duplicates. A member read in this search has its fingerprint in its
@@ -224,10 +263,12 @@ bool TDuplicateFileThread::HashWholeFiles()
             if (inMemory && (member.Shared || keepAll)) {
                 if (!member.Shared)
                     lone[i] = 1;
+                handedOn[i] = 1;
                 if (!context->SmallDigests)
-                    context->SmallDigests = std::make_unique<TSmallDigestBatch>();
+                    context->SmallDigests = std::make_unique<TSmallDigestBatch>(made);
                 context->SmallDigests->Add(FFileList[i], std::move(*content));
             } else if (member.Shared) {
+                handedOn[i] = 1;
                 lanes.Push(FFileList[i]);
             }
         }
@@ -266,6 +307,8 @@ bool TDuplicateFileThread::HashWholeFiles()
     const bool completed = pool.RunBatches(
         [&](size_t i) {
             PostHashFile(FFileList[i]);
+            if (!cached[i])
+                FCounters->ContentsRead.fetch_add(1, std::memory_order_relaxed);
             // Claims run in order under the pool's lock: the first member's claim
             // comes before any member is read.
             TSizeClass& sizeClass = classOf(i);
@@ -317,6 +360,17 @@ bool TDuplicateFileThread::HashWholeFiles()
     for (size_t i = 0; i < lone.size(); ++i) {
         if (lone[i])
             FFileList[i]->HasDigest = false;
+    }
+    if (!completed) {
+        // An unsettled class was never compared; a settled one is done once what it handed on
+        // is digested.
+        for (const auto& sizeClass : classes) {
+            if (sizeClass->Settled)
+                continue;
+            for (size_t i = sizeClass->Begin; i < sizeClass->End; ++i)
+                handedOn[i] = 1;
+        }
+        DropUnfinishedClasses(FFileList, handedOn);
     }
     return completed;
 }

@@ -41,4 +41,6 @@ struct TScanCounters
     std::atomic<qint64> BytesToRead{0};
     std::atomic<qint64> FilesRead{0};
     std::atomic<qint64> BytesRead{0};
+    // The candidates whose content was read; those with a digest from the cache are not.
+    std::atomic<qint64> ContentsRead{0};
 };

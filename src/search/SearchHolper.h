@@ -57,6 +57,7 @@ public:
     const TSearchResult* SearchResult() const { return FDuplicateResult.get(); }
     // The database of digests kept between runs; empty: none is read or written.
     void SetDigestCachePath(const QString& path) { fDigestCachePath = path; }
+    QString DigestCachePath() const { return fDigestCachePath; }
     // In a picture search: how many fingerprint bits may differ (see Similarity.h).
     void SetSimilarity(int distance) { fSimilarity = distance; }
     int Similarity() const { return fSimilarity; }

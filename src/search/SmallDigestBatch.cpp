@@ -50,6 +50,8 @@ void TSmallDigestBatch::Flush()
             const size_t tail = size_t(content.size()) % 64;
             fLanes.Finish(int(lane), data[lane], tail, quint64(content.size()), file->Digest);
             file->HasDigest = true;
+            if (fMade)
+                fMade(file);
             busy &= ~(1u << lane);
         }
     }

@@ -86,14 +86,17 @@ void TWholeDigestLanes::RunLanes(TDigestContext& context)
         job.Tag = file;
         return true;
     };
-    const auto done = [](void* tag, bool ok, const quint8 digest[16]) {
+    const auto stopped = [this] { return fStop.load(std::memory_order_relaxed) > 0; };
+    const auto done = [this, &stopped](void* tag, bool ok, const quint8 digest[16]) {
         const PDuplicateFile file = static_cast<PDuplicateFile>(tag);
         if (ok)
             std::memcpy(file->Digest, digest, 16);
         file->HasDigest = ok;
-        file->Unreadable = !ok;
+        // A file left by a stop was not found unreadable; it was only not finished.
+        file->Unreadable = !ok && !stopped();
+        if (ok && Made)
+            Made(file);
     };
-    const auto stopped = [this] { return fStop.load(std::memory_order_relaxed) > 0; };
     // The digester asks for files until one call finds none; files pushed while its last
     // lanes finish are asked for again before this task ends.
     for (;;) {

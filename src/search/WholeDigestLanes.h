@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 // The whole-content digests of a search, several files at once in the SIMD lanes of each
@@ -17,6 +18,9 @@ public:
 
     // The file's digest will be made; a file that cannot be read is marked unreadable.
     void Push(PDuplicateFile file);
+
+    // When set, hears of each digest once it is in place.
+    std::function<void(PDuplicateFile)> Made;
 
 private:
     void RunLanes(TDigestContext& context);

@@ -45,3 +45,19 @@ inline QString Describe(const QList<QStringList>& groups, bool sortMembers)
     }
     return parts.join(QLatin1Char('|'));
 }
+
+// Each group as its members' sorted base names joined by ",", the groups sorted and joined by
+// "|": what was found, whatever the order of the search.
+inline QString SortedGroupNames(const TDuplicateResult& result)
+{
+    QStringList groups;
+    for (const TDuplicateGroup& group : result) {
+        QStringList names;
+        for (const PDuplicateFile file : group)
+            names.append(file->BaseName());
+        names.sort();
+        groups.append(names.join(QLatin1Char(',')));
+    }
+    groups.sort();
+    return groups.join(QLatin1Char('|'));
+}

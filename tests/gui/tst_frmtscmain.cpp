@@ -837,16 +837,21 @@ void TestFrmTSCMain::rowMenuReportsWhatNothingOpens()
 void TestFrmTSCMain::stoppedScanIsMarkedIncomplete_data()
 {
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("cancelled") << true;
-    QTest::newRow("ran to the end") << false;
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("cancelled, found so far kept") << true << true;
+    QTest::newRow("cancelled, discarded") << true << false;
+    QTest::newRow("ran to the end") << false << false;
 }
 
 void TestFrmTSCMain::stoppedScanIsMarkedIncomplete()
 {
     QFETCH(bool, cancel);
+    QFETCH(bool, keep);
     for (int i = 0; i < 20; ++i)
         fTree->Write(QString("data/%1.bin").arg(i), PatternBytes(2000, i % 4));
     auto window = NewWindow();
+    if (cancel && !keep)
+        window->Answers = {7};
     TfrmWaitting* dialog = window->WaitDialog();
     // Cancel as soon as the scan's dialog comes up, which is while the search runs.
     TShowHook hook(dialog, [&] {
@@ -855,15 +860,33 @@ void TestFrmTSCMain::stoppedScanIsMarkedIncomplete()
     });
     Scan(*window, fTree->Path("data"));
     QVERIFY(hook.Ran);
-    QVERIFY(window->StatusText().startsWith("Found "));
-    QCOMPARE(window->StatusText().endsWith(" (incomplete: the search was stopped)"), cancel);
-    QCOMPARE(window->StatusText().contains("incomplete"), cancel);
-
-    // The next scan that is not stopped is complete again.
     if (cancel) {
-        Scan(*window, fTree->Path("data"));
-        QTRY_VERIFY(window->StatusText().startsWith("Found ") &&
-                    !window->StatusText().contains("incomplete"));
+        // Asked whether to keep the groups found so far; either way the line says it stopped.
+        QCOMPARE(window->Shown.size(), 1);
+        QCOMPARE(window->Shown[0].Type, mtConfirmation);
+        QVERIFY(window->Shown[0].Text.contains("Keep what was found so far?"));
+        QVERIFY2(
+            window->StatusText().startsWith("Stopped: ") &&
+                window->StatusText().contains(" groups found so far; the scan did not finish."),
+            qPrintable(window->StatusText()));
+        if (!keep)
+            QCOMPARE(window->Rows().RowCount(), size_t(0));
+        QVERIFY(!window->ResumeButton()->isHidden());
+        QCOMPARE(window->ResumeButton()->text(), QString("Resume scan"));
+    } else {
+        QVERIFY(window->StatusText().startsWith("Found "));
+        QVERIFY(!window->StatusText().contains("Stopped"));
+        QVERIFY(window->Shown.isEmpty());
+        QVERIFY(window->ResumeButton()->isHidden());
+    }
+
+    // The resumed scan, not stopped, is complete again.
+    if (cancel) {
+        window->ResumeButton()->click();
+        QTRY_VERIFY(window->StatusText().startsWith("Found "));
+        QVERIFY(window->SearchHolper()->WaitForIdle(5000));
+        QVERIFY(!window->StatusText().contains("Stopped"));
+        QVERIFY(window->ResumeButton()->isHidden());
         QCOMPARE(window->Rows().RowCount(), size_t(20));
     }
 }

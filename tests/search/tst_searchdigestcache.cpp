@@ -8,6 +8,7 @@
 #include "search/DigestKey.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
+#include "SearchRun.h"
 #include "ShiftedKey.h"
 
 #include <cstring>
@@ -75,16 +76,7 @@ QString Groups(TSearchHolper& holper, const QString& root, TDuplicateType mode)
             30000) ||
         !holper.WaitForIdle(5000))
         return QStringLiteral("timeout");
-    QStringList groups;
-    for (const TDuplicateGroup& group : *holper.DuplicateResult()) {
-        QStringList names;
-        for (const PDuplicateFile file : group)
-            names.append(file->BaseName());
-        names.sort();
-        groups.append(names.join(QLatin1Char(',')));
-    }
-    groups.sort();
-    return groups.join(QLatin1Char('|'));
+    return SortedGroupNames(*holper.DuplicateResult());
 }
 
 } // namespace

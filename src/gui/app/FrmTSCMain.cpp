@@ -137,6 +137,11 @@ void TFrmTSCMain::BuildLayout()
     btnExactMatch->hide();
     statusBar()->addWidget(btnExactMatch);
     connect(btnExactMatch, &QPushButton::clicked, this, &TFrmTSCMain::ScanAgainExactly);
+    btnResume = new QPushButton(this);
+    btnResume->setObjectName(QStringLiteral("btnResume"));
+    btnResume->hide();
+    statusBar()->addWidget(btnResume);
+    connect(btnResume, &QPushButton::clicked, this, &TFrmTSCMain::ResumeScan);
     // The ticks and the compare mode share the bar; both wrap rather than push the other out.
     stat2 = new TStatusLabel(this);
     stat2->setObjectName(QStringLiteral("stat2"));

@@ -77,6 +77,11 @@ public:
     // After a name-and-size scan found nothing: the same folders again, by content.
     void ScanAgainExactly();
     QPushButton* ExactMatchButton() const { return btnExactMatch; }
+    // After a stopped scan: the same scan again, which takes what was read from the digest cache.
+    void ResumeScan();
+    // The status line of a stopped scan whose groups are shown.
+    QString StoppedScanText();
+    QPushButton* ResumeButton() const { return btnResume; }
     void ReportSkipped();
     void FillRowMenu();
     void RunRowAction(int tag);
@@ -270,6 +275,7 @@ private:
     TStatusLabel* stat1 = nullptr;
     TStatusLabel* stat2 = nullptr;
     QPushButton* btnExactMatch = nullptr;
+    QPushButton* btnResume = nullptr;
     int fResultMode = -1; // the compare mode of the shown result; -1 before the first scan
     QTimer* tmrInfo = nullptr;
     QTimer* tmr1 = nullptr;

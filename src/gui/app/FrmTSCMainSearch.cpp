@@ -144,15 +144,26 @@ int TFrmTSCMain::FillResultList(bool filtered)
 
 void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
 {
+    if (fScanStopped) {
+        // The engine keeps only groups whose files were all compared; the user chooses whether
+        // such a part is worth showing.
+        WaitDialog()->CloseDialog();
+        if (ShowMessageDlg(mtConfirmation,
+                           Text("KeepFoundSoFar",
+                                "The scan was stopped. Keep what was found so far? Only groups "
+                                "whose files were all compared are shown; others may be missing."),
+                           Buttons({mbYes, mbNo})) != TTaskMessageDialog::Result(mbYes))
+            fSearchHolper->ClearResult();
+    }
     FillResultList(false);
     ShowFolderComparison();
     const QString text = ScanSummaryText(fRows.FCount, static_cast<qint64>(fRows.RowCount()),
                                          static_cast<qint64>(elapsedMs / 1000));
     tmrInfo->stop();
-    // A stopped search lists only what it got to; the groups may lack copies or be missing.
-    stat1->SetText(fScanStopped ? text + QLatin1Char(' ') +
-                                      Text("SearchStopped", "(incomplete: the search was stopped)")
-                                : text);
+    // A stopped search lists only the groups it finished; others may be missing.
+    stat1->SetText(fScanStopped ? StoppedScanText() : text);
+    btnResume->setText(Text("ResumeScan", "Resume scan"));
+    btnResume->setVisible(fScanStopped);
     // Name and size miss copies that were renamed; one click compares the contents instead.
     const bool offerExact = fRows.FCount == 0 && !fScanStopped && fResultMode == 0;
     if (offerExact) {
@@ -171,6 +182,25 @@ void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
     if (!SearchedText().isEmpty())
         StartResultSearch();
     ReportSkipped();
+}
+
+QString TFrmTSCMain::StoppedScanText()
+{
+    QString text =
+        FormatText(Text("ScanStoppedKept", "Stopped: %d groups found so far; the scan did not "
+                                           "finish."),
+                   {QString::number(fRows.FCount)});
+    if (!fConfig.DigestCache)
+        text += QLatin1Char(' ') + Text("ResumeReadsAll", "The digest cache is off: a resumed "
+                                                          "scan reads every file again.");
+    return text;
+}
+
+void TFrmTSCMain::ResumeScan()
+{
+    btnResume->hide();
+    // The same folders and settings again; every digest read before comes from the cache.
+    btnScanClick();
 }
 
 void TFrmTSCMain::ScanAgainExactly()
@@ -218,6 +248,7 @@ void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
         fRows.FCount = 0;
         stat1->SetText(QString());
         btnExactMatch->hide();
+        btnResume->hide();
         InfoMsg.clear();
         gPos = 0;
         tmrInfo->start();
