@@ -8,6 +8,7 @@ target_sources(twinscout-gui PRIVATE
   app/FrmTSCMainFolderView.cpp
   app/FrmTSCMainFolders.cpp
   app/FrmTSCMainOnline.cpp
+  app/FrmTSCMainPictures.cpp
   app/FrmTSCMainPreview.cpp
   app/FrmTSCMainRibbon.cpp
   app/FrmTSCMainSearch.cpp

@@ -25,6 +25,8 @@ qint64 NumberKey(const TResultRows& rows, size_t first, TGroupKey key)
         return file.CreateNs;
     case TGroupKey::Reclaimable:
         return rows.GroupReclaimable(first);
+    case TGroupKey::Pixels:
+        return qint64(file.PictureWidth()) * file.PictureHeight();
     default:
         return 0;
     }

@@ -13,7 +13,8 @@ enum class TGroupKey
     Size,
     Modified,
     Created,
-    Reclaimable
+    Reclaimable,
+    Pixels // similar pictures: width times height
 };
 
 struct TGroupSort

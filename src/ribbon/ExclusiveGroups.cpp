@@ -2,6 +2,7 @@
 
 #include "config/AppConfig.h"
 #include "RibbonCommandIds.h"
+#include "search/Similarity.h"
 
 using namespace RibbonIds;
 
@@ -15,7 +16,14 @@ const QList<TExclusiveGroup>& ExclusiveGroups()
           {Cmd_ComFast, 1},
           {Cmd_ComAll, 2},
           {Cmd_ComSizeOnly, 4},
-          {Cmd_ComEmpty, 3}},
+          {Cmd_ComEmpty, 3},
+          {Cmd_ComSimilar, 5}},
+         tfNone},
+        {"Similarity",
+         &TAppConfig::Similarity,
+         {{Item_Similarity_Strict, kSimilarityStrict},
+          {Item_Similarity_Normal, kSimilarityNormal},
+          {Item_Similarity_Loose, kSimilarityLoose}},
          tfNone},
         {"FontSize",
          &TAppConfig::FontSize,

@@ -28,7 +28,7 @@ struct TExclusiveGroup
     TToggleFollowUp FollowUp = tfNone;
 };
 
-// The compare modes, font sizes, update schedule and auto-select rules.
+// The compare modes, picture similarity, font sizes, update schedule and auto-select rules.
 const QList<TExclusiveGroup>& ExclusiveGroups();
 // The group a toggle belongs to; nullptr for any other command.
 const TExclusiveGroup* ExclusiveGroupOf(unsigned id);

@@ -69,6 +69,12 @@ enum TRibbonCommandId : unsigned
     Cmd_Filter = 102,
     Cmd_ComSizeOnly = 103,
     Cmd_ComEmpty = 104,
+    Cmd_ComSimilar = 105,
+    Cmd_Similarity = 106,
+    Item_Similarity_Strict = 107,
+    Item_Similarity_Normal = 108,
+    Item_Similarity_Loose = 109,
+    Cmd_ComparePictures = 110,
     TabHome = 1000,
     GroupSearch = 1001,
 };

@@ -32,3 +32,5 @@ set_property(TEST tst_windowhabits APPEND PROPERTY ENVIRONMENT
 add_test(NAME tst_windowhabits_scale2 COMMAND tst_windowhabits)
 set_tests_properties(tst_windowhabits_scale2 PROPERTIES TIMEOUT 60 ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/gui/screen-1600x1000.json;QT_SCALE_FACTOR=2")
+twinscout_add_test(tst_picturemode gui/tst_picturemode.cpp)
+target_link_libraries(tst_picturemode PRIVATE twinscout-gui)

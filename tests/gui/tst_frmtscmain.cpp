@@ -488,7 +488,12 @@ void TestFrmTSCMain::keepOneTicksAllButOnePerGroup()
     window->Config().keep = 4; // newest modified stays
     Scan(*window, fTree->Path("data"));
     QMenu* menu = window->RowMenu();
-    QList<QAction*> actions = menu->actions();
+    // The picture compare entry shows only for similar pictures.
+    QList<QAction*> actions;
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible())
+            actions << action;
+    }
     QCOMPARE(actions.size(), 11);
     QCOMPARE(actions[0]->text(), QString("Keep One"));
     QStringList texts;

@@ -224,8 +224,8 @@ void TestMainRibbon::exclusiveGroupsKeepOneChecked_data()
     QTest::addColumn<QList<unsigned>>("group");
     QTest::addColumn<unsigned>("checked");
 
-    const QList<unsigned> modes{Cmd_ComSize, Cmd_ComFast, Cmd_ComAll, Cmd_ComSizeOnly,
-                                Cmd_ComEmpty};
+    const QList<unsigned> modes{Cmd_ComSize,     Cmd_ComFast,  Cmd_ComAll,
+                                Cmd_ComSizeOnly, Cmd_ComEmpty, Cmd_ComSimilar};
     const QList<unsigned> fonts{Item_font_Default, item_font_large, item_font_elarge};
     const QList<unsigned> updates{Item_Update_Daily, Item_Update_Weekly, Item_Update_Monthly,
                                   Item_Update_Never};
@@ -240,6 +240,8 @@ void TestMainRibbon::exclusiveGroupsKeepOneChecked_data()
                                   << unsigned(Cmd_ComSizeOnly);
     QTest::newRow("empty files on")
         << "CompareMode" << unsigned(Cmd_ComEmpty) << 3 << modes << unsigned(Cmd_ComEmpty);
+    QTest::newRow("similar pictures on")
+        << "CompareMode" << unsigned(Cmd_ComSimilar) << 5 << modes << unsigned(Cmd_ComSimilar);
     QTest::newRow("font on") << "FontSize" << unsigned(item_font_elarge) << 2 << fonts
                              << unsigned(item_font_elarge);
     QTest::newRow("checked font off")
@@ -275,7 +277,8 @@ void TestMainRibbon::compareMenuExplainsEveryMode()
 {
     auto window = NewWindow();
     QSet<QString> hints;
-    for (unsigned id : {Cmd_ComSize, Cmd_ComFast, Cmd_ComAll, Cmd_ComSizeOnly, Cmd_ComEmpty}) {
+    for (unsigned id :
+         {Cmd_ComSize, Cmd_ComFast, Cmd_ComAll, Cmd_ComSizeOnly, Cmd_ComEmpty, Cmd_ComSimilar}) {
         QAction* entry = Entry(*window, id);
         QVERIFY2(entry, Command(id).Name);
         QVERIFY2(Command(id).Tooltip.IsSet(), Command(id).Name);
@@ -283,7 +286,7 @@ void TestMainRibbon::compareMenuExplainsEveryMode()
         QCOMPARE(entry->text(), Command(id).Label.Translated());
         hints.insert(Command(id).Tooltip.Translated());
     }
-    QCOMPARE(hints.size(), 5);
+    QCOMPARE(hints.size(), 6);
 }
 
 void TestMainRibbon::sizeControlsShowAndStoreBounds_data()
@@ -395,7 +398,8 @@ void TestMainRibbon::languageGallerySwitchesEveryLabel()
         QVERIFY(window->Messages.last().startsWith(Translate("Message", "ChangeLang", "")));
         // Every label and tooltip of the table in the new language; descriptions stay English.
         for (const TRibbonCommand& command : RibbonCommands()) {
-            if (!command.Label.IsSet() || command.Id == Cmd_CMode ||
+            // The two search buttons also name the setting in force.
+            if (!command.Label.IsSet() || command.Id == Cmd_CMode || command.Id == Cmd_Similarity ||
                 command.Control == rcContextualTabGroup || command.Control == rcGroup ||
                 command.Control == rcSpinner || command.Control == rcComboBox)
                 continue;

@@ -62,6 +62,29 @@ void FillPaths(TFileRecordStore& store, TResultRows& rows, const QString& paths,
         rows.Row(i)->Checked = marks.at(qsizetype(i)) == 'x';
 }
 
+// Groups separated by "|", pictures by ","; each "WIDTHxHEIGHT:BYTES:HOURS", the hours those
+// of the last change.
+TDuplicateResult MakePictures(TFileRecordStore& store, const QString& pictures)
+{
+    TDuplicateResult result;
+    int n = 0;
+    for (const QString& group : pictures.split('|')) {
+        TDuplicateGroup files;
+        for (const QString& picture : group.split(',')) {
+            const QStringList parts = picture.split(':');
+            const QStringList size = parts.at(0).split('x');
+            const PDuplicateFile file =
+                store.NewFileFromPath(QStringLiteral("/photos/p%1.jpg").arg(n++));
+            file->SetPicture(0x0123456789abcdefULL, size.at(0).toUInt(), size.at(1).toUInt());
+            file->FileSize = parts.at(1).toLongLong();
+            file->LastNs = 1700000000LL * 1000000000LL + parts.at(2).toLongLong() * kHour;
+            files.append(file);
+        }
+        result.append(files);
+    }
+    return result;
+}
+
 } // namespace
 
 class TestSelectionRules : public QObject
@@ -81,6 +104,8 @@ private Q_SLOTS:
     void keepThisOne();
     void keepAllInFolder_data();
     void keepAllInFolder();
+    void bestPicture_data();
+    void bestPicture();
 };
 
 void TestSelectionRules::rules_data()
@@ -339,6 +364,36 @@ void TestSelectionRules::keepAllInFolder()
     const bool anyTicked = KeepAllInFolder(rows, folder, {"/keep"});
     QCOMPARE(Ticks(rows), ticks);
     QCOMPARE(anyTicked, ticks.contains('x'));
+}
+
+void TestSelectionRules::bestPicture_data()
+{
+    QTest::addColumn<QString>("pictures");
+    QTest::addColumn<QString>("ticks");
+    QTest::newRow("most pixels, though smaller and newer")
+        << "100x100:500:1,200x100:100:9,150x100:900:3"
+        << "x_x";
+    QTest::newRow("same pixels: the larger file") << "100x100:500:1,100x100:900:2"
+                                                  << "x_";
+    QTest::newRow("same pixels and bytes: the oldest") << "100x100:500:5,100x100:500:2"
+                                                       << "x_";
+    QTest::newRow("a picture that was not decoded loses") << "0x0:900:1,10x10:10:2"
+                                                          << "x_";
+    QTest::newRow("turned: pixels count, not the width") << "300x100:10:1,100x400:10:2"
+                                                         << "x_";
+    QTest::newRow("each group on its own") << "10x10:1:1,20x20:1:1|90x90:1:1,30x30:1:1"
+                                           << "x_|_x";
+}
+
+void TestSelectionRules::bestPicture()
+{
+    QFETCH(QString, pictures);
+    QFETCH(QString, ticks);
+    TFileRecordStore store;
+    TResultRows rows;
+    rows.FillResultList(MakePictures(store, pictures), false);
+    ApplySelectionRule(rows, krBestPicture);
+    QCOMPARE(Ticks(rows), ticks);
 }
 
 QTEST_GUILESS_MAIN(TestSelectionRules)

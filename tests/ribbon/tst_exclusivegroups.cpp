@@ -1,8 +1,9 @@
-// The four groups of toggles that act as radio buttons, and the toggles' first states.
+// The groups of toggles that act as radio buttons, and the toggles' first states.
 #include "config/AppConfig.h"
 #include "ribbon/CommandTable.h"
 #include "ribbon/ExclusiveGroups.h"
 #include "ribbon/InitialToggleState.h"
+#include "ribbon/SimilarityChoice.h"
 
 #include <QtTest>
 
@@ -19,10 +20,10 @@ const TExclusiveGroup* Group(const QString& name)
     return nullptr;
 }
 
-// The four settings the groups store, to see that a toggle touches only its own.
+// The settings the groups store, to see that a toggle touches only its own.
 QList<int> GroupSettings(const TAppConfig& config)
 {
-    return {config.CompareMode, config.FontSize, config.AutoUpdate, config.keep};
+    return {config.CompareMode, config.Similarity, config.FontSize, config.AutoUpdate, config.keep};
 }
 
 } // namespace
@@ -38,11 +39,13 @@ private Q_SLOTS:
     void initialState_data();
     void initialState();
     void otherCommandsAreNoGroup();
+    void similarityTexts_data();
+    void similarityTexts();
 };
 
 void TestExclusiveGroups::eachGroupIsAWholeMenuOfToggles()
 {
-    QCOMPARE(ExclusiveGroups().size(), 4);
+    QCOMPARE(ExclusiveGroups().size(), 5);
     for (const TExclusiveGroup& group : ExclusiveGroups()) {
         const TRibbonCommand* first = FindRibbonCommand(group.Items.first().Id);
         QVERIFY(first);
@@ -76,6 +79,17 @@ void TestExclusiveGroups::switching_data()
         << "CompareMode" << 2 << unsigned(Cmd_ComSizeOnly) << true << 4 << int(tfNone);
     QTest::newRow("compare: empty files on")
         << "CompareMode" << 4 << unsigned(Cmd_ComEmpty) << true << 3 << int(tfNone);
+    QTest::newRow("compare: similar pictures on")
+        << "CompareMode" << 2 << unsigned(Cmd_ComSimilar) << true << 5 << int(tfNone);
+    QTest::newRow("similarity: strict on")
+        << "Similarity" << kSimilarityNormal << unsigned(Item_Similarity_Strict) << true
+        << kSimilarityStrict << int(tfNone);
+    QTest::newRow("similarity: loose on from a distance set by hand")
+        << "Similarity" << 7 << unsigned(Item_Similarity_Loose) << true << kSimilarityLoose
+        << int(tfNone);
+    QTest::newRow("similarity: the checked one off")
+        << "Similarity" << kSimilarityNormal << unsigned(Item_Similarity_Normal) << false
+        << kSimilarityNormal << int(tfNone);
     QTest::newRow("compare: the checked one off")
         << "CompareMode" << 1 << unsigned(Cmd_ComFast) << false << 1 << int(tfNone);
     QTest::newRow("font: large on")
@@ -142,6 +156,12 @@ void TestExclusiveGroups::initialState_data()
     QTest::newRow("compare 2") << "CompareMode" << 2 << unsigned(Cmd_ComAll);
     QTest::newRow("compare 3, empty files") << "CompareMode" << 3 << unsigned(Cmd_ComEmpty);
     QTest::newRow("compare 4, size only") << "CompareMode" << 4 << unsigned(Cmd_ComSizeOnly);
+    QTest::newRow("compare 5, similar pictures") << "CompareMode" << 5 << unsigned(Cmd_ComSimilar);
+    QTest::newRow("similarity normal")
+        << "Similarity" << kSimilarityNormal << unsigned(Item_Similarity_Normal);
+    QTest::newRow("similarity strict")
+        << "Similarity" << kSimilarityStrict << unsigned(Item_Similarity_Strict);
+    QTest::newRow("similarity 7 by hand has no toggle") << "Similarity" << 7 << 0u;
     QTest::newRow("compare 9 from a newer build") << "CompareMode" << 9 << 0u;
     QTest::newRow("font 1") << "FontSize" << 1 << unsigned(item_font_large);
     QTest::newRow("update 2") << "AutoUpdate" << 2 << unsigned(Item_Update_Monthly);
@@ -169,7 +189,8 @@ void TestExclusiveGroups::otherCommandsAreNoGroup()
     TAppConfig config;
     config.preview = false;
     const QList<int> before = GroupSettings(config);
-    for (const unsigned id : {unsigned(Cmd_Preview), unsigned(Cmd_Rbin), unsigned(Cmd_CMode)}) {
+    for (const unsigned id : {unsigned(Cmd_Preview), unsigned(Cmd_Rbin), unsigned(Cmd_CMode),
+                              unsigned(Cmd_Similarity)}) {
         const TExclusiveToggle toggle = SwitchExclusiveToggle(config, id, true);
         QVERIFY(!toggle.Handled);
         QVERIFY(toggle.Checked.isEmpty());
@@ -181,6 +202,24 @@ void TestExclusiveGroups::otherCommandsAreNoGroup()
     config.preview = true;
     QVERIFY(InitiallyChecked(config, Cmd_Preview));
     QVERIFY(!InitiallyChecked(config, Cmd_Exit));
+}
+
+void TestExclusiveGroups::similarityTexts_data()
+{
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("strict") << kSimilarityStrict << "Strict";
+    QTest::newRow("normal") << kSimilarityNormal << "Normal";
+    QTest::newRow("loose") << kSimilarityLoose << "Loose";
+    QTest::newRow("set by hand") << 7 << "Custom (7)";
+    QTest::newRow("identical only") << 0 << "Custom (0)";
+}
+
+void TestExclusiveGroups::similarityTexts()
+{
+    QFETCH(int, distance);
+    QFETCH(QString, text);
+    QCOMPARE(SimilarityText(distance), text);
 }
 
 QTEST_GUILESS_MAIN(TestExclusiveGroups)

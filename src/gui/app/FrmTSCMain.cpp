@@ -22,6 +22,7 @@
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "review/SelectionRules.h"
+#include "ribbon/SimilarityChoice.h"
 #include "search/SearchHolper.h"
 #include "search/SearchProgress.h"
 
@@ -29,6 +30,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -183,6 +185,8 @@ void TFrmTSCMain::BuildLayout()
     connect(tmr1, &QTimer::timeout, this, &TFrmTSCMain::tmr1Timer);
     connect(fModel, &TResultModel::CheckedCountChanged, this, &TFrmTSCMain::UpdateDeleteButton);
     connect(lvfile, &TResultListView::DeleteRequested, this, &TFrmTSCMain::btnDelClick);
+    connect(lvfile->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TFrmTSCMain::UpdatePictureCommands);
     connect(lvfile, &TResultListView::RowMenuRequested, this,
             [this](const QPoint& where) { pmPop->popup(where); });
     lvfile->SetEmptyHint([this] { return FTickt != 0 && !tmrInfo->isActive(); },
@@ -382,8 +386,17 @@ void TFrmTSCMain::UpdateSelectionStatus()
                    QStringLiteral(" \u00b7 ") +
                    FormatText(Text("ReclaimableStatus", "%s reclaimable in all"),
                               {FormatSize(fRows.TotalReclaimable())}) +
-                   QStringLiteral(" \u00b7 ") +
-                   FormatText(Text("CompareStatus", "Compare mode: %s"), {CompareModeText(mode)}));
+                   QStringLiteral(" \u00b7 ") + CompareStatusText(mode));
+}
+
+QString TFrmTSCMain::CompareStatusText(int mode) const
+{
+    if (mode != kPictureMode)
+        return FormatText(Text("CompareStatus", "Compare mode: %s"), {CompareModeText(mode)});
+    // The similarity in force is the shown result's; before a scan, the chosen one.
+    const int similarity = fResultMode == kPictureMode ? fResultSimilarity : fConfig.Similarity;
+    return FormatText(Text("CompareStatusPictures", "Compare mode: %s, similarity: %s"),
+                      {CompareModeText(mode), SimilarityText(similarity)});
 }
 
 TMessagePort TFrmTSCMain::Port() const
@@ -414,8 +427,14 @@ void TFrmTSCMain::UpdateDeleteButton()
     // A scan replaces the rows the ticks refer to; a removal already has its files.
     const bool usable = !fScanRunning && !fRemovalRunning;
     btnDel->setEnabled(usable && fRows.CheckedCount() > 0);
-    btnLink->setEnabled(btnDel->isEnabled());
+    // Links stand for byte copies; similar pictures differ in their bytes.
+    btnLink->setEnabled(btnDel->isEnabled() && !PictureResult());
+    btnLink->setToolTip(PictureResult() ? Text("LinkNotForPictures",
+                                               "Similar pictures are not byte copies, so they "
+                                               "cannot be replaced with links.")
+                                        : QString());
     UpdateSelectionStatus();
+    UpdatePictureCommands();
     for (QAction* action : pmPop->actions()) {
         if (action->data().toInt() == 5)
             action->setEnabled(usable);
@@ -446,6 +465,10 @@ void TFrmTSCMain::FillRowMenu()
                    {5, "ppmDelete", "Delete"},
                    {6, "-", "-"},
                    {7, "ppmExport", "Export"}};
+    QAction* compare = pmPop->addAction(Text("ComparePicturesMenu", "Compare &pictures..."));
+    compare->setData(kCompareTag);
+    connect(compare, &QAction::triggered, this, &TFrmTSCMain::ComparePictures);
+    pmPop->addSeparator()->setData(kCompareTag);
     for (const auto& entry : entries) {
         if (entry.Key[0] == '-') {
             pmPop->addSeparator();
@@ -513,7 +536,8 @@ void TFrmTSCMain::ReportShellFailure(const char* key, const char* def, const QSt
 
 void TFrmTSCMain::KeepOne()
 {
-    ApplySelectionRule(fRows, fConfig.keep, fConfig.protectPath);
+    // A smaller or recompressed picture is a worse copy, whatever its dates say.
+    ApplySelectionRule(fRows, PictureResult() ? krBestPicture : fConfig.keep, fConfig.protectPath);
     fModel->ChecksChanged();
     UpdateDeleteButton();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <QMainWindow>
+#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -85,8 +86,15 @@ public:
     void ReportSkipped();
     void FillRowMenu();
     void RunRowAction(int tag);
-    // The row menu's "Keep One": the chosen selection rule over the whole list.
+    // The row menu's "Keep One": the chosen selection rule over the whole list; for similar
+    // pictures the best picture of each group stays, whatever the rule.
     void KeepOne();
+    // Similar pictures: the two chosen members of a group side by side (see PicturePair).
+    void ComparePictures();
+    // The rows ComparePictures shows; {-1, -1} when there is no such pair.
+    QPair<int, int> ComparedRows() const;
+    // Whether the shown result came from a similar-picture search.
+    bool PictureResult() const { return fResultMode == kPictureMode; }
     // Brings the window to the front, also from the minimised state (a second start asks).
     void RestoreWindow();
     // Folders from the command line, a later start or a drop (paths or file:// URLs) become the
@@ -180,6 +188,12 @@ private:
     void OpenRemovalDialog();
     void UpdateDeleteButton();
     void UpdateSelectionStatus();
+    // "Compare mode: ..." for the status line; for similar pictures with the similarity.
+    QString CompareStatusText(int mode) const;
+    // The compare command and menu entry follow the result's mode and the selection.
+    void UpdatePictureCommands();
+    // What the picture commands' tooltips add, and whether they can be used now.
+    void PictureHints(unsigned id, QString& tooltip, bool& usable) const;
     // The minimum and first size of the window, cut to the screen it is on, and its place
     // inside that screen.
     void FitToScreen();
@@ -277,6 +291,9 @@ private:
     QPushButton* btnExactMatch = nullptr;
     QPushButton* btnResume = nullptr;
     int fResultMode = -1; // the compare mode of the shown result; -1 before the first scan
+    static constexpr int kPictureMode = 5;
+    static constexpr int kCompareTag = 8;      // the row menu's compare entry and its separator
+    int fResultSimilarity = kSimilarityNormal; // the distance the shown pictures were found at
     QTimer* tmrInfo = nullptr;
     QTimer* tmr1 = nullptr;
     QMenu* pmPop = nullptr;

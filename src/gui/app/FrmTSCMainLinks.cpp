@@ -118,7 +118,8 @@ QString TFrmTSCMain::LinkDetails(TLinkKind kind, const TCheckedFiles& checked,
 
 void TFrmTSCMain::LinkCheckedFiles(TLinkKind kind)
 {
-    if (fRemovalRunning || fScanRunning)
+    // A link gives the kept picture's bytes under the other name: that is not the same file.
+    if (fRemovalRunning || fScanRunning || PictureResult())
         return;
     TCheckedFiles checked = fRows.CollectCheckedFiles();
     if (checked.isEmpty())

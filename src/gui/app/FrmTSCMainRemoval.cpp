@@ -1,5 +1,6 @@
 // Removing the ticked files: confirmation, the job behind the wait dialog, its messages.
 #include "app/OperationLog.h"
+#include "app/ScanSettings.h"
 #include "app/StatusLabel.h"
 #include "config/CountedText.h"
 #include "config/LanguageTables.h"
@@ -51,7 +52,15 @@ void TFrmTSCMain::btnDelClick()
                                     "so the files of those groups stay."),
                                allTicked, {QString::number(allTicked)}) +
                    QStringLiteral("\n\n") + question;
-    if (ShowMessageDlg(allTicked > 0 ? mtWarning : mtInformation, question,
+    // Similar pictures differ in their bytes: the user must not take them for copies.
+    if (PictureResult())
+        question = FormatText(Text("DeleteSimilarPictures",
+                                   "Compare mode: %s. These files are similar pictures, not byte "
+                                   "copies: they differ, so the byte comparison before deleting "
+                                   "does not apply. Compare them before you delete."),
+                              {CompareModeText(fResultMode)}) +
+                   QStringLiteral("\n\n") + question;
+    if (ShowMessageDlg(allTicked > 0 || PictureResult() ? mtWarning : mtInformation, question,
                        Buttons({mbYes, mbNo})) != TTaskMessageDialog::Result(mbYes))
         return;
 

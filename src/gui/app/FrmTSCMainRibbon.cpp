@@ -1,18 +1,18 @@
 // The ribbon: every command bound to its setting or operation, translated with the window.
 #include "app/MainRibbon.h"
-#include "app/ScanSettings.h"
 #include "app/RibbonIcons.h"
+#include "app/ScanSettings.h"
 #include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/ShellActions.h"
 #include "dialogs/FrmAbout.h"
 #include "dialogs/FrmDFSettings.h"
+#include "FrmTSCMain.h"
 #include "online/SupportCenter.h"
 #include "removal/FrmBackup.h"
 #include "removal/LinkJournal.h"
 #include "review/ExportDialog.h"
 #include "review/PrintResults.h"
-#include "FrmTSCMain.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "review/SelectionRules.h"
@@ -27,9 +27,10 @@
 #include "ribbon/RibbonGroup.h"
 #include "ribbon/RibbonPage.h"
 #include "ribbon/RibbonSpinner.h"
+#include "ribbon/RibbonText.h"
+#include "ribbon/SimilarityChoice.h"
 #include "ribbon/SizeRule.h"
 #include "ribbon/SpinnerLabels.h"
-#include "ribbon/RibbonText.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -107,9 +108,8 @@ void TFrmTSCMain::uirbCommandCreate(const TRibbonCommand& command)
         spinner->SetRepresentativeText(QString::fromLatin1(kSizeSpinnerRepresentative));
         spinner->SetDecimals(0);
         spinner->SetRange(-1, kLargestSpinnerValue);
-        spinner->SetValue(double(SizeControlsOf(id == Cmd_LblMin ? fConfig.MinSize
-                                                                  : fConfig.MaxSize)
-                                     .Value));
+        spinner->SetValue(
+            double(SizeControlsOf(id == Cmd_LblMin ? fConfig.MinSize : fConfig.MaxSize).Value));
         connect(spinner, &TRibbonSpinner::ValueChanged, this, &TFrmTSCMain::RibbonSizeChanged);
         break;
     }
@@ -163,6 +163,7 @@ void TFrmTSCMain::uirbCommandCreate(const TRibbonCommand& command)
 void TFrmTSCMain::BindActions()
 {
     fActions.Bind(Cmd_AutoSelect, [this] { KeepOne(); });
+    fActions.Bind(Cmd_ComparePictures, [this] { ComparePictures(); });
     fActions.Bind(Cmd_About, [this] { ShowAboutDialog(); });
     fActions.Bind(Cmd_Restore, [this] { ShowRestoreDialog(); });
     fActions.Bind(Cmd_Exclude, [this] { ShowExclusionDialog(); });
@@ -199,15 +200,19 @@ void TFrmTSCMain::uirbLoadResourceString(const TRibbonCommand& command)
     const TRibbonPlace place = RibbonPlaceOf(*uirb, command);
     if (!place.Widget && !place.Action)
         return;
-    QString label = command.Label.IsSet() ? command.Label.Translated()
-                                          : QString::fromUtf8(command.DesignLabel);
+    QString label =
+        command.Label.IsSet() ? command.Label.Translated() : QString::fromUtf8(command.DesignLabel);
     QString tooltip = command.Tooltip.IsSet() ? command.Tooltip.Translated() : label;
     if (command.Id == Cmd_CMode) {
         // The mode in force decides what counts as a copy; it must show without opening.
         label += QLatin1Char('\n') + CompareModeText(fConfig.CompareMode);
     }
-    const bool usable = RibbonCommandUsable(command.Id);
-    if (!usable) {
+    if (command.Id == Cmd_Similarity)
+        label += QLatin1Char('\n') + SimilarityText(fConfig.Similarity);
+    bool usable = RibbonCommandUsable(command.Id);
+    const bool wasUsable = usable;
+    PictureHints(command.Id, tooltip, usable);
+    if (!wasUsable) {
         // Without a support site there is nothing to show, whatever else comes later.
         const bool noSupportSite = command.Id == Cmd_support;
         tooltip += QLatin1Char('\n') +
@@ -265,8 +270,7 @@ void TFrmTSCMain::LocalizeRibbon()
     uirb->Control<TRibbonSpinner>(QStringLiteral("Cmd_LblMax"))->SetText(maximum);
     for (const char* name : {"Cmd_GroupColor1", "Cmd_GroupColor2"})
         uirb->Control<TRibbonColourPicker>(QLatin1StringView(name))
-            ->SetMoreColoursText(
-                Text("MoreColours", "More colours..."));
+            ->SetMoreColoursText(Text("MoreColours", "More colours..."));
     FillLanguageGallery();
     LoadFileTypeFilters(uirb->Control<TRibbonComboBox>(QStringLiteral("Cmd_Filter")));
 }
@@ -307,9 +311,14 @@ void TFrmTSCMain::RibbonToggled(unsigned id, bool checked)
     case tfNone:
         break;
     }
-    if (ExclusiveGroupOf(id) == ExclusiveGroupOf(Cmd_ComSize)) {
-        if (const TRibbonCommand* mode = FindRibbonCommand(Cmd_CMode))
-            uirbLoadResourceString(*mode);
+    const TExclusiveGroup* group = ExclusiveGroupOf(id);
+    if (group == ExclusiveGroupOf(Cmd_ComSize) ||
+        group == ExclusiveGroupOf(Item_Similarity_Normal)) {
+        // The similarity belongs to the picture mode; both show what is in force.
+        for (const unsigned shown : {Cmd_CMode, Cmd_Similarity}) {
+            if (const TRibbonCommand* command = FindRibbonCommand(shown))
+                uirbLoadResourceString(*command);
+        }
         UpdateSelectionStatus();
     }
 }

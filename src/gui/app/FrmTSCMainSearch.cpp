@@ -81,12 +81,14 @@ void TFrmTSCMain::StartScan()
                                                           : QString());
     // An exact scan keeps what the folder view compares.
     fSearchHolper->SetKeepListedFiles(scan.Mode == dtMd5);
+    fSearchHolper->SetSimilarity(fConfig.Similarity);
     if (scan.Valid &&
         fSearchHolper->FindDuplicateFiles(fRelay, scan.Mode, folders, fConfig.includeKeywords,
                                           fConfig.excludePathCustom, fConfig.excludeKeywordsCustom,
                                           scan.MinSize, scan.MaxSize) == 0) {
         fScanRunning = true;
         fResultMode = fConfig.CompareMode;
+        fResultSimilarity = fConfig.Similarity;
     }
     // The ticks went with the rows.
     UpdateDeleteButton();
@@ -134,6 +136,7 @@ int TFrmTSCMain::FillResultList(bool filtered)
     const TDuplicateResult* result = fSearchHolper->DuplicateResult();
     // One reset for the whole fill: 200,000 rows take a few dozen milliseconds, and letting
     // the list paint in between would show it half built.
+    fModel->SetPictureMode(PictureResult());
     fModel->BeginFill();
     const int added = result ? fRows.FillResultList(*result, filtered) : 0;
     if (!result)
@@ -156,6 +159,9 @@ void TFrmTSCMain::ShowSearchResult(quint32 elapsedMs)
             fSearchHolper->ClearResult();
     }
     FillResultList(false);
+    // Pixel sizes widen the size column.
+    if (PictureResult())
+        lvfile->FitNarrowColumns();
     ShowFolderComparison();
     const QString text = ScanSummaryText(fRows.FCount, static_cast<qint64>(fRows.RowCount()),
                                          static_cast<qint64>(elapsedMs / 1000));

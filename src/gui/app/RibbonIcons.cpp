@@ -71,6 +71,42 @@ void DrawCompareEmpty(QPainter& painter)
     Pages(painter, 0.0);
 }
 
+// A hill under a sun, in a page or frame whose top left is (x, y) and that is `w` wide.
+void Landscape(QPainter& painter, qreal x, qreal y, qreal w)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBlue);
+    painter.drawPolygon(QPolygonF({QPointF(x + 1.5, y + w), QPointF(x + w * 0.4, y + w * 0.45),
+                                   QPointF(x + w - 1.5, y + w)}));
+    painter.drawEllipse(QPointF(x + w * 0.72, y + w * 0.3), w * 0.12, w * 0.12);
+}
+
+void DrawCompareSimilar(QPainter& painter)
+{
+    Pages(painter, 0.0);
+    Landscape(painter, 3, 5, 14);
+    Landscape(painter, 15, 12, 14);
+}
+
+void DrawSimilarity(QPainter& painter)
+{
+    Pen(painter, kInk, 2.0);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPointF(12, 16), 9, 9);
+    Pen(painter, kBlue, 2.5);
+    painter.drawEllipse(QPointF(20, 16), 9, 9);
+}
+
+void DrawComparePictures(QPainter& painter)
+{
+    for (const qreal x : {2.0, 17.0}) {
+        Pen(painter, kInk, 1.5);
+        painter.setBrush(kPaper);
+        painter.drawRect(QRectF(x, 7, 13, 17));
+        Landscape(painter, x, 8, 13);
+    }
+}
+
 void Glyph(QPainter& painter, const QString& text, const QColor& colour, bool ring)
 {
     if (ring) {
@@ -298,6 +334,9 @@ constexpr TPicture kPictures[] = {
     {"Cmd_ComAll", nullptr, nullptr, DrawCompareAll},
     {"Cmd_ComSizeOnly", nullptr, nullptr, DrawCompareSizeOnly},
     {"Cmd_ComEmpty", nullptr, nullptr, DrawCompareEmpty},
+    {"Cmd_ComSimilar", nullptr, nullptr, DrawCompareSimilar},
+    {"Cmd_Similarity", nullptr, nullptr, DrawSimilarity},
+    {"Cmd_ComparePictures", nullptr, nullptr, DrawComparePictures},
     {"Cmd_FontSize", "preferences-desktop-font", nullptr, DrawFont},
     {"Cmd_GroupColor1", nullptr, nullptr, DrawSwatch},
     {"Cmd_GroupColor2", nullptr, nullptr, DrawSwatch},

@@ -3,6 +3,7 @@
 #include "config/LanguageTables.h"
 #include "config/PublicFuns.h"
 #include "EmptyResultArt.h"
+#include "PictureCompare.h"
 #include "ResultDelegate.h"
 #include "ResultModel.h"
 
@@ -143,7 +144,13 @@ void TResultListView::FitNarrowColumns()
         return;
     const QString date = QLocale().toString(QDate(2000, 12, 28), QLocale::ShortFormat);
     const QString size = FormatSize(1099511627775LL);
-    const QString widest[] = {size, date, date, size};
+    // Similar pictures give the pixel size beside the file size.
+    const auto* results = qobject_cast<const TResultModel*>(model());
+    const QString sizeCell =
+        results && results->PictureMode()
+            ? QString(size + QStringLiteral(" \u00b7 ") + PixelSizeText(88888, 8888))
+            : size;
+    const QString widest[] = {sizeCell, date, date, size};
     const QFontMetrics cells(font());
     const QFontMetrics titles(fHeader->font());
     // Room for the sort arrow too, so that sorting never cuts a title short.

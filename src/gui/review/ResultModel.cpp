@@ -5,6 +5,7 @@
 #include "config/PublicFuns.h"
 #include "config/TextFormat.h"
 #include "config/UserDateText.h"
+#include "review/PictureCompare.h"
 
 QColor ColorFromConfig(int color)
 {
@@ -21,6 +22,8 @@ constexpr TGroupKey kColumnKeys[] = {TGroupKey::Name,    TGroupKey::Path,
 
 int ColumnOfGroupKey(TGroupKey key)
 {
+    if (key == TGroupKey::Pixels)
+        return TResultModel::ColSize;
     for (int column = 0; column < static_cast<int>(std::size(kColumnKeys)); ++column) {
         if (kColumnKeys[column] == key)
             return column;
@@ -65,8 +68,11 @@ void TResultModel::SetGroupSort(const TGroupSort& sort)
 
 void TResultModel::HeaderClicked(int column)
 {
-    if (column >= 0 && column < static_cast<int>(std::size(kColumnKeys)))
-        SetGroupSort(NextGroupSort(fSort, kColumnKeys[column]));
+    if (column < 0 || column >= static_cast<int>(std::size(kColumnKeys)))
+        return;
+    const TGroupKey key =
+        fPictureMode && column == ColSize ? TGroupKey::Pixels : kColumnKeys[column];
+    SetGroupSort(NextGroupSort(fSort, key));
 }
 
 void TResultModel::ApplyGroupSort()
@@ -135,6 +141,15 @@ void TResultModel::SetGroupColors(int color1, int color2)
                            {Qt::BackgroundRole});
 }
 
+void TResultModel::SetPictureMode(bool on)
+{
+    if (fPictureMode == on)
+        return;
+    fPictureMode = on;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, ColSize), index(rowCount() - 1, ColSize));
+}
+
 void TResultModel::SetRowsChecked(const QList<int>& rows, bool checked)
 {
     int first = rowCount();
@@ -183,6 +198,11 @@ QVariant TResultModel::CellText(const TDuplicateFile& file, int column) const
     case ColFolder:
         return file.Folder() ? file.Folder()->Path() : QString();
     case ColSize:
+        if (fPictureMode && file.HasDigest) {
+            const QString pixels = PixelSizeText(file.PictureWidth(), file.PictureHeight());
+            if (!pixels.isEmpty())
+                return QString(FormatSize(file.FileSize) + QStringLiteral(" \u00b7 ") + pixels);
+        }
         return FormatSize(file.FileSize);
     case ColLastDate:
         return UserDateText(file.LastTime());
@@ -224,6 +244,11 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
             return Translate(QStringLiteral("Message"), QStringLiteral("HardLinkHint"),
                              QStringLiteral("This file has other names (hard links): removing "
                                             "this name frees no space."));
+        if (fPictureMode && row->FileData->HasDigest && index.column() == ColSize)
+            return FormatText(
+                Translate(QStringLiteral("Message"), QStringLiteral("PictureFingerprint"),
+                          QStringLiteral("Fingerprint: %s")),
+                {QStringLiteral("%1").arg(row->FileData->PictureHash(), 16, 16, QLatin1Char('0'))});
         return {};
     default:
         return {};

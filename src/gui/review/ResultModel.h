@@ -52,6 +52,10 @@ public:
     void SetHeaderTexts(const QStringList& texts);
     // 0x00BBGGRR, as stored in the configuration.
     void SetGroupColors(int color1, int color2);
+    // Similar pictures: the size column also gives each picture's pixel size and sorts by it,
+    // and its tooltip the picture's fingerprint.
+    void SetPictureMode(bool on);
+    bool PictureMode() const { return fPictureMode; }
     // Ticks or unticks several rows at once, with one CheckedCountChanged.
     void SetRowsChecked(const QList<int>& rows, bool checked);
     PFileData Row(int row) const;
@@ -78,6 +82,7 @@ private:
     QBrush fGroupBrush1;
     QBrush fGroupBrush2;
     TGroupSort fSort;
+    bool fPictureMode = false;
 };
 
 // The column that sorts by `key`, or -1 for the scan's order.

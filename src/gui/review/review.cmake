@@ -3,6 +3,7 @@ target_sources(twinscout-gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EmptyResultArt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GroupBracket.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureCompare.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintPageBreaks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintResults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultDelegate.cpp
