@@ -3,6 +3,8 @@
 # corpora and checks that they find the same duplicate groups.
 #   bench/run.sh [big|small|million|folders|usr|disk|both|all|cold]
 #   bench/run.sh window [start | scan FOLDER]   the desktop program (bench/window/run.sh)
+#   bench/run.sh pictures           the picture mode on 10,000 photos of 12 MP
+#                                   (bench/pictures/speed.sh; quality: bench/pictures/quality.py)
 # big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine;
 # folders is the million files in 100,000 folders with copied subtrees, where the folder
 # comparison (`scan --folders`) runs beside the plain scan; disk is the big tree again under
@@ -25,6 +27,7 @@ repo=$(cd "$here/.." && pwd)
 case "${1:-both}" in
   # The desktop program's start and memory: bench/window/run.sh start | scan FOLDER.
   window) shift; exec "$here/window/run.sh" "$@" ;;
+  pictures) shift; exec "$here/pictures/speed.sh" "$@" ;;
   big | small | million | folders | usr | disk) corpora=("$1") ;;
   both) corpora=(big small) ;;
   all) corpora=(big small million usr) ;;

@@ -52,6 +52,8 @@ struct TScanOptions
     bool NoCache = false;
     // List equal folders and folders inside others instead of the file groups.
     bool FolderMode = false;
+    // In the picture mode: how many fingerprint bits may differ; -1 takes Config.ini's.
+    int Similarity = -1;
 };
 
 // "4096", "10K", "1.5M", "2G", "1T" (powers of 1024), "-1" for no bound.

@@ -48,10 +48,15 @@ void TDuplicateFileThread::Execute()
     if (FdtMode == dtMd5 || FdtMode == dtMd5Part) {
         HashFiles();
         ReturnFreedMemory();
+    } else if (FdtMode == dtSimilarImage) {
+        FingerprintPictures();
     }
     CloseFolders();
     FCounters->Enter(ssGrouping);
-    GroupDuplicates();
+    if (FdtMode == dtSimilarImage)
+        GroupSimilarPictures();
+    else
+        GroupDuplicates();
     // Read by the owner once psSearchDone arrives, which the message queue orders after this.
     FDuplicateResult->Stopped = Stopped();
     Post(psSearchDone, 0);
