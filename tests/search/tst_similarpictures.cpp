@@ -40,18 +40,35 @@ QImage Scene(int variant)
     return image;
 }
 
-QByteArray Encoded(const QImage& image, const char* format, int quality = -1,
-                   QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone)
+QByteArray Encoded(const QImage& image, const char* format, int quality = -1)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    writer.setTransformation(turn);
     if (!writer.write(image))
         qFatal("cannot encode a fixture picture");
     return bytes;
+}
+
+// A JPEG with an EXIF segment whose orientation tag is `orientation` (6: shown a quarter turn
+// to the right of how it is stored).
+QByteArray WithOrientation(const QByteArray& jpeg, quint16 orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);             // little endian, first directory at 8
+    tiff += QByteArray("\x01\0", 2);                   // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // orientation, a short, one of it
+    tiff += char(orientation & 0xff);
+    tiff += char(orientation >> 8);
+    tiff += QByteArray(2, '\0'); // the value's padding
+    tiff += QByteArray(4, '\0'); // no next directory
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    segment += char((payload.size() + 2) >> 8);
+    segment += char((payload.size() + 2) & 0xff);
+    segment += payload;
+    return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
 struct TFound
@@ -133,8 +150,7 @@ void TestSimilarPictures::alteredCopiesJoinTheOriginal_data()
     QTest::newRow("converted") << Encoded(scene, "png") << "png";
     // Stored a quarter turn to the left; the tag turns it back when shown.
     QTest::newRow("turned by its tag")
-        << Encoded(scene.transformed(QTransform().rotate(-90)), "jpeg", 90,
-                   QImageIOHandler::TransformationRotate90)
+        << WithOrientation(Encoded(scene.transformed(QTransform().rotate(-90)), "jpeg", 90), 6)
         << "jpg";
 }
 
@@ -154,8 +170,8 @@ void TestSimilarPictures::alteredCopiesJoinTheOriginal()
     // The size is the one shown, after the tag's turn.
     const QSize copySize = found.Sizes.value("copy." + suffix);
     QVERIFY(copySize == QSize(800, 600) || copySize == QSize(400, 300));
-    QCOMPARE(holper.Counters()->PicturesDecoded.load(), 3);
-    QCOMPARE(holper.Counters()->PicturesUndecodable.load(), 1);
+    QCOMPARE(holper.Counters()->PicturesDecoded.load(), qint64(3));
+    QCOMPARE(holper.Counters()->PicturesUndecodable.load(), qint64(1));
     // A picture that cannot be decoded is not a file the search failed to read.
     QVERIFY(holper.Skipped()->IsEmpty());
 }
@@ -215,11 +231,12 @@ void TestSimilarPictures::groupsDoNotChain()
             seen[member] = true;
         }
     }
-    // Equal fingerprints stay together, in the densest group: c with e, b and d.
+    // b and c (twice) each have four pictures near them; b, the lower fingerprint, is the seed
+    // and takes a, c and e, which stay together; d is left alone.
     QCOMPARE(groups.size(), size_t(1));
     std::vector<quint32> members = groups.front();
     std::sort(members.begin(), members.end());
-    QCOMPARE(members, (std::vector<quint32>{1, 2, 3, 4}));
+    QCOMPARE(members, (std::vector<quint32>{0, 1, 2, 4}));
 }
 
 void TestSimilarPictures::groupsDependOnlyOnTheFingerprints()
@@ -249,20 +266,21 @@ void TestSimilarPictures::rescanTakesFingerprintsFromTheCache()
     tree.Write("pictures/other.jpg", Encoded(Scene(1), "jpeg", 90));
     tree.Write("pictures/broken.png", "no picture");
     // Made long enough before the scan for the cache to trust them.
-    for (const QString& name : {"original.jpg", "copy.png", "other.jpg", "broken.png"})
-        SetTimes(tree.Path("pictures/" + name), 1600000000, 1600000000);
+    for (const char* name : {"original.jpg", "copy.png", "other.jpg", "broken.png"})
+        SetTimes(tree.Path(QStringLiteral("pictures/") + QLatin1String(name)), 1600000000,
+                 1600000000);
     QTest::qWait(2100); // the status change times must lie two seconds back too
     TSearchHolper holper;
     holper.SetDigestCachePath(tree.Path("cache/digests.sqlite"));
     const TFound first = Search(holper, tree.Path("pictures"), kSimilarityNormal);
     QCOMPARE(first.Groups, QStringList{"copy.png,original.jpg"});
-    QCOMPARE(holper.Counters()->PicturesFromCache.load(), 0);
+    QCOMPARE(holper.Counters()->PicturesFromCache.load(), qint64(0));
     const TFound second = Search(holper, tree.Path("pictures"), kSimilarityNormal);
     QCOMPARE(second.Groups, first.Groups);
     QCOMPARE(second.Sizes, first.Sizes);
-    QCOMPARE(holper.Counters()->PicturesDecoded.load(), 3);
-    QCOMPARE(holper.Counters()->PicturesFromCache.load(), 3);
-    QCOMPARE(holper.Counters()->PicturesUndecodable.load(), 1);
+    QCOMPARE(holper.Counters()->PicturesDecoded.load(), qint64(3));
+    QCOMPARE(holper.Counters()->PicturesFromCache.load(), qint64(3));
+    QCOMPARE(holper.Counters()->PicturesUndecodable.load(), qint64(1));
 }
 
 QTEST_GUILESS_MAIN(TestSimilarPictures)
