@@ -5,6 +5,8 @@
 #   bench/run.sh window [start | scan FOLDER]   the desktop program (bench/window/run.sh)
 #   bench/run.sh resume [million|big|small]      a scan killed at 80 %, then resumed
 #                                                (bench/resume/run.sh)
+#   bench/run.sh pictures           the picture mode on 10,000 photos of 12 MP
+#                                   (bench/pictures/speed.sh; quality: bench/pictures/quality.py)
 # big, small and million are generated trees; usr is /usr/share and /usr/lib of this machine;
 # folders is the million files in 100,000 folders with copied subtrees, where the folder
 # comparison (`scan --folders`) runs beside the plain scan; disk is the big tree again under
@@ -32,6 +34,7 @@ case "${1:-both}" in
   window) shift; exec "$here/window/run.sh" "$@" ;;
   # A scan killed part way, then the same scan resumed from the digest cache.
   resume) shift; exec "$here/resume/run.sh" "$@" ;;
+  pictures) shift; exec "$here/pictures/speed.sh" "$@" ;;
   big | small | million | folders | usr | disk) corpora=("$1") ;;
   both) corpora=(big small) ;;
   all) corpora=(big small million usr) ;;

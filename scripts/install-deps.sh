@@ -23,7 +23,8 @@ packages=(
   btrfs-progs xfsprogs               # the link tests' btrfs and xfs images (reflinks)
   python3
 )
-bench_packages=(jdupes fdupes rdfind rmlint hyperfine time)
+# The picture mode's quality and speed rows make their pictures from gnome-backgrounds with PIL.
+bench_packages=(jdupes fdupes rdfind rmlint hyperfine time gnome-backgrounds python3-pil bc)
 want=("${packages[@]}")
 if [[ "${1:-}" == "--bench" ]]; then want+=("${bench_packages[@]}"); fi
 missing=()

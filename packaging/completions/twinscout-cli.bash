@@ -19,13 +19,16 @@ _twinscout_cli()
             COMPREPLY=($(compgen -W "English German" -- "$cur"))
             return ;;
         --mode)
-            COMPREPLY=($(compgen -W "name size partial full empty" -- "$cur"))
+            COMPREPLY=($(compgen -W "name size partial full empty similar-images" -- "$cur"))
             return ;;
         --format)
             COMPREPLY=($(compgen -W "text csv json html xlsx" -- "$cur"))
             return ;;
         --select)
-            COMPREPLY=($(compgen -W "newest-created oldest-created newest-modified oldest-modified" -- "$cur"))
+            COMPREPLY=($(compgen -W "newest-created oldest-created newest-modified oldest-modified best-picture" -- "$cur"))
+            return ;;
+        --similarity)
+            COMPREPLY=($(compgen -W "strict normal loose" -- "$cur"))
             return ;;
         --delete)
             COMPREPLY=($(compgen -W "trash permanent backup" -- "$cur"))

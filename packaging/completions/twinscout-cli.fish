@@ -15,7 +15,8 @@ complete -c twinscout-cli -n "not __fish_seen_subcommand_from $commands" -a undo
 
 set -l scan "__fish_seen_subcommand_from scan"
 complete -c twinscout-cli -n $scan -a "(__fish_complete_directories)"
-complete -c twinscout-cli -n $scan -l mode -x -a "name size partial full empty" -d "How files are compared"
+complete -c twinscout-cli -n $scan -l mode -x -a "name size partial full empty similar-images" -d "How files are compared"
+complete -c twinscout-cli -n $scan -l similarity -x -a "strict normal loose" -d "How far pictures may differ (0..64 bits)"
 complete -c twinscout-cli -n $scan -l min-size -x -d "Smallest size in bytes (K/M/G/T, -1 = none)"
 complete -c twinscout-cli -n $scan -l max-size -x -d "Largest size in bytes (K/M/G/T, -1 = none)"
 complete -c twinscout-cli -n $scan -l include -x -d "Only names matching a pattern"
@@ -24,7 +25,7 @@ complete -c twinscout-cli -n $scan -l exclude-dir -x -a "(__fish_complete_direct
 complete -c twinscout-cli -n $scan -l format -x -a "text csv json html xlsx" -d "Output format"
 complete -c twinscout-cli -n $scan -s o -l output -r -F -d "Write the groups to a file"
 complete -c twinscout-cli -n $scan -l force -d "Replace a symbolic link at the output file"
-complete -c twinscout-cli -n $scan -l select -x -a "newest-created oldest-created newest-modified oldest-modified" -d "Keep one file per group by a rule"
+complete -c twinscout-cli -n $scan -l select -x -a "newest-created oldest-created newest-modified oldest-modified best-picture" -d "Keep one file per group by a rule"
 complete -c twinscout-cli -n $scan -l delete -x -a "trash permanent backup" -d "Remove the marked files"
 complete -c twinscout-cli -n $scan -l link -x -a "reflink hardlink symlink" -d "Replace the marked files by links"
 complete -c twinscout-cli -n $scan -l protect -x -a "(__fish_complete_directories)" -d "Never mark or remove files under a folder"

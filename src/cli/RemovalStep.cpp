@@ -209,9 +209,14 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
         return 0;
     RefuseGroupsWithoutKeptCopy(rows, true);
     const TCheckedFiles checked = rows.CollectCheckedFiles();
-    if (checked.isEmpty() ||
-        !Confirmed(Text("DeleteFiles", "Are you sure you want to delete them?"), checked.size(),
-                   options))
+    // Similar pictures are no copies: the question says which mode found them.
+    const bool pictures = options.Mode == dtSimilarImage;
+    const QString question =
+        pictures ? Text("DeletePictures",
+                        "These are similar pictures, not byte copies of the picture each group "
+                        "keeps. Are you sure you want to delete them?")
+                 : Text("DeleteFiles", "Are you sure you want to delete them?");
+    if (checked.isEmpty() || !Confirmed(question, checked.size(), options))
         return 0;
 
     const TAppConfig config = ConfigForThisRun(options);
@@ -221,6 +226,7 @@ int RemoveSelectedFiles(TResultRows& rows, const TScanOptions& options)
     settings.ForGoodWithoutBackup = options.Removal == TRemoval::Permanent;
     settings.BackupFolder = options.BackupDir.isEmpty() ? config.backPath : options.BackupDir;
     settings.ProtectedFolders = config.protectPath;
+    settings.CompareBytes = !pictures;
 
     TOperationLog log(config.LogPath);
     log.OpenLog();

@@ -82,7 +82,12 @@ void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
             if (toRemove)
                 out << (toRemove->contains(file) ? "- " : "+ ");
             // Escaped, so a line is always one path and no name can forge a line.
-            out << EscapedFileName(file->FileName()).toUtf8() << "\n";
+            out << EscapedFileName(file->FileName()).toUtf8();
+            // Pictures are alike, not equal: what tells them apart follows the path.
+            if (stats.Pictures)
+                out << "\t" << file->PictureWidth() << "x" << file->PictureHeight() << "\t"
+                    << file->FileSize;
+            out << "\n";
         }
     }
     if (stats.Incomplete)
@@ -116,6 +121,10 @@ void WriteJsonStats(TOutput& out, const TScanStats& stats)
         << ",\"skipped_files\":" << stats.SkippedFiles
         << ",\"skipped_names\":" << stats.SkippedNames
         << ",\"skipped_paths\":" << stats.SkippedPaths;
+    if (stats.Pictures)
+        out << ",\"pictures_decoded\":" << stats.PicturesDecoded
+            << ",\"pictures_from_cache\":" << stats.PicturesFromCache
+            << ",\"pictures_undecodable\":" << stats.PicturesUndecodable;
     if (stats.LinkRan)
         out << ",\"linked\":" << stats.Linked << ",\"link_refused\":" << stats.LinkRefused
             << ",\"bytes_freed\":" << stats.BytesFreed;
@@ -136,6 +145,10 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
             out << (firstFile ? "" : ",") << "{\"path\":" << JsonString(file->FileName())
                 << ",\"size\":" << file->FileSize << ",\"modified\":\"" << IsoTime(file->LastTime())
                 << "\",\"created\":\"" << IsoTime(file->CreateTime()) << "\"";
+            if (stats.Pictures)
+                out << ",\"width\":" << file->PictureWidth()
+                    << ",\"height\":" << file->PictureHeight() << ",\"fingerprint\":\""
+                    << QByteArray::number(file->PictureHash(), 16).rightJustified(16, '0') << "\"";
             if (toRemove)
                 out << ",\"remove\":" << (toRemove->contains(file) ? "true" : "false");
             out << "}";

@@ -26,6 +26,12 @@ struct TScanStats
     qint64 Linked = 0;
     qint64 LinkRefused = 0;
     qint64 BytesFreed = 0;
+    // A picture search: pictures are listed with their pixel size and fingerprint, and the
+    // candidates that could be decoded and those that could not are counted.
+    bool Pictures = false;
+    qint64 PicturesDecoded = 0;
+    qint64 PicturesFromCache = 0;
+    qint64 PicturesUndecodable = 0;
 };
 
 struct TFolderComparison;

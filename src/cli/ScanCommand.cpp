@@ -1,6 +1,7 @@
 #include "ScanCommand.h"
 
 #include "app/ScanSummary.h"
+#include "CommandConfig.h"
 #include "CommandUsage.h"
 #include "config/AppConfig.h"
 #include "config/LanguageTables.h"
@@ -140,6 +141,9 @@ int RunScanCommand(const QStringList& arguments)
     TSearchHolper holper;
     holper.SetDigestThreads(options.Threads);
     holper.SetKeepListedFiles(options.FolderMode);
+    if (options.Mode == dtSimilarImage)
+        holper.SetSimilarity(options.Similarity >= 0 ? options.Similarity
+                                                     : CommandLineConfig().Similarity);
     if (!options.NoCache && ConfiguredDigestCache(TConfigEnvironment::ForThisProgram(nullptr)))
         holper.SetDigestCachePath(TDigestCache::DefaultPath());
 
@@ -182,6 +186,10 @@ int RunScanCommand(const QStringList& arguments)
     stats.SkippedFiles = skipped.Count(skFileUnreadable);
     stats.SkippedNames = skipped.Count(skNameNotUtf8);
     stats.SkippedPaths = skipped.Count(skPathUnhandled);
+    stats.Pictures = options.Mode == dtSimilarImage;
+    stats.PicturesDecoded = holper.Counters()->PicturesDecoded;
+    stats.PicturesFromCache = holper.Counters()->PicturesFromCache;
+    stats.PicturesUndecodable = holper.Counters()->PicturesUndecodable;
     // A plain listing needs no rows: on a million files they cost as much as their paths.
     TResultRows rows;
     if (exported || options.KeepRule != 0 || options.Removal != TScanOptions::TRemoval::None)

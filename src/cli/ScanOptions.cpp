@@ -5,7 +5,9 @@
 #include "config/TerminalText.h"
 #include "config/TextFormat.h"
 #include "export/ExportTarget.h"
+#include "review/SelectionRules.h"
 #include "search/ScanRequest.h"
+#include "search/Similarity.h"
 
 #include <cmath>
 #include <QDir>
@@ -19,8 +21,25 @@ struct TModeName
     int CompareMode;
 };
 
-constexpr TModeName kModes[] = {
-    {"name", 0}, {"partial", 1}, {"full", 2}, {"empty", 3}, {"size", 4}};
+constexpr TModeName kModes[] = {{"name", 0},  {"partial", 1}, {"full", 2},
+                                {"empty", 3}, {"size", 4},    {"similar-images", 5}};
+
+// "strict", "normal", "loose" or a number of bits 0..64.
+bool ParseSimilarity(const QString& text, int* distance)
+{
+    if (text == u"strict")
+        *distance = kSimilarityStrict;
+    else if (text == u"normal")
+        *distance = kSimilarityNormal;
+    else if (text == u"loose")
+        *distance = kSimilarityLoose;
+    else {
+        bool ok = false;
+        *distance = text.toInt(&ok);
+        return ok && *distance >= 0 && *distance <= kSimilarityMost;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -99,6 +118,14 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             if (!takeValue())
                 return false;
             mode = value;
+        } else if (name == u"--similarity") {
+            if (!takeValue())
+                return false;
+            if (!ParseSimilarity(value, &options->Similarity)) {
+                *error = QStringLiteral("not a similarity (0..64, strict, normal, loose): %1")
+                             .arg(EscapedFileName(value));
+                return false;
+            }
         } else if (name == u"--min-size" || name == u"--max-size") {
             if (!takeValue())
                 return false;
@@ -146,6 +173,7 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
                              : value == u"oldest-created"  ? 2
                              : value == u"newest-modified" ? 4
                              : value == u"oldest-modified" ? 5
+                             : value == u"best-picture"    ? int(krBestPicture)
                                                            : 0;
             if (rule == 0) {
                 *error = QStringLiteral("unknown selection rule: %1").arg(EscapedFileName(value));
@@ -224,6 +252,19 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
         }
         options->OutputFile.clear();
     }
+    const bool pictures = mode == u"similar-images";
+    // Pictures are alike, not copies: the best of each group stays unless another rule is
+    // asked for.
+    if (pictures && options->KeepRule == 0 && options->Removal != TScanOptions::TRemoval::None)
+        options->KeepRule = krBestPicture;
+    // A link would put one picture in the place of another that merely looks like it.
+    if (pictures && options->LinkFiles) {
+        *error = Translate(QStringLiteral("Message"), QStringLiteral("PictureLinkRefused"),
+                           QStringLiteral("Similar pictures are not copies of each other: a link "
+                                          "would replace a picture by another one. Use --delete "
+                                          "to remove the pictures not kept."));
+        return false;
+    }
     if (options->Removal != TScanOptions::TRemoval::None && options->KeepRule == 0) {
         *error = QStringLiteral("--delete needs --select, which leaves one file per group");
         return false;
@@ -260,6 +301,14 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             return false;
         }
     }
+    if (options->Similarity >= 0 && !pictures) {
+        *error = QStringLiteral("--similarity needs --mode similar-images");
+        return false;
+    }
+    if (options->KeepRule == krBestPicture && !pictures) {
+        *error = QStringLiteral("--select best-picture needs --mode similar-images");
+        return false;
+    }
     const TModeName* chosen = nullptr;
     for (const TModeName& known : kModes) {
         if (mode == QLatin1String(known.Name))
@@ -281,7 +330,13 @@ QString ScanUsage()
 {
     return QStringLiteral(
         "usage: twinscout-cli scan [options] FOLDER...\n"
-        "  --mode name|size|partial|full|empty   how files are compared (default full)\n"
+        "  --mode name|size|partial|full|empty|similar-images\n"
+        "                                        how files are compared (default full);\n"
+        "                                        similar-images groups pictures that look alike\n"
+        "                                        (resized, recompressed, converted, re-tagged)\n"
+        "  --similarity strict|normal|loose|0..64\n"
+        "                                        how far pictures may differ, in fingerprint\n"
+        "                                        bits (default: as configured, normal)\n"
         "  --min-size N, --max-size N            size range in bytes, K/M/G/T suffixes, -1 = none\n"
         "  --include PATTERN                     only names matching a pattern (repeatable)\n"
         "  --exclude PATTERN                     skip names matching a pattern (repeatable)\n"
@@ -293,9 +348,11 @@ QString ScanUsage()
         "                                        output); it appears only when complete\n"
         "  --force                               replace a symbolic link at FILE by the\n"
         "                                        output (without it a link is refused)\n"
-        "  --select newest-created|oldest-created|newest-modified|oldest-modified\n"
-        "                                        tick all files but the one to keep per group\n"
-        "                                        and show them (nothing is removed)\n"
+        "  --select newest-created|oldest-created|newest-modified|oldest-modified|\n"
+        "           best-picture                 tick all files but the one to keep per group\n"
+        "                                        and show them (nothing is removed); pictures\n"
+        "                                        keep the most pixels, then the largest file,\n"
+        "                                        then the oldest (best-picture, their default)\n"
         "  --delete trash|permanent|backup       remove the ticked files: to the trash, for\n"
         "                                        good, or for good after a ZIP backup\n"
         "  --link reflink|hardlink|symlink       replace the ticked files by links to the copy\n"

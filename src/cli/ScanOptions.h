@@ -55,6 +55,8 @@ struct TScanOptions
     // On SIGINT or SIGTERM, print the groups wholly compared so far and exit with
     // kExitKeptPartial; running the same scan again is the resume.
     bool KeepPartial = false;
+    // In the picture mode: how many fingerprint bits may differ; -1 takes Config.ini's.
+    int Similarity = -1;
 };
 
 // The exit status of a scan stopped by a signal under --keep-partial.

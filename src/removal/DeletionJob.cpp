@@ -125,7 +125,7 @@ bool TDeletionJob::RemoveFile(const TDuplicateFile& file, TScannedFile& kept, in
     // removal that keeps another copy cannot take this one.
     if (!ConfirmKeptCopy(fKept.value(group), kept))
         return RefuseWithoutKeptCopy(refusal);
-    if (!RefuseUnlessSameContent(target, kept, refusal))
+    if (fSettings.CompareBytes && !RefuseUnlessSameContent(target, kept, refusal))
         return false;
     const bool forGood = RemovalWay(fSettings) != rwTrash;
     if (forGood && fBackedUp && !fBackupOutcome.Archived.contains(&file))

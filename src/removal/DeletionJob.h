@@ -27,6 +27,9 @@ struct TDeletionSettings
     // Files under these folders never go and are never archived, also when ticked by hand;
     // they still count as the copies their groups keep.
     QStringList ProtectedFolders = {};
+    // Whether a file must still equal its kept copy byte for byte before it goes. Off for
+    // similar pictures, which look alike but are no copies; every other check stays.
+    bool CompareBytes = true;
 };
 
 // What a deletion with these settings does with each file.

@@ -38,7 +38,8 @@ void TDuplicateFileThread::CollectFiles()
     // path, a lookup of every folder on the way: so all but a reserve of the open-file limit
     // may hold folders (at least a quarter of it), the reserve covering the files read at once.
     rlimit limit{};
-    if ((FdtMode == dtMd5 || FdtMode == dtMd5Part) && getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    if ((FdtMode == dtMd5 || FdtMode == dtMd5Part || FdtMode == dtSimilarImage) &&
+        getrlimit(RLIMIT_NOFILE, &limit) == 0) {
         const size_t files = limit.rlim_cur;
         request.OpenFolderLimit = std::min<size_t>(
             files - std::min<size_t>(files - files / 4, kReservedDescriptors), 100000);
@@ -56,7 +57,11 @@ void TDuplicateFileThread::CollectFiles()
     if (Stopped())
         return;
     FCounters->Enter(ssComparingSizes);
-    PruneUniqueSizes();
+    // Pictures of different sizes can be alike; only what is no picture goes.
+    if (FdtMode == dtSimilarImage)
+        KeepPictures();
+    else
+        PruneUniqueSizes();
 }
 
 namespace {

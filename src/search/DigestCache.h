@@ -15,6 +15,7 @@ enum class TDigestKind : quint8
 {
     Whole = 0,   // MD5 of the whole content
     Partial = 1, // MD5 of the first and last 1024 bytes
+    Picture = 2, // a picture's fingerprint and pixel size, or that it is none
 };
 
 struct TDigestKey

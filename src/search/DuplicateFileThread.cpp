@@ -48,13 +48,18 @@ void TDuplicateFileThread::Execute()
     if (FdtMode == dtMd5 || FdtMode == dtMd5Part) {
         HashFiles();
         ReturnFreedMemory();
+    } else if (FdtMode == dtSimilarImage) {
+        FingerprintPictures();
     }
     CloseFolders();
     // A walk cut short could still meet a member of any group.
     if (!FListComplete)
         FFileList.clear();
     FCounters->Enter(ssGrouping);
-    GroupDuplicates();
+    if (FdtMode == dtSimilarImage)
+        GroupSimilarPictures();
+    else
+        GroupDuplicates();
     // Read by the owner once psSearchDone arrives, which the message queue orders after this.
     FDuplicateResult->Stopped = Stopped();
     Post(psSearchDone, 0);

@@ -45,6 +45,8 @@ public:
     bool FKeepListedFiles = false;
     // The digests kept between runs; empty when none are.
     QString FDigestCachePath;
+    // In a picture search: how many fingerprint bits may differ.
+    int FSimilarity = 0;
     // Runs on the worker right after each progress message; lets tests act at an exact point.
     std::function<void(quint32 phase, qintptr lParam)> FPostHook;
     // Shared with the owner, which may read them after this search has ended.
@@ -59,6 +61,9 @@ private:
     bool HashFileParts();
     void ReportUnreadableFiles();
     void GroupDuplicates();
+    void KeepPictures();
+    void FingerprintPictures();
+    void GroupSimilarPictures();
 
     bool Stopped() const { return FStop.load(std::memory_order_seq_cst) > 0; }
     // The walk and the size prune ran to their end. After a stop the groups hold only what was

@@ -43,4 +43,10 @@ struct TScanCounters
     std::atomic<qint64> BytesRead{0};
     // The candidates whose content was read; those with a digest from the cache are not.
     std::atomic<qint64> ContentsRead{0};
+    // In a picture search: the candidates that are pictures (fingerprinted now or taken from
+    // the cache), those of them taken from the cache, and those that could be read but were
+    // no picture after all.
+    std::atomic<qint64> PicturesDecoded{0};
+    std::atomic<qint64> PicturesFromCache{0};
+    std::atomic<qint64> PicturesUndecodable{0};
 };

@@ -61,6 +61,7 @@ quint32 TSearchHolper::FindDuplicateFiles(TMessageTarget* MsgWnd, TDuplicateType
     worker->FdtMode = dt;
     worker->FDigestThreads = fDigestThreads;
     worker->FDigestCachePath = fDigestCachePath;
+    worker->FSimilarity = std::clamp(fSimilarity, 0, kSimilarityMost);
     worker->FKeepListedFiles = fKeepListedFiles;
     CurrentSearchThread = worker;
     fCounters = worker->FCounters;

@@ -2,7 +2,7 @@
 # What the programs load at start, where a library only a few commands or windows need would
 # cost every run its memory and start time:
 #   check-libraries.sh cli CLI       a scan maps no network or TLS library, no archive or
-#                                    workbook library
+#                                    workbook library, and no Qt Gui (only pictures need it)
 #   check-libraries.sh window GUI    the window links no web engine, no media or archive library,
 #                                    and exports its symbols to the libraries it loads
 set -euo pipefail
@@ -23,7 +23,7 @@ cli)
         sed -n 's/.*file=\([^ ]*\) .*/\1/p' | sort -u)
     # Without the loader's report the check below would pass for nothing.
     grep -q 'libQt6Core' <<<"$loaded" || { echo "no LD_DEBUG report from $program"; exit 1; }
-    for library in libQt6Network libssl libcrypto libgnutls libzip libxlsxwriter; do
+    for library in libQt6Network libQt6Gui libssl libcrypto libgnutls libzip libxlsxwriter; do
         if grep -q "^$library" <<<"$loaded"; then
             fail "a scan loads $(grep "^$library" <<<"$loaded" | head -1)"
         fi

@@ -9,3 +9,7 @@ add_dependencies(tst_digestcache twinscout-cli)
 twinscout_add_test(tst_searchdigestcache search/tst_searchdigestcache.cpp)
 twinscout_add_test(tst_digestcachefile search/tst_digestcachefile.cpp)
 add_dependencies(tst_digestcachefile twinscout-cli)
+# It draws and encodes its pictures with Qt Gui; the search decodes them through its library.
+twinscout_add_test(tst_similarpictures search/tst_similarpictures.cpp)
+target_link_libraries(tst_similarpictures PRIVATE Qt6::Gui)
+add_dependencies(tst_similarpictures twinscout-pictures)
