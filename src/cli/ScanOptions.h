@@ -52,6 +52,8 @@ struct TScanOptions
     bool NoCache = false;
     // List equal folders and folders inside others instead of the file groups.
     bool FolderMode = false;
+    // Where the result goes as a file that "open" reads back; empty: nowhere.
+    QString SaveFile;
 };
 
 // "4096", "10K", "1.5M", "2G", "1T" (powers of 1024), "-1" for no bound.
@@ -61,3 +63,4 @@ bool ParseSize(const QString& text, qint64* size);
 bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QString* error);
 
 QString ScanUsage();
+QString OpenUsage();

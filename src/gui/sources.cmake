@@ -9,6 +9,7 @@ target_sources(twinscout-gui PRIVATE
   app/FrmTSCMainFolders.cpp
   app/FrmTSCMainOnline.cpp
   app/FrmTSCMainPreview.cpp
+  app/FrmTSCMainResultFile.cpp
   app/FrmTSCMainRibbon.cpp
   app/FrmTSCMainSearch.cpp
   app/FrmTSCMainWindow.cpp
