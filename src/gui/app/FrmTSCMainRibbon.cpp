@@ -1,18 +1,18 @@
 // The ribbon: every command bound to its setting or operation, translated with the window.
 #include "app/MainRibbon.h"
-#include "app/RibbonIcons.h"
 #include "app/ScanSettings.h"
+#include "app/RibbonIcons.h"
 #include "app/StatusLabel.h"
 #include "config/LanguageTables.h"
 #include "config/ShellActions.h"
 #include "dialogs/FrmAbout.h"
 #include "dialogs/FrmDFSettings.h"
-#include "FrmTSCMain.h"
 #include "online/SupportCenter.h"
 #include "removal/FrmBackup.h"
 #include "removal/LinkJournal.h"
 #include "review/ExportDialog.h"
 #include "review/PrintResults.h"
+#include "FrmTSCMain.h"
 #include "review/ResultListView.h"
 #include "review/ResultModel.h"
 #include "review/SelectionRules.h"
@@ -27,9 +27,9 @@
 #include "ribbon/RibbonGroup.h"
 #include "ribbon/RibbonPage.h"
 #include "ribbon/RibbonSpinner.h"
-#include "ribbon/RibbonText.h"
 #include "ribbon/SizeRule.h"
 #include "ribbon/SpinnerLabels.h"
+#include "ribbon/RibbonText.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -107,8 +107,9 @@ void TFrmTSCMain::uirbCommandCreate(const TRibbonCommand& command)
         spinner->SetRepresentativeText(QString::fromLatin1(kSizeSpinnerRepresentative));
         spinner->SetDecimals(0);
         spinner->SetRange(-1, kLargestSpinnerValue);
-        spinner->SetValue(
-            double(SizeControlsOf(id == Cmd_LblMin ? fConfig.MinSize : fConfig.MaxSize).Value));
+        spinner->SetValue(double(SizeControlsOf(id == Cmd_LblMin ? fConfig.MinSize
+                                                                  : fConfig.MaxSize)
+                                     .Value));
         connect(spinner, &TRibbonSpinner::ValueChanged, this, &TFrmTSCMain::RibbonSizeChanged);
         break;
     }
@@ -200,8 +201,8 @@ void TFrmTSCMain::uirbLoadResourceString(const TRibbonCommand& command)
     const TRibbonPlace place = RibbonPlaceOf(*uirb, command);
     if (!place.Widget && !place.Action)
         return;
-    QString label =
-        command.Label.IsSet() ? command.Label.Translated() : QString::fromUtf8(command.DesignLabel);
+    QString label = command.Label.IsSet() ? command.Label.Translated()
+                                          : QString::fromUtf8(command.DesignLabel);
     QString tooltip = command.Tooltip.IsSet() ? command.Tooltip.Translated() : label;
     if (command.Id == Cmd_CMode) {
         // The mode in force decides what counts as a copy; it must show without opening.
@@ -266,7 +267,8 @@ void TFrmTSCMain::LocalizeRibbon()
     uirb->Control<TRibbonSpinner>(QStringLiteral("Cmd_LblMax"))->SetText(maximum);
     for (const char* name : {"Cmd_GroupColor1", "Cmd_GroupColor2"})
         uirb->Control<TRibbonColourPicker>(QLatin1StringView(name))
-            ->SetMoreColoursText(Text("MoreColours", "More colours..."));
+            ->SetMoreColoursText(
+                Text("MoreColours", "More colours..."));
     FillLanguageGallery();
     LoadFileTypeFilters(uirb->Control<TRibbonComboBox>(QStringLiteral("Cmd_Filter")));
 }
