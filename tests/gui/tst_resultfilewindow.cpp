@@ -79,9 +79,10 @@ void TestResultFileWindow::savedTicksComeBack()
 {
     QFETCH(QString, how);
     TFixtureTree tree;
-    const QString a = tree.Write("data/a.bin", PatternBytes(3000, 1));
-    const QString b = tree.Write("data/sub/b.bin", PatternBytes(3000, 1));
-    const QString c = tree.Write("data/other/c.bin", PatternBytes(3000, 1));
+    // One name, so that every compare mode groups them.
+    const QString a = tree.Write("data/same.bin", PatternBytes(3000, 1));
+    const QString b = tree.Write("data/sub/same.bin", PatternBytes(3000, 1));
+    const QString c = tree.Write("data/other/same.bin", PatternBytes(3000, 1));
     tree.MakeFolder("exe");
     const QString saved = tree.Path("kept.tsresult");
     {
@@ -130,8 +131,8 @@ void TestResultFileWindow::savedTicksComeBack()
     const auto rows = ShownRows(window);
     QCOMPARE(rows.size(), 3);
     QVERIFY(!rows[a].second && rows[b].second && !rows[c].second);
-    QCOMPARE(rows[a].first, QString("a.bin"));
-    QCOMPARE(rows[c].first, QString("c.bin (changed)"));
+    QCOMPARE(rows[a].first, QString("same.bin"));
+    QCOMPARE(rows[c].first, QString("same.bin (changed)"));
     QVERIFY2(window.StatusText().contains("Opened 1 group; 0 files gone, 1 changed"),
              qPrintable(window.StatusText()));
     QVERIFY2(window.SelectionStatusText().contains("1 file(s) ticked"),
