@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -94,8 +95,10 @@ void TestCliOpen::removesOnlyTrueCopiesAfterTheTreeChanged()
         QVERIFY(file.write("X") == 1);
     }
     SetModified(edited, 1600000000);
-    QVERIFY(QFile::remove(replaced));
-    tree.Write("d/replaced", content); // the same bytes, but not the file that was saved
+    // The same bytes, but not the file that was saved: made while the old one holds its inode.
+    tree.Write("d/replaced.new", content);
+    QVERIFY(::rename(QFile::encodeName(tree.Path("d/replaced.new")).constData(),
+                     QFile::encodeName(replaced).constData()) == 0);
     QVERIFY(QFile::remove(gone));
 
     const TCliRun open = RunCli(

@@ -275,10 +275,11 @@ void TestResultFile::reopenLooksAtTheDisksAgain()
     }
     SetModified(changed, 1000000000);
     QVERIFY(QFile::remove(gone));
-    // Another file with the same name and bytes: a different inode.
-    QVERIFY(QFile::remove(replaced));
+    // Another file with the same name and bytes: a different inode, made while the old one
+    // still holds its number.
     tree.Write("e/replaced.new", "same content");
-    QVERIFY(QFile::rename(tree.Path("e/replaced.new"), replaced));
+    QVERIFY(::rename(QFile::encodeName(tree.Path("e/replaced.new")).constData(),
+                     QFile::encodeName(replaced).constData()) == 0);
     QVERIFY(QFile::remove(linked));
     tree.SymLink("a/same1", "f/linked");
     QVERIFY(QFile::remove(lonely1));
