@@ -4,6 +4,7 @@
 #include "review/ReopenedResult.h"
 #include "review/ResultFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <QFile>
 #include <QJsonArray>
