@@ -190,8 +190,8 @@ bool TResultReader::ReadFolders(const QJsonArray& folders)
         const TFolderEntry* above = parent >= 0 ? fFolders[size_t(parent)] : nullptr;
         // Below a folder means exactly one name deeper: a removal walks down by these names.
         if (above && (!path.startsWith(above->NativePath) ||
-                      !IsName(QByteArrayView(path).sliced(
-                          above->NativePath.size(), path.size() - above->NativePath.size() - 1))))
+                      !IsName(path.mid(above->NativePath.size(),
+                                       path.size() - above->NativePath.size() - 1))))
             return Fail(where + QStringLiteral(".path"));
         TFolderEntry* entry = store.NewFolder(QString(), device, inode, above);
         entry->NativePath = path;
@@ -248,9 +248,9 @@ PDuplicateFile TResultReader::ReadMember(const QJsonValue& value, const QString&
         const QString hex = digestValue.toString();
         digest = QByteArray::fromHex(hex.toLatin1());
         const bool allHex = std::all_of(hex.cbegin(), hex.cend(), [](QChar c) {
-            return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         });
-        if (!digestValue.isString() || hex.size() != 32 || !allHex) {
+        if (!digestValue.isString() || hex.size() != 32 || !allHex || digest.size() != 16) {
             Fail(where + QStringLiteral(".digest"));
             return nullptr;
         }
