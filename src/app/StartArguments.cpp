@@ -69,11 +69,9 @@ TStartArguments ParseStartArguments(const QStringList& arguments)
             parsed.UnknownOptions.append(argument);
     }
     parsed.ResultFiles = ResultFilesFromArguments(paths);
-    for (const QString& file : parsed.ResultFiles)
-        paths.removeOne(file);
     QStringList rejected;
     parsed.Folders = FoldersFromArguments(paths, &rejected);
-    // A result file given in another spelling (relative, a URL) is no folder either.
+    // A result file is no folder, but it is taken.
     for (const QString& path : rejected) {
         if (ResultFilesFromArguments({path}).isEmpty())
             parsed.Rejected.append(path);
