@@ -6,6 +6,9 @@ set(twinscout_packaging ${PROJECT_SOURCE_DIR}/packaging)
 
 install(FILES ${twinscout_packaging}/${twinscout_app_id}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Saved results (*.tsresult) open in the program from a file manager.
+install(FILES ${twinscout_packaging}/${twinscout_app_id}.mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${twinscout_app_id}.xml)
 configure_file(${twinscout_packaging}/${twinscout_app_id}.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/packaging/${twinscout_app_id}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${twinscout_app_id}.metainfo.xml

@@ -25,7 +25,7 @@ _twinscout_cli()
             COMPREPLY=($(compgen -W "text csv json html xlsx" -- "$cur"))
             return ;;
         --select)
-            COMPREPLY=($(compgen -W "newest-created oldest-created newest-modified oldest-modified best-picture" -- "$cur"))
+            COMPREPLY=($(compgen -W "saved newest-created oldest-created newest-modified oldest-modified best-picture" -- "$cur"))
             return ;;
         --similarity)
             COMPREPLY=($(compgen -W "strict normal loose" -- "$cur"))
@@ -42,20 +42,30 @@ _twinscout_cli()
         -o | --output)
             _filedir
             return ;;
+        --save)
+            _filedir tsresult
+            return ;;
         --min-size | --max-size | --threads | --include | --exclude)
             return ;;
     esac
 
     case $command in
         "")
-            COMPREPLY=($(compgen -W "scan config cache backups restore undo-links --lang --help -h --version" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "scan open config cache backups restore undo-links --lang --help -h --version" -- "$cur")) ;;
         scan)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--mode --min-size --max-size --include --exclude
                     --exclude-dir --format -o --output --force --select --delete --link --backup-dir --protect
-                    -y --yes --threads --folders --no-cache --keep-partial -q --quiet --quiet-skips -h --help" -- "$cur"))
+                    --save -y --yes --threads --folders --no-cache --keep-partial -q --quiet --quiet-skips -h --help" -- "$cur"))
             else
                 _filedir -d
+            fi ;;
+        open)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--format --select --delete --link --backup-dir --protect
+                    --save -y --yes -q --quiet -h --help" -- "$cur"))
+            else
+                _filedir tsresult
             fi ;;
         config)
             COMPREPLY=($(compgen -W "-h --help" -- "$cur")) ;;
@@ -86,7 +96,9 @@ _twinscout()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "--scan -h --help --version" -- "$cur"))
     else
-        _filedir -d
+        _filedir '@(tsresult)'
+        local folders=($(compgen -d -- "$cur"))
+        COMPREPLY+=("${folders[@]}")
     fi
 } &&
     complete -F _twinscout twinscout

@@ -37,6 +37,18 @@ QStringList FoldersFromArguments(const QStringList& paths, QStringList* rejected
     return folders;
 }
 
+QStringList ResultFilesFromArguments(const QStringList& paths)
+{
+    QStringList files;
+    for (const QString& argument : paths) {
+        const QString local = LocalPath(argument);
+        const QFileInfo info(local);
+        if (!local.isEmpty() && info.isFile() && local.endsWith(QStringLiteral(".tsresult")))
+            files.append(QDir::cleanPath(info.absoluteFilePath()));
+    }
+    return files;
+}
+
 TStartArguments ParseStartArguments(const QStringList& arguments)
 {
     TStartArguments parsed;
@@ -56,18 +68,26 @@ TStartArguments ParseStartArguments(const QStringList& arguments)
         else
             parsed.UnknownOptions.append(argument);
     }
-    parsed.Folders = FoldersFromArguments(paths, &parsed.Rejected);
+    parsed.ResultFiles = ResultFilesFromArguments(paths);
+    QStringList rejected;
+    parsed.Folders = FoldersFromArguments(paths, &rejected);
+    // A result file is no folder, but it is taken.
+    for (const QString& path : rejected) {
+        if (ResultFilesFromArguments({path}).isEmpty())
+            parsed.Rejected.append(path);
+    }
     return parsed;
 }
 
 QString StartUsage()
 {
     return QStringLiteral(
-        "usage: twinscout [--scan] [FOLDER...]\n"
+        "usage: twinscout [--scan] [FOLDER...] [RESULT.tsresult]\n"
         "  FOLDER                     a folder (path or file:// URL) to choose for the search;\n"
         "                             files and missing paths are passed by with a warning\n"
+        "  RESULT.tsresult            a saved result to open, as the disks hold it now\n"
         "  --scan                     search the given folders at once\n"
         "  -h, --help                 this text\n"
         "  --version                  the program's version\n"
-        "A running copy takes the folders over and comes to the front.\n");
+        "A running copy takes the folders or the result over and comes to the front.\n");
 }

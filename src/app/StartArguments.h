@@ -13,6 +13,8 @@ struct TStartArguments
     // Given but not taken: files, missing paths, URLs of other schemes. The program compares
     // folders; a file's own folder would search far more than was pointed at.
     QStringList Rejected;
+    // Saved results (*.tsresult files) to open; the first is shown.
+    QStringList ResultFiles;
     QStringList UnknownOptions;
     bool Scan = false;
     bool Help = false;
@@ -26,6 +28,10 @@ TStartArguments ParseStartArguments(const QStringList& arguments);
 // The folders among `paths` (paths or file:// URLs) as ParseStartArguments takes them; the
 // others go to `rejected` when given.
 QStringList FoldersFromArguments(const QStringList& paths, QStringList* rejected = nullptr);
+
+// The saved results among `paths` (paths or file:// URLs): regular files named *.tsresult,
+// absolute and clean.
+QStringList ResultFilesFromArguments(const QStringList& paths);
 
 // The usage text of `twinscout`; the manual page is checked against it.
 QString StartUsage();

@@ -9,6 +9,7 @@ QString MainUsage()
         "       twinscout-cli --help | --version\n"
         "commands:\n"
         "  scan [options] FOLDER...   find duplicate files (scan --help for options)\n"
+        "  open [options] FILE        list or act on a result saved by scan --save\n"
         "  config                     show the data folder, the config file and the settings\n"
         "  cache [--clear]            show the digest cache (path, size, entries), or empty it\n"
         "  backups [--backup-dir DIR] list the backup archives (date, size, files)\n"

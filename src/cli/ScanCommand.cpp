@@ -12,6 +12,7 @@
 #include "export/ExportTarget.h"
 #include "ExportOutput.h"
 #include "folders/FolderComparison.h"
+#include "OpenCommand.h"
 #include "RemovalStep.h"
 #include "ResultWriter.h"
 #include "ScanMonitor.h"
@@ -116,6 +117,12 @@ int RunScanCommand(const QStringList& arguments)
         PrintError(error);
         return 2;
     }
+    // Known before an hour of searching, not after.
+    if (!options.SaveFile.isEmpty() && ExportTargetOf(options.SaveFile) == TExportTarget::Other) {
+        PrintError(QStringLiteral("cannot write %1: not a regular file")
+                       .arg(EscapedFileName(options.SaveFile)));
+        return 2;
+    }
     FILE* out = stdout;
     // The export writers make their file themselves; the other forms go to a file beside the
     // target, renamed onto it when complete, made now so that a folder that cannot take it
@@ -195,6 +202,9 @@ int RunScanCommand(const QStringList& arguments)
     if (exported || options.KeepRule != 0 || options.Removal != TScanOptions::TRemoval::None)
         rows.FillResultList(*holper.DuplicateResult(), false);
     const QSet<PDuplicateFile> toRemove = SelectFiles(rows, options);
+    if (!options.SaveFile.isEmpty() && !SaveResult(options.SaveFile, *holper.SearchResult(),
+                                                   ResultSearchOf(options, folders), toRemove))
+        return 1;
     // Linked before the output is written, so that its statistics tell what was replaced. A
     // stopped search found only some of the copies; nothing is replaced on its word.
     TLinkCounts linkCounts;

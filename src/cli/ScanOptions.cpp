@@ -166,6 +166,10 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             if (!takeValue())
                 return false;
             options->OutputFile = value;
+        } else if (name == u"--save") {
+            if (!takeValue())
+                return false;
+            options->SaveFile = value;
         } else if (name == u"--select") {
             if (!takeValue())
                 return false;
@@ -296,8 +300,10 @@ bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QStri
             *error = QStringLiteral("--folders writes text or json only");
             return false;
         }
-        if (options->KeepRule != 0 || options->Removal != TScanOptions::TRemoval::None) {
-            *error = QStringLiteral("--folders only lists; --select and --delete act on files");
+        if (options->KeepRule != 0 || options->Removal != TScanOptions::TRemoval::None ||
+            !options->SaveFile.isEmpty()) {
+            *error =
+                QStringLiteral("--folders only lists; --select, --delete and --save act on files");
             return false;
         }
     }
@@ -364,6 +370,8 @@ QString ScanUsage()
         "  --protect DIR                         never tick or remove a file under DIR; it stays\n"
         "                                        as its group's copy (repeatable; adds to the\n"
         "                                        configured protected folders for this run)\n"
+        "  --save FILE                           keep the result and the selection's ticks in\n"
+        "                                        FILE (.tsresult) for open\n"
         "  -y, --yes                             remove or link without asking first\n"
         "  --threads N                           files read at once (default: the cores)\n"
         "  --no-cache                            read every file again and keep no digests\n"
@@ -377,5 +385,26 @@ QString ScanUsage()
         "  -q, --quiet                           no progress line\n"
         "  --quiet-skips                         exit 0 although folders or files could not be\n"
         "                                        searched (they are still listed)\n"
+        "  -h, --help                            this text\n");
+}
+
+QString OpenUsage()
+{
+    return QStringLiteral(
+        "usage: twinscout-cli open [options] FILE\n"
+        "  lists a result saved by scan --save or the window, as the disks hold it now: files\n"
+        "  gone or replaced since leave their groups, a group left with one file leaves the\n"
+        "  list; what goes is checked as after a scan\n"
+        "  --format text|csv|json                output format (default text)\n"
+        "  --select saved|newest-created|oldest-created|newest-modified|oldest-modified\n"
+        "                                        saved: the ticks kept in FILE; else tick all\n"
+        "                                        files but the one to keep per group\n"
+        "  --delete trash|permanent|backup       remove the ticked files\n"
+        "  --link reflink|hardlink|symlink       replace the ticked files by links\n"
+        "  --backup-dir DIR                      where backups go (default: as configured)\n"
+        "  --protect DIR                         never tick or remove a file under DIR\n"
+        "  --save FILE                           keep the result as now listed in FILE\n"
+        "  -y, --yes                             remove or link without asking first\n"
+        "  -q, --quiet                           no summary line\n"
         "  -h, --help                            this text\n");
 }

@@ -57,6 +57,8 @@ struct TScanOptions
     bool KeepPartial = false;
     // In the picture mode: how many fingerprint bits may differ; -1 takes Config.ini's.
     int Similarity = -1;
+    // Where the result goes as a file that "open" reads back; empty: nowhere.
+    QString SaveFile;
 };
 
 // The exit status of a scan stopped by a signal under --keep-partial.
@@ -69,3 +71,4 @@ bool ParseSize(const QString& text, qint64* size);
 bool ParseScanOptions(const QStringList& arguments, TScanOptions* options, QString* error);
 
 QString ScanUsage();
+QString OpenUsage();

@@ -6,6 +6,7 @@
 #include "config/TerminalText.h"
 #include "ConfigCommand.h"
 #include "LinkCommands.h"
+#include "OpenCommand.h"
 #include "ScanCommand.h"
 
 #include <cstdio>
@@ -80,6 +81,8 @@ int main(int argc, char* argv[])
     const QString command = arguments.takeFirst();
     if (command == u"scan")
         return RunScanCommand(arguments);
+    if (command == u"open")
+        return RunOpenCommand(arguments);
     if (command == u"config")
         return RunConfigCommand(arguments);
     if (command == u"cache")

@@ -10,6 +10,7 @@ target_sources(twinscout-gui PRIVATE
   app/FrmTSCMainOnline.cpp
   app/FrmTSCMainPictures.cpp
   app/FrmTSCMainPreview.cpp
+  app/FrmTSCMainResultFile.cpp
   app/FrmTSCMainRibbon.cpp
   app/FrmTSCMainSearch.cpp
   app/FrmTSCMainWindow.cpp

@@ -20,6 +20,8 @@ const TDispatchedAction kActions[] = {
     {Cmd_printer, "PrintResults", -1},
     {Cmd_Exit, "Close", -1},
     {Cmd_ComparePictures, "ComparePictures", -1},
+    {Cmd_OpenResult, "OpenResult", -1},
+    {Cmd_SaveResult, "SaveResult", -1},
     // The export kinds: 0 CSV, 1 text, 2 HTML, 3 Excel workbook.
     {Cmd_Export_CSV, "ExportResults", 0},
     {Cmd_Export_Txt, "ExportResults", 1},

@@ -65,6 +65,8 @@ enum TRibbonCommandId : unsigned
     TabView = 80,
     Cmd_Export_Excel = 81,
     Cmd_Export_Html = 82,
+    Cmd_OpenResult = 83,
+    Cmd_SaveResult = 84,
     Cmd_CMode = 101,
     Cmd_Filter = 102,
     Cmd_ComSizeOnly = 103,

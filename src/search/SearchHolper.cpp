@@ -99,6 +99,14 @@ void TSearchHolper::ClearResult()
     FDuplicateResult->Skipped.Clear();
 }
 
+bool TSearchHolper::AdoptResult(std::unique_ptr<TSearchResult> result)
+{
+    if (IsBusy() || !result)
+        return false;
+    FDuplicateResult = std::move(result);
+    return true;
+}
+
 const TDuplicateResult* TSearchHolper::DuplicateResult() const
 {
     return FDuplicateResult ? &FDuplicateResult->Groups : nullptr;

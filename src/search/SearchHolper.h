@@ -32,6 +32,9 @@ public:
     void Stop();
     // Releases every record and group of the last search.
     void ClearResult();
+    // A result made elsewhere (read back from a file) becomes the last search's; false while a
+    // search runs, which owns the present one.
+    bool AdoptResult(std::unique_ptr<TSearchResult> result);
 
     // Null until the first search.
     const TDuplicateResult* DuplicateResult() const;

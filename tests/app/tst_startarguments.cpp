@@ -12,6 +12,8 @@ class TestStartArguments : public QObject
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void resultFiles_data();
+    void resultFiles();
 };
 
 void TestStartArguments::parse_data()
@@ -72,6 +74,50 @@ void TestStartArguments::parse()
     QCOMPARE(parsed.Scan, flags.contains('s'));
     QCOMPARE(parsed.Help, flags.contains('h'));
     QCOMPARE(parsed.Version, flags.contains('v'));
+}
+
+void TestStartArguments::resultFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QStringList>("rejected");
+
+    QTest::newRow("absolute, relative and as URL")
+        << QStringList{"@/r.tsresult", "./r.tsresult", "file://@/r.tsresult"}
+        << QStringList{"@/r.tsresult", "@/r.tsresult", "@/r.tsresult"} << QStringList{}
+        << QStringList{};
+    QTest::newRow("beside a folder") << QStringList{"@/a", "@/r.tsresult"}
+                                     << QStringList{"@/r.tsresult"} << QStringList{"@/a"}
+                                     << QStringList{};
+    QTest::newRow("a folder so named is a folder")
+        << QStringList{"@/dir.tsresult"} << QStringList{} << QStringList{"@/dir.tsresult"}
+        << QStringList{};
+    QTest::newRow("missing or of another kind")
+        << QStringList{"@/gone.tsresult", "@/a/file.txt"} << QStringList{} << QStringList{}
+        << QStringList{"@/gone.tsresult", "@/a/file.txt"};
+}
+
+void TestStartArguments::resultFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, rejected);
+    TFixtureTree tree;
+    tree.Write("a/file.txt", "x");
+    tree.Write("r.tsresult", "{}");
+    tree.MakeFolder("dir.tsresult");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tree.Root()));
+    const auto rooted = [&tree](QStringList list) {
+        return list.replaceInStrings("@", tree.Root());
+    };
+    const TStartArguments parsed = ParseStartArguments(rooted(arguments));
+    QDir::setCurrent(before);
+    QCOMPARE(parsed.ResultFiles, rooted(results));
+    QCOMPARE(parsed.Folders, rooted(folders));
+    QCOMPARE(parsed.Rejected, rooted(rejected));
 }
 
 QTEST_GUILESS_MAIN(TestStartArguments)

@@ -22,3 +22,7 @@ add_test(NAME packaging_cli_libraries
 add_test(NAME packaging_window_libraries
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check-libraries.sh window
           $<TARGET_FILE:twinscout>)
+add_test(NAME packaging_mime
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/check-mime.sh
+          ${twinscout_packaging_dir}/io.github.twinscout.Twinscout.mime.xml)
+set_tests_properties(packaging_mime PROPERTIES SKIP_RETURN_CODE 77)

@@ -101,6 +101,15 @@ public:
     // chosen folders, and are scanned when `scan` says so. False when none is a folder, or
     // while a scan, a removal or the folder dialog runs.
     bool ChooseFolders(const QStringList& paths, bool scan = false);
+    // A saved result (FrmTSCMainResultFile.cpp): shown as the disks hold it now, with its ticks
+    // and what changed in the status line. False, after telling why, when it cannot be.
+    bool OpenResultFile(const QString& path);
+    // The shown groups and ticks to a result file; false, after telling why, when not written.
+    bool SaveResultFile(const QString& path);
+    void OpenResultClick();
+    void SaveResultClick();
+    // The result files among `paths` (paths or file:// URLs).
+    static QStringList ResultFilesIn(const QStringList& paths);
 
     // The disks the folder dialog offers; none given: this machine's.
     using TDiskSource = std::function<std::unique_ptr<TDiskList>()>;
@@ -154,6 +163,8 @@ protected:
     virtual void ExportResults(int kind);
     // The list on paper or to a PDF file, after the print dialog and a preview.
     virtual void PrintResults();
+    // The result file to open or to save to, after a file dialog; empty when cancelled.
+    virtual QString PickResultFile(bool forSaving);
     // Opens a web address in the user's browser; false when nothing could.
     virtual bool OpenLink(const QString& address);
     // Starts the updater beside the program, which takes over; false when it cannot start.

@@ -16,14 +16,19 @@
 
 namespace {
 
-QStringList DroppedFolders(const QMimeData* data)
+QStringList DroppedPaths(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return {};
     QStringList paths;
     for (const QUrl& url : data->urls())
         paths.append(url.toString(QUrl::FullyEncoded));
-    return FoldersFromArguments(paths);
+    return paths;
+}
+
+QStringList DroppedFolders(const QMimeData* data)
+{
+    return FoldersFromArguments(DroppedPaths(data));
 }
 
 } // namespace
@@ -92,12 +97,16 @@ bool TFrmTSCMain::TakeTypedFolders()
 
 void TFrmTSCMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DroppedFolders(event->mimeData()).isEmpty())
+    if (!DroppedFolders(event->mimeData()).isEmpty() ||
+        !ResultFilesIn(DroppedPaths(event->mimeData())).isEmpty())
         event->acceptProposedAction();
 }
 
 void TFrmTSCMain::dropEvent(QDropEvent* event)
 {
-    if (ChooseFolders(DroppedFolders(event->mimeData())))
+    // A saved result dropped on the window is opened; folders become the chosen ones.
+    const QStringList results = ResultFilesIn(DroppedPaths(event->mimeData()));
+    if (results.isEmpty() ? ChooseFolders(DroppedFolders(event->mimeData()))
+                          : OpenResultFile(results.constFirst()))
         event->acceptProposedAction();
 }

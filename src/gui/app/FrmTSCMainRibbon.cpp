@@ -168,6 +168,8 @@ void TFrmTSCMain::BindActions()
     fActions.Bind(Cmd_Restore, [this] { ShowRestoreDialog(); });
     fActions.Bind(Cmd_Exclude, [this] { ShowExclusionDialog(); });
     fActions.Bind(Cmd_printer, [this] { PrintResults(); });
+    fActions.Bind(Cmd_OpenResult, [this] { OpenResultClick(); });
+    fActions.Bind(Cmd_SaveResult, [this] { SaveResultClick(); });
     for (const TDispatchedAction& action : DispatchedActions()) {
         if (QLatin1StringView(action.Operation) == QLatin1StringView("ExportResults")) {
             const int kind = action.Argument;

@@ -125,6 +125,7 @@ void TFrmTSCMain::ClearResultList()
     ReleasePreviewedFile();
     fModel->BeginFill();
     fRows.ClearResultList();
+    fModel->SetChangedFiles({});
     fModel->EndFill();
     lvfolders->clear();
     // A new scan is shown in its own order.

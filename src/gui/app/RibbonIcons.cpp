@@ -361,6 +361,8 @@ constexpr TPicture kPictures[] = {
     {"Cmd_Restore", "document-revert", "edit-undo", DrawRestore},
     {"Cmd_Exclude", "list-remove", nullptr, DrawExclude},
     {"Cmd_printer", "document-print", nullptr, DrawPrinter},
+    {"Cmd_OpenResult", "document-open", nullptr, DrawExport},
+    {"Cmd_SaveResult", "document-save", nullptr, DrawExport},
     {"Cmd_Exit", "application-exit", nullptr, DrawExit},
 };
 

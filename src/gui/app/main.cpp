@@ -81,7 +81,8 @@ int main(int argc, char* argv[])
     const TStartArguments start = ParseStartArguments(QApplication::arguments().mid(1));
     ReportPassedBy(start);
     TSingleInstance instance;
-    instance.SetHandOver(start.Folders, start.Scan);
+    // A result file travels with the folders; the running copy tells them apart.
+    instance.SetHandOver(start.Folders + start.ResultFiles.mid(0, 1), start.Scan);
     if (!instance.Acquire())
         return 0; // the running copy took the folders and was asked to come to the front
     if (ChooseStartAction(TokenHasAdminGroup(), AdminGroupEnabled()) == saRelaunchAsAdmin) {
@@ -100,15 +101,23 @@ int main(int argc, char* argv[])
         SendInstallReport(host, product, version, guid, isNewUser);
     };
     TFrmTSCMain window(environment);
-    QObject::connect(
-        &instance, &TSingleInstance::FoldersHandedOver, &window,
-        [&window](const QStringList& folders, bool scan) { window.ChooseFolders(folders, scan); });
+    QObject::connect(&instance, &TSingleInstance::FoldersHandedOver, &window,
+                     [&window](const QStringList& paths, bool scan) {
+                         const QStringList results = TFrmTSCMain::ResultFilesIn(paths);
+                         if (!results.isEmpty())
+                             window.OpenResultFile(results.constFirst());
+                         else
+                             window.ChooseFolders(paths, scan);
+                     });
     QObject::connect(&instance, &TSingleInstance::RestoreRequested, &window,
                      &TFrmTSCMain::RestoreWindow);
     WatchFirstPaint(&window);
     window.show();
     // After the window is up, so that a scan asked for shows its wait dialog over it.
-    if (!start.Folders.isEmpty())
+    if (!start.ResultFiles.isEmpty())
+        QTimer::singleShot(0, &window,
+                           [&window, &start] { window.OpenResultFile(start.ResultFiles.first()); });
+    else if (!start.Folders.isEmpty())
         QTimer::singleShot(0, &window,
                            [&window, &start] { window.ChooseFolders(start.Folders, start.Scan); });
     instance.Listen();

@@ -188,13 +188,19 @@ int TResultModel::columnCount(const QModelIndex& parent) const
 QVariant TResultModel::CellText(const TDuplicateFile& file, int column) const
 {
     switch (column) {
-    case ColName:
+    case ColName: {
+        QString name = file.BaseName();
         // A name of a file with other names: removing it frees nothing.
         if (file.OtherLinks)
-            return FormatText(Translate(QStringLiteral("Message"), QStringLiteral("HardLinkName"),
+            name = FormatText(Translate(QStringLiteral("Message"), QStringLiteral("HardLinkName"),
                                         QStringLiteral("%s (hard link)")),
-                              {file.BaseName()});
-        return file.BaseName();
+                              {name});
+        if (fChanged.contains(&file))
+            name = FormatText(Translate(QStringLiteral("Message"), QStringLiteral("ChangedName"),
+                                        QStringLiteral("%s (changed)")),
+                              {name});
+        return name;
+    }
     case ColFolder:
         return file.Folder() ? file.Folder()->Path() : QString();
     case ColSize:
@@ -240,6 +246,11 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
     case FileNameRole:
         return row->FileData->FileName();
     case Qt::ToolTipRole:
+        if (fChanged.contains(row->FileData) && index.column() == ColName)
+            return Translate(QStringLiteral("Message"), QStringLiteral("ChangedHint"),
+                             QStringLiteral("This file changed since the result was saved, so a "
+                                            "removal leaves it as it is; scan again to act on "
+                                            "it."));
         if (row->FileData->OtherLinks && index.column() == ColName)
             return Translate(QStringLiteral("Message"), QStringLiteral("HardLinkHint"),
                              QStringLiteral("This file has other names (hard links): removing "

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 // A flat six-column table over the window's result rows. The rows stay in TResultRows; the
@@ -59,6 +60,8 @@ public:
     // Ticks or unticks several rows at once, with one CheckedCountChanged.
     void SetRowsChecked(const QList<int>& rows, bool checked);
     PFileData Row(int row) const;
+    // Files of a reopened result that changed since it was saved; their names say so.
+    void SetChangedFiles(const QSet<const TDuplicateFile*>& files) { fChanged = files; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -83,6 +86,7 @@ private:
     QBrush fGroupBrush2;
     TGroupSort fSort;
     bool fPictureMode = false;
+    QSet<const TDuplicateFile*> fChanged;
 };
 
 // The column that sorts by `key`, or -1 for the scan's order.

@@ -1,0 +1,214 @@
+#include "ResultFile.h"
+
+#include "export/ExportTarget.h"
+#include "ResultFileFields.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+#include <vector>
+
+namespace {
+
+// Buffers the text and hands it to the device in large pieces, so a result of a million files
+// never sits in memory twice.
+class TJsonOut
+{
+public:
+    explicit TJsonOut(QIODevice* device) : fDevice(device) {}
+
+    TJsonOut& operator<<(const QByteArray& bytes)
+    {
+        fBuffer += bytes;
+        if (fDevice && fBuffer.size() > kFlushSize)
+            Flush();
+        return *this;
+    }
+    TJsonOut& operator<<(const char* text) { return *this << QByteArray(text); }
+    TJsonOut& operator<<(qint64 value) { return *this << QByteArray::number(value); }
+    bool Flush()
+    {
+        if (fDevice && !fBuffer.isEmpty()) {
+            fFailed = fFailed || fDevice->write(fBuffer) != fBuffer.size();
+            fBuffer.clear();
+        }
+        return !fFailed;
+    }
+    QByteArray& Buffer() { return fBuffer; }
+
+private:
+    static constexpr qsizetype kFlushSize = 256 * 1024;
+    QIODevice* fDevice;
+    QByteArray fBuffer;
+    bool fFailed = false;
+};
+
+bool IsUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError() && !text.contains(QChar(0));
+}
+
+QByteArray JsonText(const QByteArray& utf8)
+{
+    QByteArray out = "\"";
+    out.reserve(utf8.size() + 2);
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00" + QByteArray::number(u, 16).rightJustified(2, '0');
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+QByteArray JsonText(const QString& text)
+{
+    return JsonText(text.toUtf8());
+}
+
+// `"path":"..."` for a name in UTF-8; `"path_bytes":"<base64>"` for one that is not, which
+// text would not keep.
+QByteArray PathField(const QByteArray& native)
+{
+    if (IsUtf8(native))
+        return "\"" + QByteArray(kFieldPath) + "\":" + JsonText(native);
+    return "\"" + QByteArray(kFieldPathBytes) + "\":\"" + native.toBase64() + "\"";
+}
+
+QByteArray TextList(const QStringList& list)
+{
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < list.size(); ++i)
+        out += (i ? "," : "") + JsonText(list.at(i));
+    return out + "]";
+}
+
+QByteArray Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// The folders the members are in, each after the folder it was listed in.
+class TFolderTable
+{
+public:
+    int IndexOf(const TFolderEntry* folder)
+    {
+        const auto known = fIndex.constFind(folder);
+        if (known != fIndex.constEnd())
+            return *known;
+        const int parent = folder->Parent ? IndexOf(folder->Parent) : -1;
+        const int index = int(fFolders.size());
+        fFolders.push_back({folder, parent});
+        fIndex.insert(folder, index);
+        return index;
+    }
+    void Write(TJsonOut& out) const
+    {
+        for (size_t i = 0; i < fFolders.size(); ++i) {
+            const TFolderEntry& folder = *fFolders[i].Entry;
+            out << (i ? ",\n" : "\n") << "{" << PathField(folder.NativePath) << ",\"device\":\""
+                << QByteArray::number(folder.Device) << "\",\"inode\":\""
+                << QByteArray::number(folder.Inode) << "\",\"parent\":" << fFolders[i].Parent
+                << "}";
+        }
+    }
+
+private:
+    struct TEntry
+    {
+        const TFolderEntry* Entry;
+        int Parent;
+    };
+    std::vector<TEntry> fFolders;
+    QHash<const TFolderEntry*, int> fIndex;
+};
+
+QByteArray MemberText(const TDuplicateFile& file, int folder, bool ticked)
+{
+    QByteArray path = file.Folder() ? file.Folder()->NativePath : QByteArray();
+    path += file.Name();
+    QByteArray out = "{\"folder\":" + QByteArray::number(folder) + "," + PathField(path) +
+                     ",\"size\":" + QByteArray::number(file.FileSize) +
+                     ",\"birth_ns\":" + QByteArray::number(file.CreateNs) +
+                     ",\"modified_ns\":" + QByteArray::number(file.LastNs) +
+                     ",\"changed_ns\":" + QByteArray::number(file.ChangeNs) + ",\"device\":\"" +
+                     QByteArray::number(file.Device()) + "\",\"inode\":\"" +
+                     QByteArray::number(file.Inode) + "\"";
+    if (file.HasDigest)
+        out += ",\"digest\":\"" +
+               QByteArray(reinterpret_cast<const char*>(file.Digest), qsizetype(sizeof file.Digest))
+                   .toHex() +
+               "\"";
+    out += ",\"other_links\":" + Bool(file.OtherLinks) +
+           ",\"unreadable\":" + Bool(file.Unreadable) + ",\"ticked\":" + Bool(ticked) + "}";
+    return out;
+}
+
+bool WriteAll(TJsonOut& out, const TSearchResult& result, const TResultSearch& search,
+              const QSet<const TDuplicateFile*>& ticked)
+{
+    out << "{\"format\":" << JsonText(QByteArray(kResultFileFormat))
+        << ",\"version\":" << qint64(kResultFileVersion)
+        << ",\"program_version\":" << JsonText(QByteArray(TWINSCOUT_VERSION))
+        << ",\"saved\":" << JsonText(QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+        << ",\"mode\":" << JsonText(QByteArray(ModeName(result.Mode)))
+        << ",\"complete\":" << Bool(!result.Stopped)
+        << ",\n\"search\":{\"folders\":" << TextList(search.Folders)
+        << ",\"exclude_folders\":" << TextList(search.ExcludeFolders)
+        << ",\"exclude_names\":" << TextList(search.ExcludeNames)
+        << ",\"include_names\":" << TextList(search.IncludeNames)
+        << ",\"min_size\":" << search.MinSize << ",\"max_size\":" << search.MaxSize
+        << ",\"filter\":" << JsonText(search.Filter) << "},\n\"groups\":[";
+    // Folders are written after the groups that name them, so they are gathered on the way.
+    TFolderTable folders;
+    bool firstGroup = true;
+    for (const TDuplicateGroup& group : result.Groups) {
+        if (group.size() < 2)
+            continue; // a file alone is nobody's copy
+        out << (firstGroup ? "\n" : ",\n") << "{\"files\":[";
+        firstGroup = false;
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const TDuplicateFile& file = *group.at(i);
+            const int folder = file.Folder() ? folders.IndexOf(file.Folder()) : -1;
+            out << (i ? ",\n" : "\n") << MemberText(file, folder, ticked.contains(&file));
+        }
+        out << "]}";
+    }
+    out << "\n],\n\"folders\":[";
+    folders.Write(out);
+    out << "\n]}\n";
+    return out.Flush();
+}
+
+} // namespace
+
+QByteArray ResultFileBytes(const TSearchResult& result, const TResultSearch& search,
+                           const QSet<const TDuplicateFile*>& ticked)
+{
+    TJsonOut out(nullptr);
+    WriteAll(out, result, search, ticked);
+    return out.Buffer();
+}
+
+bool WriteResultFile(const QString& path, const TSearchResult& result, const TResultSearch& search,
+                     const QSet<const TDuplicateFile*>& ticked, QString* error)
+{
+    TReplacingFile file(path);
+    if (!file.Open(error))
+        return false;
+    TJsonOut out(&file.File());
+    if (!WriteAll(out, result, search, ticked) || !file.File().flush()) {
+        *error = file.File().errorString();
+        return false;
+    }
+    return file.Commit(error);
+}

@@ -1,0 +1,2 @@
+twinscout_add_test(tst_resultfilewindow gui/tst_resultfilewindow.cpp)
+target_link_libraries(tst_resultfilewindow PRIVATE twinscout-gui)

@@ -1,0 +1,1 @@
+twinscout_add_test(tst_resultfile review/tst_resultfile.cpp)
