@@ -115,6 +115,15 @@ int RunOpenCommand(const QStringList& given)
     }
     const TReopenCounts counts = ReverifySavedResult(saved);
     const TSearchResult& result = *saved.Result;
+    // The checks before a removal, and whether links are allowed, follow how the groups were
+    // found, not the options' default mode.
+    options.Mode = result.Mode;
+    if (options.Mode == dtSimilarImage && options.LinkFiles) {
+        PrintError(Text("PictureLinkRefused",
+                        "Similar pictures are not copies of each other: a link would replace a "
+                        "picture by another one. Use --delete to remove the pictures not kept."));
+        return 2;
+    }
 
     TResultRows rows;
     rows.FillResultList(result.Groups, false);
@@ -135,6 +144,7 @@ int RunOpenCommand(const QStringList& given)
 
     TScanStats stats = SummarizeGroups(result.Groups);
     stats.Incomplete = stopped;
+    stats.Pictures = result.Mode == dtSimilarImage;
     stats.LinkRan = options.LinkFiles && !stopped;
     stats.Linked = linkCounts.Linked;
     stats.LinkRefused = linkCounts.Refused;

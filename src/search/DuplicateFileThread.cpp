@@ -50,6 +50,9 @@ void TDuplicateFileThread::Execute()
         ReturnFreedMemory();
     } else if (FdtMode == dtSimilarImage) {
         FingerprintPictures();
+        // Any group could still gain a picture that was not fingerprinted yet.
+        if (Stopped())
+            FFileList.clear();
     }
     CloseFolders();
     // A walk cut short could still meet a member of any group.

@@ -37,6 +37,8 @@ void TFrmTSCMain::btnDelClick()
     settings.AutoBackup = fConfig.AutoBackup;
     settings.BackupFolder = fConfig.backPath;
     settings.ProtectedFolders = fConfig.protectPath;
+    // A similar picture differs from its kept copy by design; every other check still holds.
+    settings.CompareBytes = !PictureResult();
     // Only what the list shows is checked here, so the question comes at once; whether the
     // copies meant to stay are still there is the job's to find out, and it keeps a group's
     // last copy whatever the ticks say.
@@ -238,6 +240,7 @@ void TFrmTSCMain::DeleteOneFile(int row)
     one.insert(target->FileData->FileName(), target);
     TDeletionSettings settings;
     settings.ProtectedFolders = fConfig.protectPath;
+    settings.CompareBytes = !PictureResult();
     const std::atomic<bool> canceled{false};
     TDeletionJob job(one, CollectKeptCopies(fRows, one), TMessagePort(), settings, canceled,
                      fLog.get(), {});
