@@ -58,7 +58,7 @@ extern "C" Q_DECL_EXPORT bool TwinscoutFingerprintPicture(const QByteArray& cont
         for (int x = 0; x < kDecodedSide; ++x) {
             const QRgb pixel = line[x];
             grey[size_t((y / 2) * kPictureHashSide + x / 2)] += static_cast<float>(
-                0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel));
+                0.25 * (0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel)));
         }
     }
     *hash = PerceptualHash(grey.data());

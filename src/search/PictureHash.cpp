@@ -11,6 +11,11 @@ constexpr int kSide = kPictureHashSide;
 // Only the frequencies in the first few diagonals are needed: 64 after the mean reach the
 // eleventh.
 constexpr int kBands = 11;
+// Below this spread of grey levels a picture is taken for one even colour: its frequencies are
+// only the noise of its encoder, so its brightness stands for them.
+constexpr float kFlatSpread = 0.25f;
+// Brightness steps of an even picture, each one bit from the next.
+constexpr int kFlatLevels = 96;
 
 struct TCosines
 {
@@ -25,10 +30,32 @@ struct TCosines
     }
 };
 
+// Level k of an even picture: the lowest k of the 64 bits set, past 64 the lowest k - 64 cleared
+// again. A copy a grey level lighter or darker is then a bit away, while levels far apart
+// differ in as many bits as steps, up to 32.
+quint64 FlatHash(float mean)
+{
+    const int level = std::clamp(static_cast<int>(mean * kFlatLevels / 256), 0, kFlatLevels - 1);
+    const quint64 all = ~quint64(0);
+    if (level <= 64)
+        return level == 64 ? all : (quint64(1) << level) - 1;
+    return all << (level - 64);
+}
+
 } // namespace
 
 quint64 PerceptualHash(const float* grey)
 {
+    double total = 0;
+    for (int i = 0; i < kSide * kSide; ++i)
+        total += grey[i];
+    const double mean = total / (kSide * kSide);
+    double squares = 0;
+    for (int i = 0; i < kSide * kSide; ++i)
+        squares += (grey[i] - mean) * (grey[i] - mean);
+    if (std::sqrt(squares / (kSide * kSide)) < kFlatSpread)
+        return FlatHash(static_cast<float>(mean));
+
     static const TCosines cosines;
     const float* cos = cosines.Table.data();
     // Rows first: each row's lowest frequencies, then those of the columns.

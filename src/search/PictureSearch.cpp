@@ -18,7 +18,7 @@ namespace {
 // What the cache keeps beside a picture's entry: which fingerprint it holds (a changed
 // fingerprint is a new number, so that older entries are made anew) or that the file was read
 // but is no picture.
-constexpr quint32 kPictureSample = 1;
+constexpr quint32 kPictureSample = 3;
 constexpr quint32 kNoPictureSample = 2;
 // Larger files are taken for no picture without reading them.
 constexpr qint64 kLargestPicture = qint64(1) << 30;
@@ -90,6 +90,8 @@ void TDuplicateFileThread::KeepPictures()
         bytes += file->FileSize;
     FCounters->FilesToRead = static_cast<qint64>(kept);
     FCounters->BytesToRead = bytes;
+    // The walk ran to its end: the groups may be formed.
+    FListComplete = true;
     Post(psCollectDone, static_cast<qintptr>(kept));
 }
 

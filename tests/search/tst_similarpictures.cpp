@@ -40,6 +40,14 @@ QImage Scene(int variant)
     return image;
 }
 
+// A picture of one colour and nothing else.
+QImage Even(const QColor& colour)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 QByteArray Encoded(const QImage& image, const char* format, int quality = -1)
 {
     QByteArray bytes;
@@ -139,29 +147,46 @@ private Q_SLOTS:
 
 void TestSimilarPictures::alteredCopiesJoinTheOriginal_data()
 {
+    QTest::addColumn<QImage>("original");
     QTest::addColumn<QByteArray>("copy");
     QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QImage>("other");
     const QImage scene = Scene(0);
     QTest::newRow("resized to half")
+        << scene
         << Encoded(scene.scaled(400, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "jpeg",
                    90)
-        << "jpg";
-    QTest::newRow("recompressed") << Encoded(scene, "jpeg", 40) << "jpg";
-    QTest::newRow("converted") << Encoded(scene, "png") << "png";
+        << "jpg" << Scene(1);
+    QTest::newRow("recompressed") << scene << Encoded(scene, "jpeg", 40) << "jpg" << Scene(1);
+    QTest::newRow("converted") << scene << Encoded(scene, "png") << "png" << Scene(1);
     // Stored a quarter turn to the left; the tag turns it back when shown.
     QTest::newRow("turned by its tag")
+        << scene
         << WithOrientation(Encoded(scene.transformed(QTransform().rotate(-90)), "jpeg", 90), 6)
-        << "jpg";
+        << "jpg" << Scene(1);
+    // Pictures of one even colour: their encoders' noise is all their frequencies hold, so
+    // the dark one must find its copies and still stay apart from a light one.
+    const QImage dark = Even(QColor(38, 31, 48));
+    const QImage light = Even(QColor(119, 118, 123));
+    QTest::newRow("even, recompressed") << dark << Encoded(dark, "jpeg", 40) << "jpg" << light;
+    QTest::newRow("even, resized to half")
+        << dark
+        << Encoded(dark.scaled(400, 300, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "jpeg",
+                   90)
+        << "jpg" << light;
+    QTest::newRow("even, converted") << light << Encoded(light, "png") << "png" << dark;
 }
 
 void TestSimilarPictures::alteredCopiesJoinTheOriginal()
 {
+    QFETCH(QImage, original);
     QFETCH(QByteArray, copy);
     QFETCH(QString, suffix);
+    QFETCH(QImage, other);
     TFixtureTree tree;
-    tree.Write("original.jpg", Encoded(Scene(0), "jpeg", 90));
+    tree.Write("original.jpg", Encoded(original, "jpeg", 90));
     tree.Write("copy." + suffix, copy);
-    tree.Write("other.jpg", Encoded(Scene(1), "jpeg", 90));
+    tree.Write("other.jpg", Encoded(other, "jpeg", 90));
     tree.Write("notes.jpg", "not a picture at all");
     TSearchHolper holper;
     const TFound found = Search(holper, tree.Root(), kSimilarityNormal);
