@@ -225,11 +225,11 @@ void TestPictureMode::modeMenuSetsModeAndSimilarity()
                                                    "Normal"));
 
     RibbonItem(*window, Item_Similarity_Strict)->trigger();
-    QCOMPARE(window->Config().Similarity, 4);
+    QCOMPARE(window->Config().Similarity, kSimilarityStrict);
     QVERIFY(button->text().contains("Strict"));
     QVERIFY(!RibbonItem(*window, Item_Similarity_Normal)->isChecked());
     RibbonItem(*window, Item_Similarity_Loose)->trigger();
-    QCOMPARE(window->Config().Similarity, 18);
+    QCOMPARE(window->Config().Similarity, kSimilarityLoose);
     QVERIFY(window->SelectionStatusText().endsWith("similarity: Loose"));
 
     // The scan takes the setting along.
@@ -238,13 +238,13 @@ void TestPictureMode::modeMenuSetsModeAndSimilarity()
     window->btnScanClick();
     QTRY_VERIFY(!window->StatusText().isEmpty());
     QVERIFY(window->SearchHolper()->WaitForIdle(5000));
-    QCOMPARE(window->SearchHolper()->Similarity(), 18);
+    QCOMPARE(window->SearchHolper()->Similarity(), kSimilarityLoose);
 
     RibbonItem(*window, Cmd_ComAll)->trigger();
     QCOMPARE(window->Config().CompareMode, 2);
     QVERIFY(!similarity->isEnabled());
     // The similarity stays for the next picture search.
-    QCOMPARE(window->Config().Similarity, 18);
+    QCOMPARE(window->Config().Similarity, kSimilarityLoose);
 }
 
 void TestPictureMode::similaritySetByHandShowsAsCustom()
