@@ -1,7 +1,9 @@
 #include "ResultWriter.h"
 
+#include "config/JsonText.h"
 #include "config/TerminalText.h"
 #include "folders/FolderComparison.h"
+#include "platform/DateTime.h"
 
 #include <QByteArray>
 
@@ -40,23 +42,6 @@ private:
     bool fFailed = false;
 };
 
-QByteArray JsonString(const QString& text)
-{
-    QByteArray out = "\"";
-    for (const char c : text.toUtf8()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00" + QByteArray::number(u, 16).rightJustified(2, '0');
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
-
 QByteArray CsvField(const QString& text)
 {
     QByteArray bytes = text.toUtf8();
@@ -66,7 +51,11 @@ QByteArray CsvField(const QString& text)
 
 QByteArray IsoTime(TDateTime value)
 {
-    return DateTimeToQDateTime(value).toString(Qt::ISODate).toUtf8();
+    // From the date and time alone: a local QDateTime asks the system's time zone file on
+    // every call, which a list of a million files feels.
+    QTime time;
+    const QDate date = DateOf(value, &time);
+    return (date.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(Qt::ISODate)).toUtf8();
 }
 
 void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
@@ -142,7 +131,7 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         firstGroup = false;
         bool firstFile = true;
         for (const PDuplicateFile file : group) {
-            out << (firstFile ? "" : ",") << "{\"path\":" << JsonString(file->FileName())
+            out << (firstFile ? "" : ",") << "{\"path\":" << JsonText(file->FileName())
                 << ",\"size\":" << file->FileSize << ",\"modified\":\"" << IsoTime(file->LastTime())
                 << "\",\"created\":\"" << IsoTime(file->CreateTime()) << "\"";
             if (stats.Pictures)
@@ -163,7 +152,7 @@ void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
 
 QByteArray JsonFolder(const TComparedFolder& folder)
 {
-    return "{\"path\":" + JsonString(folder.Path) + ",\"size\":" + QByteArray::number(folder.Size) +
+    return "{\"path\":" + JsonText(folder.Path) + ",\"size\":" + QByteArray::number(folder.Size) +
            ",\"files\":" + QByteArray::number(folder.Files) +
            ",\"folders\":" + QByteArray::number(folder.Folders) +
            ",\"reclaimable_bytes\":" + QByteArray::number(folder.Freed) + "}";

@@ -1,5 +1,6 @@
 #include "ResultFile.h"
 
+#include "config/JsonText.h"
 #include "export/ExportTarget.h"
 #include "ResultFileFields.h"
 
@@ -49,29 +50,6 @@ bool IsUtf8(const QByteArray& bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     return !decoder.hasError() && !text.contains(QChar(0));
-}
-
-QByteArray JsonText(const QByteArray& utf8)
-{
-    QByteArray out = "\"";
-    out.reserve(utf8.size() + 2);
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00" + QByteArray::number(u, 16).rightJustified(2, '0');
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
-
-QByteArray JsonText(const QString& text)
-{
-    return JsonText(text.toUtf8());
 }
 
 // `"path":"..."` for a name in UTF-8; `"path_bytes":"<base64>"` for one that is not, which
