@@ -26,7 +26,8 @@ int TerminalWidth()
 TScanMonitor::TScanMonitor(bool showProgress, QObject* parent)
     : TMessageTarget(parent), fShowProgress(showProgress)
 {
-    // TWINSCOUT_PHASE_TIMES=1 prints when each phase's first message arrived (for benchmarks).
+    // TWINSCOUT_PHASE_TIMES=1 prints when each phase's first message arrived, and when each
+    // tenth of the files to digest was (for benchmarks).
     fTracePhases = qEnvironmentVariableIntValue("TWINSCOUT_PHASE_TIMES") == 1;
     fClock.start();
     fTicker.setInterval(100);
@@ -63,7 +64,13 @@ void TScanMonitor::WindowMessage(const TWindowMessage& message)
     case psHashFile:
         ++FilesDigested;
         BytesDigested += message.Value;
-        fCurrentFile = message.Text;
+        if (!message.Text.isEmpty())
+            fCurrentFile = message.Text;
+        if (fTracePhases && fToDigest > 0 && FilesDigested * 10 / fToDigest > fTracedTenths) {
+            fTracedTenths = FilesDigested * 10 / fToDigest;
+            NotePhase(
+                QByteArray("hash " + QByteArray::number(fTracedTenths * 10) + " %").constData());
+        }
         break;
     case psGroupStart:
         fCurrentFile.clear();

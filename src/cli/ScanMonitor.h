@@ -36,4 +36,5 @@ private:
     QTimer fTicker;
     QElapsedTimer fClock;
     bool fTracePhases = false;
+    qint64 fTracedTenths = 0; // of the files to digest, for the trace
 };

@@ -71,5 +71,7 @@ private:
     bool FListComplete = false;
     void Post(TSearchPhase phase, qintptr lParam);
     void PostHashFile(PDuplicateFile file);
+    // When the last psHashFile message with a path was posted (steady clock, ns).
+    std::atomic<qint64> FNamedHashFileNs{0};
     int DigestThreadCount() const;
 };

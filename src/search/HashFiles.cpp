@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -32,6 +33,10 @@ constexpr qint64 kKeptBytesPerClass = 4 * 1024 * 1024;
 constexpr qint64 kEarlyClassSize = 1024 * 1024;
 // Files claimed at once, so that their reads go to the kernel together.
 constexpr size_t kClaimBatch = 32;
+// Only the last path before a progress display's next tick is shown, so a file's message
+// carries its path only this long after the last one that did: the path of each of a million
+// small files is never made.
+constexpr qint64 kNamedHashFileNs = 20'000'000;
 
 // What sampling read of a candidate; only members sharing theirs can be twins. It is kept in
 // the digest's place, which is free until the member is digested.
@@ -107,7 +112,15 @@ void DropUnfinishedClasses(const std::vector<PDuplicateFile>& files,
 
 void TDuplicateFileThread::PostHashFile(PDuplicateFile file)
 {
-    FWnd.PostText(WM_SEARCHPROGRESS, psHashFile, file->FileName(), file->FileSize);
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    const qint64 named = FNamedHashFileNs.load(std::memory_order_relaxed);
+    const bool withPath = named == 0 || now - named >= kNamedHashFileNs;
+    if (withPath)
+        FNamedHashFileNs.store(now, std::memory_order_relaxed);
+    FWnd.PostText(WM_SEARCHPROGRESS, psHashFile, withPath ? file->FileName() : QString(),
+                  file->FileSize);
     FCounters->FilesRead.fetch_add(1, std::memory_order_relaxed);
     FCounters->BytesRead.fetch_add(file->FileSize, std::memory_order_relaxed);
     if (FPostHook)

@@ -10,7 +10,8 @@ enum TSearchPhase : quint32
     psCollectStart = 1, // lParam 0
     psCollectDone = 2,  // candidates left after the size prune
     psHashStart = 3,    // files to digest
-    psHashFile = 4,     // lParam points to the file's full path (UTF-16); Value = its size
+    psHashFile = 4,     // one per file; Value = its size; the text is its full path, or
+                        // empty within a moment of the last message with one
     psHashDone = 5,     // lParam 0
     psGroupStart = 6,   // lParam 0
     psGroupDone = 7,    // records left in the candidate list

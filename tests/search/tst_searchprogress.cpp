@@ -54,7 +54,7 @@ class TestSearchProgress : public QObject
 private Q_SLOTS:
     void phasesInOrder_data();
     void phasesInOrder();
-    void hashFileNamesEachCandidateInListOrder();
+    void hashFilePostedForEachCandidate();
     void stopDuringWalk();
     void stopDuringDigest();
     void nullTargetPostsNothing();
@@ -115,7 +115,7 @@ void TestSearchProgress::phasesInOrder()
     QCOMPARE(groupDone.LParam, qintptr(withFiles ? 1 : 0));
 }
 
-void TestSearchProgress::hashFileNamesEachCandidateInListOrder()
+void TestSearchProgress::hashFilePostedForEachCandidate()
 {
     TFixtureTree tree;
     tree.Write(QStringLiteral("s1"), "ab");
@@ -124,16 +124,23 @@ void TestSearchProgress::hashFileNamesEachCandidateInListOrder()
     tree.Write(QStringLiteral("l2"), "abcd");
     const TRun run = RunWorker({tree.Root()}, dtMd5);
     QStringList texts;
+    int hashFiles = 0;
     for (const auto& entry : run.Entries) {
         if (entry.WParam == psHashStart)
             QCOMPARE(entry.LParam, qintptr(4));
-        if (entry.WParam == psHashFile)
+        if (entry.WParam != psHashFile)
+            continue;
+        ++hashFiles;
+        // A message within a moment of the last named one carries no path.
+        if (!entry.Text.isEmpty())
             texts.append(entry.Text.mid(tree.Root().size() + 1));
     }
-    // The list is sorted by size, so the two small files come first.
-    QCOMPARE(texts.size(), 4);
-    QCOMPARE(QSet<QString>(texts.begin(), texts.begin() + 2),
-             QSet<QString>({QStringLiteral("s1"), QStringLiteral("s2")}));
+    QCOMPARE(hashFiles, 4);
+    // The list is sorted by size, so a small file comes first, and its message is named.
+    QVERIFY(!texts.isEmpty());
+    QVERIFY(texts.first() == QStringLiteral("s1") || texts.first() == QStringLiteral("s2"));
+    for (const QString& text : texts)
+        QVERIFY2(QStringList({"s1", "s2", "l1", "l2"}).contains(text), qPrintable(text));
     QCOMPARE(run.Groups.size(), 2);
 }
 

@@ -275,7 +275,9 @@ void TFrmTSCMain::SearchProgress(const TWindowMessage& message)
         break;
     case psHashFile:
         ++gPos;
-        InfoMsg = Text("HashFiles", "Current Files:") + message.Text;
+        // Most messages come too soon after the last to be seen and carry no path.
+        if (!message.Text.isEmpty())
+            InfoMsg = Text("HashFiles", "Current Files:") + message.Text;
         break;
     case psGroupStart:
         InfoMsg = Text("CountResult", "Calculating scan results...");
