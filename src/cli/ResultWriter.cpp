@@ -51,11 +51,26 @@ QByteArray CsvField(const QString& text)
 
 QByteArray IsoTime(TDateTime value)
 {
-    // From the date and time alone: a local QDateTime asks the system's time zone file on
-    // every call, which a list of a million files feels.
+    // Written digit by digit: this runs twice for each of a million files, and a local
+    // QDateTime would ask the system's time zone file each time.
     QTime time;
     const QDate date = DateOf(value, &time);
-    return (date.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(Qt::ISODate)).toUtf8();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    char text[] = "0000-00-00T00:00:00";
+    auto put = [&text](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            text[at + i] = char('0' + number % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    put(11, time.hour(), 2);
+    put(14, time.minute(), 2);
+    put(17, time.second(), 2);
+    return QByteArray(text, sizeof text - 1);
 }
 
 void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats,

@@ -16,9 +16,20 @@ int CompareDigests(const TDuplicateFile& a, const TDuplicateFile& b)
     return a.HasDigest ? std::memcmp(a.Digest, b.Digest, 16) : 0;
 }
 
-int CompareFullNames(const TDuplicateFile& a, const TDuplicateFile& b)
+// Puts a group's members in the order of their full paths, each path made once rather than at
+// every comparison; equal texts keep their order.
+void OrderByPath(std::vector<PDuplicateFile>::iterator begin,
+                 std::vector<PDuplicateFile>::iterator end)
 {
-    return CompareText(a.FileName(), b.FileName());
+    std::vector<std::pair<QString, PDuplicateFile>> named;
+    named.reserve(size_t(end - begin));
+    for (auto it = begin; it != end; ++it)
+        named.emplace_back((*it)->FileName(), *it);
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        return CompareText(a.first, b.first) < 0;
+    });
+    for (const auto& member : named)
+        *begin++ = member.second;
 }
 
 // Orders by walk order, which keeps the result the same from run to run.
@@ -60,14 +71,12 @@ void TDuplicateFileThread::GroupDuplicates()
             key = CompareDigests(*a, *b);
         if (key != 0)
             return key < 0;
-        // Records without a digest are dropped below whatever their order; full paths are
-        // compared only where they decide the order of a group.
+        // Records without a digest are dropped below whatever their order; a group of digests
+        // is put in path order once it is cut.
         if ((mode == dtMd5 || mode == dtMd5Part) && !a->HasDigest)
             return ByIdentity(*a, *b);
         a->bDel = false;
         b->bDel = false;
-        if (mode == dtMd5 || mode == dtMd5Part)
-            return CompareFullNames(*a, *b) < 0;
         return ByIdentity(*a, *b);
     });
 
@@ -94,13 +103,16 @@ void TDuplicateFileThread::GroupDuplicates()
         i = end;
     }
     TDuplicateResult& groups = FDuplicateResult->Groups;
-    groups.reserve(groups.size() +
-                   std::count_if(runs.begin(), runs.end(),
-                                 [](const auto& run) { return run.second - run.first > 1; }));
+    groups.reserve(groups.size() + std::count_if(runs.begin(), runs.end(), [](const auto& run) {
+                       return run.second - run.first > 1;
+                   }));
     // The first member of each group stays in the candidate list.
     size_t firsts = 0;
     for (const auto& [begin, end] : runs) {
         if (end - begin > 1) {
+            if (digestMode)
+                OrderByPath(FFileList.begin() + qsizetype(begin),
+                            FFileList.begin() + qsizetype(end));
             TDuplicateGroup group;
             group.reserve(qsizetype(end - begin));
             for (size_t i = begin; i < end; ++i)
