@@ -18,11 +18,12 @@ constexpr size_t kPartDigests = 20000;
 // Keys held at once while the cache is read.
 constexpr size_t kKeysAtOnce = 32 * 1024;
 
-// Where a file's key stands in the table: its leading fields, device and inode, which already
-// set a file apart (the walk lists a file once). The device is given by its rank among the
-// files' devices, which are few.
+// Where a file's key stands in the table: its leading fields, size, device and inode, which
+// already set a file apart (the walk lists a file once). The device is given by its rank among
+// the files' devices, which are few.
 struct TPlace
 {
+    qint64 Size;
     quint32 Device;
     quint32 File; // its index in the list
     qint64 Inode; // signed, as the table compares it
@@ -30,7 +31,8 @@ struct TPlace
 
 bool PlaceBefore(const TPlace& a, const TPlace& b)
 {
-    return std::tie(a.Device, a.Inode, a.File) < std::tie(b.Device, b.Inode, b.File);
+    return std::tie(a.Size, a.Device, a.Inode, a.File) <
+           std::tie(b.Size, b.Device, b.Inode, b.File);
 }
 
 // The places of the files that `wanted` accepts, in the table's order.
@@ -50,8 +52,8 @@ std::vector<TPlace> TableOrder(const std::vector<PDuplicateFile>& files, const T
         auto known = std::find(devices.begin(), devices.end(), device);
         if (known == devices.end())
             known = devices.insert(devices.end(), device);
-        places.push_back({static_cast<quint32>(known - devices.begin()), static_cast<quint32>(i),
-                          static_cast<qint64>(files[i]->Inode)});
+        places.push_back({files[i]->FileSize, static_cast<quint32>(known - devices.begin()),
+                          static_cast<quint32>(i), static_cast<qint64>(files[i]->Inode)});
     }
     // Ranks in the table's order of the devices.
     std::vector<quint32> rank(devices.size());

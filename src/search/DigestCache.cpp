@@ -22,10 +22,12 @@ using namespace digestrows;
 namespace {
 
 // Raised whenever the table changes; any other value is set aside and started anew.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // The first table knew files by device, inode, size and two times only. Its rows cannot tell
 // which file system they came from, so they are dropped rather than trusted.
 constexpr int kFirstSchemaVersion = 1;
+// The second held the same rows ordered by device and inode first; they are moved over.
+constexpr int kSecondSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 2000;
 constexpr qint64 kKeepDays = 90;
 // Above this many estimated table rows per key, seeking each key beats reading the kind whole
@@ -34,17 +36,34 @@ constexpr qint64 kScanRowsPerKey = 4;
 // Roughly what one row takes in a page, for the row estimate from the page count.
 constexpr qint64 kBytesPerRow = 96;
 
-// Also in place of the first table.
-const char* const kCreateSchema =
-    "DROP TABLE IF EXISTS digests;"
-    "CREATE TABLE digests("
-    " kind INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+// Size leads the key: a search digests its files in the order of their sizes, so the digests it
+// writes while it runs go to the end of the table instead of to every page of it.
+const char* const kTableColumns =
+    "(kind INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
     " size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT NULL,"
     " btime_ns INTEGER NOT NULL, fsid INTEGER NOT NULL, mount_id INTEGER NOT NULL,"
     " digest BLOB NOT NULL, sample INTEGER NOT NULL, seen_day INTEGER NOT NULL,"
-    " PRIMARY KEY(kind, device, inode, size, mtime_ns, ctime_ns, btime_ns, fsid, mount_id))"
-    " WITHOUT ROWID;"
-    "PRAGMA user_version = 2;";
+    " PRIMARY KEY(kind, size, device, inode, mtime_ns, ctime_ns, btime_ns, fsid, mount_id))"
+    " WITHOUT ROWID;";
+
+// Also in place of the first table.
+QByteArray CreateSchemaSql()
+{
+    return "DROP TABLE IF EXISTS digests; CREATE TABLE digests" + QByteArray(kTableColumns) +
+           "PRAGMA user_version = " + QByteArray::number(kSchemaVersion) + ";";
+}
+
+// The second table's rows, moved into the new order.
+QByteArray MoveSecondSchemaSql()
+{
+    return "CREATE TABLE digests_moved" + QByteArray(kTableColumns) +
+           "INSERT INTO digests_moved SELECT kind, device, inode, size, mtime_ns, ctime_ns,"
+           " btime_ns, fsid, mount_id, digest, sample, seen_day FROM digests"
+           " ORDER BY kind, size, device, inode, mtime_ns, ctime_ns, btime_ns, fsid, mount_id;"
+           "DROP TABLE digests; ALTER TABLE digests_moved RENAME TO digests;"
+           "PRAGMA user_version = " +
+           QByteArray::number(kSchemaVersion) + ";";
+}
 
 qint64 Today()
 {
@@ -167,7 +186,8 @@ struct TDigestCache::TImpl
             "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='digests'", &rc);
         if (rc != SQLITE_OK)
             return Error();
-        if ((version == 0 && objects == 0) || (version == kFirstSchemaVersion && ours == 1)) {
+        if ((version == 0 && objects == 0) ||
+            ((version == kFirstSchemaVersion || version == kSecondSchemaVersion) && ours == 1)) {
             const QString error = MakeTable();
             if (!error.isEmpty())
                 return error;
@@ -190,20 +210,22 @@ struct TDigestCache::TImpl
         // Another run may have done it since the version was read; both make the same.
         int rc = SQLITE_OK;
         const int version = ReadInt("PRAGMA user_version", &rc);
+        const bool move = version == kSecondSchemaVersion;
         const bool make = version == 0 || version == kFirstSchemaVersion;
-        if (rc != SQLITE_OK || (make && !Exec(kCreateSchema))) {
+        if (rc != SQLITE_OK || (make && !Exec(CreateSchemaSql().constData())) ||
+            (move && !Exec(MoveSecondSchemaSql().constData()))) {
             const QString error = Error();
             Exec("ROLLBACK");
             return error;
         }
-        if (!make && version != kSchemaVersion) {
+        if (!make && !move && version != kSchemaVersion) {
             Exec("ROLLBACK");
             return QStringLiteral("unknown layout (version %1)").arg(version);
         }
         if (!Exec("COMMIT"))
             return Error();
         // The old rows' pages go back to the file system; a cache may stay large otherwise.
-        if (make && version == kFirstSchemaVersion)
+        if ((make && version == kFirstSchemaVersion) || move)
             Exec("VACUUM");
         return QString();
     }
@@ -346,14 +368,15 @@ struct TDigestCache::TImpl
     {
         TStatement scan(Db, "SELECT device, inode, size, mtime_ns, ctime_ns, btime_ns, fsid,"
                             " mount_id, digest, sample, seen_day FROM digests WHERE kind=?1"
-                            " AND (device, inode) >= (?2, ?3)"
-                            " ORDER BY kind, device, inode, size, mtime_ns, ctime_ns, btime_ns,"
+                            " AND (size, device, inode) >= (?2, ?3, ?4)"
+                            " ORDER BY kind, size, device, inode, mtime_ns, ctime_ns, btime_ns,"
                             " fsid, mount_id");
         if (!scan.Valid())
             return sqlite3_errcode(Db);
         sqlite3_bind_int(scan.Get(), 1, static_cast<int>(kind));
-        sqlite3_bind_int64(scan.Get(), 2, AsStored(keys[order.front()].Device));
-        sqlite3_bind_int64(scan.Get(), 3, AsStored(keys[order.front()].Inode));
+        sqlite3_bind_int64(scan.Get(), 2, keys[order.front()].Size);
+        sqlite3_bind_int64(scan.Get(), 3, AsStored(keys[order.front()].Device));
+        sqlite3_bind_int64(scan.Get(), 4, AsStored(keys[order.front()].Inode));
         size_t next = 0;
         int rc = SQLITE_ROW;
         while (next < order.size() && (rc = sqlite3_step(scan.Get())) == SQLITE_ROW) {

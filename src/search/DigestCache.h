@@ -32,7 +32,8 @@ struct TDigestKey
 
 using TDigestBytes = std::array<quint8, 16>;
 
-// The order of keys in the table: field by field as declared, each as a signed number.
+// The order of keys in the table: size, then the other fields as declared, each as a signed
+// number.
 bool KeyBefore(const TDigestKey& a, const TDigestKey& b);
 
 class TDigestCache

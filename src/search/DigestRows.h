@@ -23,7 +23,7 @@ inline quint64 FromStored(qint64 value)
 // The key's fields in the table's order, as SQLite compares them: signed.
 inline auto Ordered(const TDigestKey& key)
 {
-    return std::tuple(AsStored(key.Device), AsStored(key.Inode), key.Size, key.ModifiedNs,
+    return std::tuple(key.Size, AsStored(key.Device), AsStored(key.Inode), key.ModifiedNs,
                       key.ChangedNs, key.BornNs, AsStored(key.FileSystem), AsStored(key.Mount));
 }
 

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void unusableDatabaseIsSetAside_data();
     void unusableDatabaseIsSetAside();
     void firstTableIsReplacedInPlace();
+    void secondTableKeepsItsRows();
     void oldEntriesArePrunedAndHitsRefreshed();
     void clearAndStats();
 };
@@ -276,6 +277,46 @@ void TestDigestCache::firstTableIsReplacedInPlace()
     TDigestBytes digest{};
     QVERIFY(LookupOne(again, TDigestKind::Whole, kKey, &digest));
     QCOMPARE(digest, Digest(5));
+}
+
+// The second table ordered its rows by device and inode first; its digests are still good and
+// are moved into the new order, not dropped.
+void TestDigestCache::secondTableKeepsItsRows()
+{
+    TFixtureTree tree;
+    const QString folder = tree.MakeFolder("twinscout");
+    const QString path = folder + "/digests.sqlite";
+    const TDigestKey small = NumberedKey(7);
+    {
+        TDigestCache cache(path);
+        QVERIFY(cache.Open());
+        cache.Remember(TDigestKind::Whole, kLargeKey, Digest(0x33), 0x33);
+        cache.Remember(TDigestKind::Partial, small, Digest(0x44));
+        QVERIFY(cache.Commit());
+    }
+    // The same rows under the second table's key.
+    QVERIFY(ExecDirect(
+        path, "CREATE TABLE old(kind INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER"
+              " NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL, ctime_ns INTEGER NOT"
+              " NULL, btime_ns INTEGER NOT NULL, fsid INTEGER NOT NULL, mount_id INTEGER NOT"
+              " NULL, digest BLOB NOT NULL, sample INTEGER NOT NULL, seen_day INTEGER NOT NULL,"
+              " PRIMARY KEY(kind, device, inode, size, mtime_ns, ctime_ns, btime_ns, fsid,"
+              " mount_id)) WITHOUT ROWID;"
+              "INSERT INTO old SELECT * FROM digests; DROP TABLE digests;"
+              "ALTER TABLE old RENAME TO digests; PRAGMA user_version = 2;"));
+    QTest::failOnWarning(QRegularExpression("digest cache"));
+    TDigestCache again(path);
+    QVERIFY(again.Open());
+    QCOMPARE(again.Stats().Entries, qint64(2));
+    TDigestBytes digest{};
+    QVERIFY(LookupOne(again, TDigestKind::Whole, kLargeKey, &digest));
+    QCOMPARE(digest, Digest(0x33));
+    QVERIFY(LookupOne(again, TDigestKind::Partial, small, &digest));
+    QCOMPARE(digest, Digest(0x44));
+    QVERIFY(!LookupOne(again, TDigestKind::Whole, small));
+    again.Remember(TDigestKind::Whole, small, Digest(0x55));
+    QVERIFY(again.Commit());
+    QCOMPARE(QDir(folder).entryList({"*broken*"}, QDir::Files), QStringList());
 }
 
 void TestDigestCache::oldEntriesArePrunedAndHitsRefreshed()
