@@ -184,14 +184,6 @@ void TCachedDigests::Made(PDuplicateFile file)
 
 void TCachedDigests::WriteParts()
 {
-    // Made reports records; their places in the list are found through their addresses.
-    const std::vector<PDuplicateFile>& files = *fFiles;
-    fByRecord.resize(files.size());
-    for (size_t i = 0; i < files.size(); ++i)
-        fByRecord[i] = quint32(i);
-    std::sort(fByRecord.begin(), fByRecord.end(),
-              [&files](quint32 a, quint32 b) { return files[a] < files[b]; });
-    fWritten.assign(files.size(), false);
     std::vector<PDuplicateFile> part;
     std::unique_lock lock(fPartLock);
     for (;;) {
@@ -221,6 +213,16 @@ void TCachedDigests::WritePart(const std::vector<PDuplicateFile>& part)
     if (part.empty())
         return;
     const std::vector<PDuplicateFile>& files = *fFiles;
+    if (fByRecord.empty()) {
+        // Made reports records; their places in the list are found through their addresses.
+        // Made once the first digest comes: a search that takes all from the cache needs none.
+        fByRecord.resize(files.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            fByRecord[i] = quint32(i);
+        std::sort(fByRecord.begin(), fByRecord.end(),
+                  [&files](quint32 a, quint32 b) { return files[a] < files[b]; });
+        fWritten.assign(files.size(), false);
+    }
     for (const PDuplicateFile file : part) {
         const auto at = std::lower_bound(
             fByRecord.begin(), fByRecord.end(), file,

@@ -163,8 +163,11 @@ struct TDigestCache::TImpl
         // By the folder's resolved path, refusing any link on it; then the file SQLite opened
         // must still be the one checked.
         const QByteArray name = QFile::encodeName(Folder.RealPath() + QLatin1Char('/') + Name);
+        // Every call comes under Lock, so SQLite's own lock around each call (a dozen for each
+        // row read) is left out.
         if (sqlite3_open_v2(name.constData(), &Db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW |
+                                SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             return Error();
         if (!Folder.StillHolds(Name, device, inode))
