@@ -61,7 +61,7 @@ void TDuplicateFileThread::GroupDuplicates()
 {
     Post(psGroupStart, 0);
     const TDuplicateType mode = FdtMode;
-    std::sort(FFileList.begin(), FFileList.end(), [mode](PDuplicateFile a, PDuplicateFile b) {
+    const auto before = [mode](PDuplicateFile a, PDuplicateFile b) {
         if (a->FileSize != b->FileSize)
             return a->FileSize < b->FileSize;
         int key = 0;
@@ -78,7 +78,26 @@ void TDuplicateFileThread::GroupDuplicates()
         a->bDel = false;
         b->bDel = false;
         return ByIdentity(*a, *b);
-    });
+    };
+    // The list comes from the size prune in size order: each size class is sorted on its own,
+    // which keeps one class's records in the processor's cache.
+    std::vector<size_t> classEnds;
+    bool bySize = true;
+    for (size_t i = 1; bySize && i <= FFileList.size(); ++i) {
+        if (i == FFileList.size() || FFileList[i]->FileSize != FFileList[i - 1]->FileSize)
+            classEnds.push_back(i);
+        bySize = i == FFileList.size() || FFileList[i]->FileSize >= FFileList[i - 1]->FileSize;
+    }
+    if (bySize) {
+        size_t begin = 0;
+        for (const size_t end : classEnds) {
+            std::sort(FFileList.begin() + qsizetype(begin), FFileList.begin() + qsizetype(end),
+                      before);
+            begin = end;
+        }
+    } else {
+        std::sort(FFileList.begin(), FFileList.end(), before);
+    }
 
     const bool digestMode = mode == dtMd5 || mode == dtMd5Part;
     size_t kept = 0;
