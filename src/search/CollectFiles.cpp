@@ -129,11 +129,17 @@ void TDuplicateFileThread::PruneUniqueSizes()
         run = end;
     }
     FFileList.resize(kept);
+    FinishCandidateList();
+}
+
+void TDuplicateFileThread::FinishCandidateList()
+{
     qint64 bytes = 0;
     for (const PDuplicateFile file : FFileList)
         bytes += file->FileSize;
-    FCounters->FilesToRead = static_cast<qint64>(kept);
+    FCounters->FilesToRead = static_cast<qint64>(FFileList.size());
     FCounters->BytesToRead = bytes;
+    // The walk ran to its end: the groups may be formed.
     FListComplete = true;
-    Post(psCollectDone, static_cast<qintptr>(kept));
+    Post(psCollectDone, static_cast<qintptr>(FFileList.size()));
 }

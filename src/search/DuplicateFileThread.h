@@ -55,6 +55,8 @@ public:
 private:
     void CollectFiles();
     void PruneUniqueSizes();
+    // Counts what is left to read, marks the list whole and posts psCollectDone.
+    void FinishCandidateList();
     void CloseFolders();
     void HashFiles();
     bool HashWholeFiles();

@@ -85,14 +85,7 @@ void TDuplicateFileThread::KeepPictures()
     // Read in walk order, as the folders were listed.
     std::sort(FFileList.begin(), FFileList.end(),
               [](PDuplicateFile a, PDuplicateFile b) { return a->Order < b->Order; });
-    qint64 bytes = 0;
-    for (const PDuplicateFile file : FFileList)
-        bytes += file->FileSize;
-    FCounters->FilesToRead = static_cast<qint64>(kept);
-    FCounters->BytesToRead = bytes;
-    // The walk ran to its end: the groups may be formed.
-    FListComplete = true;
-    Post(psCollectDone, static_cast<qintptr>(kept));
+    FinishCandidateList();
 }
 
 void TDuplicateFileThread::FingerprintPictures()
