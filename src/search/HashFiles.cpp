@@ -370,13 +370,10 @@ bool TDuplicateFileThread::HashWholeFiles()
         }
     }
     cache.Store(FFileList, cached, keepAll ? &samples : nullptr);
-    for (size_t i = 0; i < lone.size(); ++i) {
-        if (lone[i])
-            FFileList[i]->HasDigest = false;
-    }
     if (!completed) {
         // An unsettled class was never compared; a settled one is done once what it handed on
-        // is digested.
+        // is digested, the members without a twin too: so this comes before they lose their
+        // digests below.
         for (const auto& sizeClass : classes) {
             if (sizeClass->Settled)
                 continue;
@@ -384,6 +381,10 @@ bool TDuplicateFileThread::HashWholeFiles()
                 handedOn[i] = 1;
         }
         DropUnfinishedClasses(FFileList, handedOn);
+    }
+    for (size_t i = 0; i < lone.size(); ++i) {
+        if (lone[i])
+            FFileList[i]->HasDigest = false;
     }
     return completed;
 }

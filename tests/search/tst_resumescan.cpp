@@ -7,6 +7,8 @@
 #include "SearchRun.h"
 
 #include <memory>
+#include <QTemporaryDir>
+#include <vector>
 
 namespace {
 
@@ -86,21 +88,36 @@ void TestResumeScan::initTestCase()
 void TestResumeScan::stoppedSearchKeepsOnlyWholeGroups_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::newRow("whole content") << int(dtMd5);
-    QTest::newRow("first and last bytes") << int(dtMd5Part);
+    QTest::addColumn<bool>("withCache");
+    QTest::newRow("whole content") << int(dtMd5) << false;
+    QTest::newRow("first and last bytes") << int(dtMd5Part) << false;
+    // With a cache, a file whose fingerprint no other shares is digested all the same.
+    QTest::newRow("whole content, cache") << int(dtMd5) << true;
+    QTest::newRow("first and last bytes, cache") << int(dtMd5Part) << true;
 }
 
 void TestResumeScan::stoppedSearchKeepsOnlyWholeGroups()
 {
     QFETCH(int, mode);
-    const TRun full = RunSearch(fTree->Root(), TDuplicateType(mode));
+    QFETCH(bool, withCache);
+    // Each search starts from an empty cache of its own.
+    std::vector<std::unique_ptr<QTemporaryDir>> caches;
+    const auto run = [&](int stopAt) {
+        QString cachePath;
+        if (withCache) {
+            caches.push_back(std::make_unique<QTemporaryDir>());
+            cachePath = caches.back()->filePath("digests.sqlite");
+        }
+        return RunSearch(fTree->Root(), TDuplicateType(mode), cachePath, psHashFile, stopAt);
+    };
+    const TRun full = run(0);
     QCOMPARE(full.Groups, QString("a1,a2,a3|b1,b2|c1,c2|d1,d2|e1,e2"));
     QVERIFY(!full.Stopped);
     const QStringList whole = full.Groups.split(QLatin1Char('|'));
     // Stopped after each candidate in turn: every group kept is one the full search finds.
     // Stopped after a1 and a2 were read, a3 not, "a1,a2" would lack a copy.
     for (int stopAt = 1; stopAt <= fCandidates; ++stopAt) {
-        const TRun stopped = RunSearch(fTree->Root(), TDuplicateType(mode), {}, psHashFile, stopAt);
+        const TRun stopped = run(stopAt);
         QVERIFY(stopped.Stopped);
         if (stopped.Groups.isEmpty())
             continue;
@@ -108,11 +125,10 @@ void TestResumeScan::stoppedSearchKeepsOnlyWholeGroups()
             QVERIFY2(whole.contains(group),
                      qPrintable(QString("stopped at %1: %2").arg(stopAt).arg(stopped.Groups)));
     }
-    // Groups read to their last member are kept.
-    QCOMPARE(RunSearch(fTree->Root(), TDuplicateType(mode), {}, psHashFile, 5).Groups,
-             QString("a1,a2,a3|b1,b2"));
-    QCOMPARE(RunSearch(fTree->Root(), TDuplicateType(mode), {}, psHashFile, 4).Groups,
-             QString("b1,b2"));
+    // Groups read to their last member are kept, also beside a member that has no copy (c3).
+    QCOMPARE(run(8).Groups, QString("a1,a2,a3|b1,b2|c1,c2"));
+    QCOMPARE(run(5).Groups, QString("a1,a2,a3|b1,b2"));
+    QCOMPARE(run(4).Groups, QString("b1,b2"));
 }
 
 void TestResumeScan::stopDuringWalkKeepsNoGroup_data()
