@@ -2,17 +2,22 @@
 
 #include "DuplicateFile.h"
 #include "platform/FileLock.h"
+#include "UringReader.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <QFile>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint64 kPartSize = 1024;
+// Half milliseconds a plain open waits at most for descriptors that batches hold.
+constexpr int kDescriptorWaits = 200;
 constexpr qint64 kLargeFile = 1024 * 1024;
 
 bool ReadFully(int fd, char* out, size_t length, off_t offset)
@@ -34,8 +39,7 @@ bool ReadFully(int fd, char* out, size_t length, off_t offset)
 
 // Reads `fd` to its end a buffer at a time and hands each piece to `take`. A short read of a
 // regular file is its end: small files take one read, not two.
-template <typename TTake>
-bool ReadToEnd(int fd, TDigestContext& context, TTake take)
+template <typename TTake> bool ReadToEnd(int fd, TDigestContext& context, TTake take)
 {
     for (;;) {
         const ssize_t got = read(fd, context.Buffer.data(), context.Buffer.size());
@@ -83,8 +87,19 @@ TFileLocation LocateFile(const TDuplicateFile& file, TDigestContext& context)
 
 int OpenForDigest(const TFileLocation& location, TDigestContext& context)
 {
-    const int fd =
-        openat(location.FolderFd, location.Name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    const auto open = [&location] {
+        return openat(location.FolderFd, location.Name,
+                      O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    };
+    int fd = open();
+    // Another thread's batch holds all its files open at once, the last descriptors perhaps:
+    // they come back within moments, and the file is not to be reported unreadable for that.
+    for (int waited = 0; fd < 0 && (errno == EMFILE || errno == ENFILE) &&
+                         TUringReader::HeldDescriptors() > 0 && waited < kDescriptorWaits;
+         ++waited) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        fd = open();
+    }
     if (fd < 0)
         return -1;
     // The snapshot knows inodes only, and an inode number repeats on other file systems: a

@@ -3,6 +3,7 @@
 #include "FileDigest.h"
 #include "platform/FileLock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@ namespace {
 // Every file of a full batch with three reads and its close fits without a second submission.
 constexpr unsigned kRingEntries = TUringReader::kMaxFiles * 4;
 constexpr quint64 kCloseTag = 3;
+// Held by the batches of all threads; a plain open that finds no descriptor left waits for them.
+std::atomic<int> gHeldDescriptors{0};
 
 bool IoAsked(const char* way)
 {
@@ -95,6 +98,10 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
         file.Fd = result < 0 ? -1 : result;
         file.OpenError = result < 0 ? result : 0;
     });
+    int held = 0;
+    for (size_t i = 0; i < count; ++i)
+        held += files[i].Fd >= 0 ? 1 : 0;
+    gHeldDescriptors.fetch_add(held);
     if (fBroken) {
         // The files opened are closed here; the rest will be read plainly.
         for (size_t i = 0; i < count; ++i) {
@@ -104,6 +111,7 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
             files[i].Fd = -1;
             files[i].OpenError = -EAGAIN;
         }
+        gHeldDescriptors.fetch_sub(held);
         return;
     }
 
@@ -144,6 +152,12 @@ void TUringReader::Read(TBatchRead* files, size_t count, TDigestContext& context
         else
             file.Ranges[part].Got = result;
     });
+    gHeldDescriptors.fetch_sub(held);
+}
+
+int TUringReader::HeldDescriptors()
+{
+    return gHeldDescriptors.load();
 }
 
 TUringReader* ThreadReader(TDigestContext& context)

@@ -48,6 +48,9 @@ public:
     // True once the kernel refused a submission.
     bool Broken() const { return fBroken; }
 
+    // Descriptors the batches of all threads hold open at this moment.
+    static int HeldDescriptors();
+
     // Opens each file, reads its ranges and closes it again. An open or a read the kernel did
     // not answer gives -EAGAIN.
     void Read(TBatchRead* files, size_t count, TDigestContext& context);
