@@ -1,46 +1,18 @@
 #include "ResultWriter.h"
 
+#include "config/ChunkedOutput.h"
 #include "config/JsonText.h"
 #include "config/TerminalText.h"
 #include "folders/FolderComparison.h"
 #include "platform/DateTime.h"
 
 #include <QByteArray>
+#include <QFile>
 
 namespace {
 
-class TOutput
-{
-public:
-    explicit TOutput(FILE* out) : fOut(out) {}
-    ~TOutput() { Flush(); }
-    TOutput(const TOutput&) = delete;
-    TOutput& operator=(const TOutput&) = delete;
-
-    TOutput& operator<<(const QByteArray& bytes)
-    {
-        fBuffer += bytes;
-        if (fBuffer.size() > kFlushSize)
-            Flush();
-        return *this;
-    }
-    TOutput& operator<<(const char* text) { return *this << QByteArray(text); }
-    TOutput& operator<<(qint64 value) { return *this << QByteArray::number(value); }
-    bool Flush()
-    {
-        if (!fBuffer.isEmpty() &&
-            fwrite(fBuffer.constData(), 1, size_t(fBuffer.size()), fOut) != size_t(fBuffer.size()))
-            fFailed = true;
-        fBuffer.clear();
-        return !fFailed && fflush(fOut) == 0;
-    }
-
-private:
-    static constexpr qsizetype kFlushSize = 64 * 1024;
-    FILE* fOut;
-    QByteArray fBuffer;
-    bool fFailed = false;
-};
+// Standard output is handed on in pieces this large.
+constexpr qsizetype kChunkSize = 64 * 1024;
 
 QByteArray CsvField(const QString& text)
 {
@@ -73,7 +45,7 @@ QByteArray IsoTime(TDateTime value)
     return QByteArray(text, sizeof text - 1);
 }
 
-void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
+void WriteText(TChunkedOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
                const QSet<PDuplicateFile>* toRemove)
 {
     bool first = true;
@@ -98,7 +70,8 @@ void WriteText(TOutput& out, const TDuplicateResult& groups, const TScanStats& s
         out << "\n# incomplete: the search was stopped\n";
 }
 
-void WriteCsv(TOutput& out, const TDuplicateResult& groups, const QSet<PDuplicateFile>* toRemove)
+void WriteCsv(TChunkedOutput& out, const TDuplicateResult& groups,
+              const QSet<PDuplicateFile>* toRemove)
 {
     out << "group,size,path,modified,created" << (toRemove ? ",remove\n" : "\n");
     qint64 number = 0;
@@ -114,7 +87,7 @@ void WriteCsv(TOutput& out, const TDuplicateResult& groups, const QSet<PDuplicat
     }
 }
 
-void WriteJsonStats(TOutput& out, const TScanStats& stats)
+void WriteJsonStats(TChunkedOutput& out, const TScanStats& stats)
 {
     out << "\"stats\":{\"files_seen\":" << stats.FilesSeen << ",\"candidates\":" << stats.Candidates
         << ",\"groups\":" << stats.Groups << ",\"duplicates\":" << stats.Duplicates
@@ -135,7 +108,7 @@ void WriteJsonStats(TOutput& out, const TScanStats& stats)
     out << "}}\n";
 }
 
-void WriteJson(TOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
+void WriteJson(TChunkedOutput& out, const TDuplicateResult& groups, const TScanStats& stats,
                const QSet<PDuplicateFile>* toRemove)
 {
     out << "{\"groups\":[";
@@ -180,7 +153,8 @@ QByteArray FolderFacts(const TComparedFolder& folder)
            " bytes";
 }
 
-void WriteFolderText(TOutput& out, const TFolderComparison& comparison, const TScanStats& stats)
+void WriteFolderText(TChunkedOutput& out, const TFolderComparison& comparison,
+                     const TScanStats& stats)
 {
     bool first = true;
     for (const TEqualFolders& group : comparison.Equal) {
@@ -202,7 +176,8 @@ void WriteFolderText(TOutput& out, const TFolderComparison& comparison, const TS
         out << "\n# incomplete: the search was stopped\n";
 }
 
-void WriteFolderJson(TOutput& out, const TFolderComparison& comparison, const TScanStats& stats)
+void WriteFolderJson(TChunkedOutput& out, const TFolderComparison& comparison,
+                     const TScanStats& stats)
 {
     out << "{\"folder_groups\":[";
     bool first = true;
@@ -245,7 +220,10 @@ TScanStats SummarizeGroups(const TDuplicateResult& groups)
 bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups,
                  const TScanStats& stats, const QSet<PDuplicateFile>* toRemove)
 {
-    TOutput output(out);
+    QFile file;
+    if (!file.open(out, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    TChunkedOutput output(&file, kChunkSize);
     switch (format) {
     case TOutputFormat::Text:
         WriteText(output, groups, stats, toRemove);
@@ -260,18 +238,21 @@ bool WriteResult(FILE* out, TOutputFormat format, const TDuplicateResult& groups
     case TOutputFormat::Xlsx:
         return false; // the export writers handle these
     }
-    return output.Flush();
+    return output.Flush() && file.flush();
 }
 
 bool WriteFolderResult(FILE* out, TOutputFormat format, const TFolderComparison& comparison,
                        const TScanStats& stats)
 {
-    TOutput output(out);
+    QFile file;
+    if (!file.open(out, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    TChunkedOutput output(&file, kChunkSize);
     if (format == TOutputFormat::Json)
         WriteFolderJson(output, comparison, stats);
     else if (format == TOutputFormat::Text)
         WriteFolderText(output, comparison, stats);
     else
         return false;
-    return output.Flush();
+    return output.Flush() && file.flush();
 }

@@ -1,5 +1,6 @@
 #include "ResultFile.h"
 
+#include "config/ChunkedOutput.h"
 #include "config/JsonText.h"
 #include "export/ExportTarget.h"
 #include "ResultFileFields.h"
@@ -11,39 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Buffers the text and hands it to the device in large pieces, so a result of a million files
-// never sits in memory twice.
-class TJsonOut
-{
-public:
-    explicit TJsonOut(QIODevice* device) : fDevice(device) {}
-
-    TJsonOut& operator<<(const QByteArray& bytes)
-    {
-        fBuffer += bytes;
-        if (fDevice && fBuffer.size() > kFlushSize)
-            Flush();
-        return *this;
-    }
-    TJsonOut& operator<<(const char* text) { return *this << QByteArray(text); }
-    TJsonOut& operator<<(qint64 value) { return *this << QByteArray::number(value); }
-    bool Flush()
-    {
-        if (fDevice && !fBuffer.isEmpty()) {
-            fFailed = fFailed || fDevice->write(fBuffer) != fBuffer.size();
-            fBuffer.clear();
-        }
-        return !fFailed;
-    }
-    QByteArray& Buffer() { return fBuffer; }
-
-private:
-    static constexpr qsizetype kFlushSize = 256 * 1024;
-    QIODevice* fDevice;
-    QByteArray fBuffer;
-    bool fFailed = false;
-};
 
 bool IsUtf8(const QByteArray& bytes)
 {
@@ -89,7 +57,7 @@ public:
         fIndex.insert(folder, index);
         return index;
     }
-    void Write(TJsonOut& out) const
+    void Write(TChunkedOutput& out) const
     {
         for (size_t i = 0; i < fFolders.size(); ++i) {
             const TFolderEntry& folder = *fFolders[i].Entry;
@@ -131,7 +99,7 @@ QByteArray MemberText(const TDuplicateFile& file, int folder, bool ticked)
     return out;
 }
 
-bool WriteAll(TJsonOut& out, const TSearchResult& result, const TResultSearch& search,
+bool WriteAll(TChunkedOutput& out, const TSearchResult& result, const TResultSearch& search,
               const QSet<const TDuplicateFile*>& ticked)
 {
     out << "{\"format\":" << JsonText(QByteArray(kResultFileFormat))
@@ -172,7 +140,7 @@ bool WriteAll(TJsonOut& out, const TSearchResult& result, const TResultSearch& s
 QByteArray ResultFileBytes(const TSearchResult& result, const TResultSearch& search,
                            const QSet<const TDuplicateFile*>& ticked)
 {
-    TJsonOut out(nullptr);
+    TChunkedOutput out(nullptr);
     WriteAll(out, result, search, ticked);
     return out.Buffer();
 }
@@ -183,7 +151,7 @@ bool WriteResultFile(const QString& path, const TSearchResult& result, const TRe
     TReplacingFile file(path);
     if (!file.Open(error))
         return false;
-    TJsonOut out(&file.File());
+    TChunkedOutput out(&file.File());
     if (!WriteAll(out, result, search, ticked) || !file.File().flush()) {
         *error = file.File().errorString();
         return false;

@@ -1,33 +1,15 @@
 // A result kept by "scan --save" and acted on later by "open": only true copies go.
+#include "CliRun.h"
 #include "FixtureTree.h"
 
+#include <cstdio>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
-
-struct TCliRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-TCliRun RunCli(const QStringList& arguments, const QString& configHome)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", configHome);
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("TWINSCOUT_CLI"), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 void SetModified(const QString& path, qint64 seconds)
 {

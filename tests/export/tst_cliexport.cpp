@@ -1,4 +1,5 @@
 // The command line's HTML and workbook output, through the real program.
+#include "CliRun.h"
 #include "ExportReaders.h"
 #include "FixtureTree.h"
 
@@ -8,25 +9,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct TCliRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-TCliRun RunCli(const QStringList& arguments, const QString& configHome)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", configHome);
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("TWINSCOUT_CLI"), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 const QString kHostile = QString::fromUtf8("say \"hi\", & <b> Žluť 日本.bin");
 
